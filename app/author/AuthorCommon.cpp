@@ -1,0 +1,135 @@
+#include "AuthorCommon.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "LevelJson.h"
+
+namespace plimsy::author {
+
+GlobalOptions& Options() {
+    static GlobalOptions options;
+    return options;
+}
+
+static std::vector<CommandInstaller>& Installers() {
+    static std::vector<CommandInstaller> installers;
+    return installers;
+}
+
+bool RegisterCommand(CommandInstaller installer) {
+    Installers().push_back(std::move(installer));
+    return true;
+}
+
+const std::vector<CommandInstaller>& RegisteredCommands() { return Installers(); }
+
+std::string ReadFileOrThrow(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw AuthorError(path + ": cannot open: " + std::strerror(errno));
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) throw AuthorError(path + ": cannot read: " + std::strerror(errno));
+    return ss.str();
+}
+
+std::string ReadStdin() {
+    std::ostringstream ss;
+    ss << std::cin.rdbuf();
+    return ss.str();
+}
+
+void WriteFileOrThrow(const std::string& path, std::string_view content) {
+    // Written beside the target and renamed over it, so an interrupted run never leaves a
+    // half-written level where a good one was.
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) throw AuthorError(path + ": cannot write: " + std::strerror(errno));
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.flush();
+        if (!out) {
+            std::remove(tmp.c_str());
+            throw AuthorError(path + ": cannot write: " + std::strerror(errno));
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        std::remove(tmp.c_str());
+        throw AuthorError(path + ": cannot write: " + reason);
+    }
+}
+
+LevelDefinition LoadLevelFile(const std::string& path) {
+    const std::string text = ReadFileOrThrow(path);
+    LevelDefinition level;
+    try {
+        level = LevelFromJson(text);
+    } catch (const DataError& e) {
+        throw AuthorError(path + ": " + e.what());
+    }
+    if (auto problem = CheckLevelShape(level)) throw AuthorError(path + ": " + *problem);
+    return level;
+}
+
+void SaveLevelFile(const std::string& path, const LevelDefinition& level) {
+    WriteFileOrThrow(path, LevelToJson(level) + "\n");
+}
+
+LanguageCode ParseLanguageOrThrow(std::string_view text) {
+    if (auto code = ParseLanguage(text)) return *code;
+    throw AuthorError("unknown language \"" + std::string(text) +
+                      "\" (expected English, Swedish, French, German, Norwegian, Spanish, Italian, Danish or 0-7)");
+}
+
+std::string DefaultAllWordsPath(LanguageCode code) {
+    return Options().dataDir + "/words/" + std::string(LanguageLocale(code)) + "/allwords.txt.gz";
+}
+
+ProgressBar::ProgressBar(std::string label, int64_t total)
+    : label_(std::move(label)), total_(total), enabled_(!Options().quiet && isatty(STDERR_FILENO)),
+      start_(std::chrono::steady_clock::now()), lastDraw_(start_) {
+    Draw(true);
+}
+
+ProgressBar::~ProgressBar() { Finish(); }
+
+void ProgressBar::Advance(int64_t by) {
+    done_ += by;
+    Draw(false);
+}
+
+void ProgressBar::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (!enabled_) return;
+    Draw(true);
+    std::fputc('\n', stderr);
+}
+
+void ProgressBar::Draw(bool force) {
+    if (!enabled_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - lastDraw_ < std::chrono::milliseconds(100)) return;
+    lastDraw_ = now;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    const double rate = elapsed > 0 ? done_ / elapsed : 0;
+    const double fraction = total_ > 0 ? static_cast<double>(done_) / total_ : 0;
+    constexpr int kWidth = 30;
+    const int filled = static_cast<int>(fraction * kWidth);
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.append(static_cast<size_t>(kWidth - filled), '-');
+    const double left = rate > 0 ? (total_ - done_) / rate : 0;
+    std::fprintf(stderr, "\r%s [%s] %lld/%lld  %.1f/s  %02d:%02d left ", label_.c_str(), bar.c_str(),
+                 static_cast<long long>(done_), static_cast<long long>(total_), rate, static_cast<int>(left) / 60,
+                 static_cast<int>(left) % 60);
+    std::fflush(stderr);
+}
+
+}  // namespace plimsy::author

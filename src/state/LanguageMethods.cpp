@@ -1,0 +1,42 @@
+#include "LanguageMethods.h"
+
+#include <array>
+#include <atomic>
+#include <utility>
+
+namespace plimsy {
+namespace {
+
+std::atomic<LanguageCode> g_selectedLanguage{LanguageCode::English};
+std::atomic<bool> g_instantiated{false};
+
+constexpr std::array<std::pair<std::string_view, LanguageCode>, 8> kPrefixes = {{
+    {"en", LanguageCode::English},
+    {"sv", LanguageCode::Swedish},
+    {"fr", LanguageCode::French},
+    {"no", LanguageCode::Norwegian},
+    {"de", LanguageCode::German},
+    {"it", LanguageCode::Italian},
+    {"es", LanguageCode::Spanish},
+    {"da", LanguageCode::Danish},
+}};
+
+}  // namespace
+
+LanguageCode LanguageMethods::GetLanguageCode(std::string_view locale) {
+    for (const auto& [prefix, code] : kPrefixes)
+        if (locale.substr(0, prefix.size()) == prefix) return code;
+    return LanguageCode::English;
+}
+
+LanguageCode LanguageMethods::SelectedLanguage() { return g_selectedLanguage.load(); }
+bool LanguageMethods::Instantiated() { return g_instantiated.load(); }
+void LanguageMethods::ChangeLanguage(std::string_view locale) { g_selectedLanguage = GetLanguageCode(locale); }
+void LanguageMethods::SetSelectedLanguage(LanguageCode code) { g_selectedLanguage = code; }
+void LanguageMethods::SetInstantiated(bool instantiated) { g_instantiated = instantiated; }
+void LanguageMethods::ResetForTests() {
+    g_selectedLanguage = LanguageCode::English;
+    g_instantiated = false;
+}
+
+}  // namespace plimsy

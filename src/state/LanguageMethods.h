@@ -1,0 +1,28 @@
+// The language of play: the locale of the texts mapped to a LanguageCode, kept process-wide
+// for level selection, hints, notifications, analytics and the support e-mail.
+#pragma once
+
+#include <string_view>
+
+#include "LevelGeneration/Types.h"
+
+namespace plimsy {
+
+class LanguageMethods {
+public:
+    // Tested in order on the start of the locale code: en, sv, fr, no, de, it, es, da;
+    // anything else is English (so "nb" is English: only "no" means Norwegian).
+    static LanguageCode GetLanguageCode(std::string_view locale);
+
+    static LanguageCode SelectedLanguage();
+    static bool Instantiated();
+    // Called by the settings screen after it made locale the selected locale of the texts.
+    static void ChangeLanguage(std::string_view locale);
+
+    // For start-up and tests: set the language of play directly, mark ready, or reset.
+    static void SetSelectedLanguage(LanguageCode code);
+    static void SetInstantiated(bool instantiated);
+    static void ResetForTests();
+};
+
+}  // namespace plimsy
