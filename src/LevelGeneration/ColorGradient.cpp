@@ -6,7 +6,7 @@ Color ColorGradient::Evaluate(float t) const {
     if (keys.empty()) return {};
     if (t <= keys.front().time) return keys.front().color;
     if (t >= keys.back().time) return keys.back().color;
-    for (size_t i = 1; i < keys.size(); ++i) {
+    for (std::size_t i = 1; i < keys.size(); ++i) {
         if (t <= keys[i].time) {
             const Key& a = keys[i - 1];
             const Key& b = keys[i];

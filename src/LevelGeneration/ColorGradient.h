@@ -2,6 +2,7 @@
 // ramp has different ends is painted with the two-colour checker material.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace plimsy {

@@ -16,10 +16,10 @@ namespace plimsy {
 LevelDefinition LevelFromJson(std::string_view text);
 std::string LevelToJson(const LevelDefinition& level, int indent = 2);
 
-// The shape problems a level must not have: no sequences, a position off the board, a
-// position repeated within a path, consecutive positions that are not straight neighbours,
-// a cell shared by two sequences, sequences with different language lists. Returns the first
-// problem found, worded for a person.
+// The shape problems a level must not have: a board size out of range, no sequences, a
+// sequence without positions, a position off the board, a position repeated within a path,
+// consecutive positions that are not straight neighbours, a cell shared by two sequences.
+// Returns the first problem found, worded for a person.
 std::optional<std::string> CheckLevelShape(const LevelDefinition& level);
 
 }  // namespace plimsy
