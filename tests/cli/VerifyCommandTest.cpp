@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "CliRunner.h"
+
+namespace plimsy::test {
+namespace {
+
+// y=1: c a t / y=0: p o t  — valid; swapping "pot" for "ate" lets "cat" end on "ate"'s t.
+const char* kLevel = R"({"name":"t","width":3,"height":2,"sequences":[
+  {"words":[{"code":0,"word":"cat"},{"code":1,"word":"båt"}],"positions":[{"x":0,"y":1},{"x":1,"y":1},{"x":2,"y":1}]},
+  {"words":[{"code":0,"word":"%s"},{"code":1,"word":"öga"}],"positions":[{"x":2,"y":0},{"x":1,"y":0},{"x":0,"y":0}]}]})";
+
+std::string LevelWith(const char* second) {
+    char buf[1024];
+    std::snprintf(buf, sizeof buf, kLevel, second);
+    return buf;
+}
+
+TEST(VerifyCommand, ValidInvalidAndLanguageSelection) {
+    const std::string dir = TempDir();
+    WriteText(dir + "/ok.json", LevelWith("pot"));
+    WriteText(dir + "/bad.json", LevelWith("ate"));
+    CliResult ok = RunAuthor({"verify", dir + "/ok.json"});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_EQ(ok.out, "valid\n");
+    CliResult bad = RunAuthor({"verify", dir + "/bad.json"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.out, "invalid cat English\n");
+    // Only Swedish: the English ambiguity does not count.
+    CliResult sv = RunAuthor({"verify", dir + "/bad.json", "--language", "Swedish"});
+    EXPECT_EQ(sv.exitCode, 0);
+    CliResult byNumber = RunAuthor({"verify", dir + "/bad.json", "--language", "0", "--no-word-check"});
+    EXPECT_EQ(byNumber.out, "invalid cat English\n");
+}
+
+TEST(VerifyCommand, BadInputGetsOneLineAndExitTwo) {
+    const std::string dir = TempDir();
+    WriteText(dir + "/malformed.json", "{\"width\": 3,");
+    WriteText(dir + "/offboard.json",
+              R"({"width":2,"height":1,"sequences":[{"words":[{"code":0,"word":"abc"}],"positions":[{"x":0,"y":0},{"x":1,"y":0},{"x":2,"y":0}]}]})");
+    WriteText(dir + "/diagonal.json",
+              R"({"width":3,"height":3,"sequences":[{"words":[{"code":0,"word":"abc"}],"positions":[{"x":0,"y":0},{"x":1,"y":1},{"x":2,"y":2}]}]})");
+    WriteText(dir + "/ok.json", LevelWith("pot"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string expect;
+    } cases[] = {
+        {{"verify", dir + "/missing.json"}, "missing.json: cannot open"},
+        {{"verify", dir + "/malformed.json"}, "malformed.json: malformed JSON"},
+        {{"verify", dir + "/offboard.json"}, "lies off the 2 x 1 board"},
+        {{"verify", dir + "/diagonal.json"}, "are not straight neighbours"},
+        {{"verify", dir + "/ok.json", "--language", "Klingon"}, "unknown language \"Klingon\""},
+        {{"verify"}, "LEVEL is required"},
+        {{"no-such-command"}, "plimsy-author:"},
+    };
+    for (const Case& c : cases) {
+        CliResult r = RunAuthor(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.expect << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(AuthorHelp, ListsEveryCommand) {
+    CliResult r = RunAuthor({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* name : {"verify", "trie", "search", "generate", "bonus", "packs", "record"})
+        EXPECT_NE(r.out.find(name), std::string::npos) << name;
+}
+
+}  // namespace
+}  // namespace plimsy::test
