@@ -9,6 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev libicu-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libdawgdic-dev wamerican-huge
+  libcpp-httplib-dev libsqlite3-dev libssl-dev libpqxx-dev postgresql
 )
 
 missing=()

@@ -5,12 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-namespace plimsy {
+#include "platform/Color.h"
 
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-    friend bool operator==(const Color&, const Color&) = default;
-};
+namespace plimsy {
 
 struct ColorGradient {
     struct Key {

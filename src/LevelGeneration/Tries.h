@@ -59,8 +59,12 @@ public:
     NodeId Step(NodeId node, char32_t c) const;
     bool IsWordEnd(NodeId node) const;
 
+    // Lays the tree out in its compact, read-optimised form now rather than on the first
+    // read (reads do it themselves; Add undoes it).
+    void Freeze() const;
+
     struct Impl;
-    const Impl& Internal() const { return *impl_; }
+    const Impl& Internal() const;
 
 private:
     std::unique_ptr<Impl> impl_;

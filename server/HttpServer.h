@@ -1,0 +1,47 @@
+// The HTTP/1.1 front of the backend. Connections are read without blocking and parked on epoll
+// between requests, so idle or slow clients hold no worker thread; a request reaches the HTTP
+// library's parser and the backend only once its head and body are complete and within the
+// limits (413/414/431 are answered as soon as a limit is crossed). TCP_NODELAY on every
+// connection; Stop finishes the requests in progress, closes idle connections and returns.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/RequestHead.h"
+
+namespace plimsy::cloud {
+
+class CloudBackend;
+
+struct HttpOptions {
+    std::string bind = "127.0.0.1";
+    int port = 8080;  // 0: any free port (Start answers which)
+    int threads = 0;  // request workers; 0: four per core, at least 8
+    HeadLimits limits;
+    int idleTimeoutMs = 30000;     // a keep-alive connection with no request
+    int requestTimeoutMs = 15000;  // from a request's first byte to its last
+    int writeTimeoutMs = 15000;
+    int maxConnections = 10000;
+    int maxRequestsPerConnection = 10000;
+    int backlog = 1024;
+};
+
+class HttpServer {
+public:
+    HttpServer(CloudBackend& backend, HttpOptions options);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds and starts serving; answers the port. Throws std::runtime_error when binding fails.
+    int Start();
+    // Graceful: no new connections, requests in progress are answered, then everything closes.
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plimsy::cloud

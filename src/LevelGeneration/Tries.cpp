@@ -1,0 +1,432 @@
+#include "Tries.h"
+
+#include <algorithm>
+
+#include "Text.h"
+#include "TriesImpl.h"
+#include "platform/Log.h"
+
+namespace plimsy {
+
+// ---- Impl ------------------------------------------------------------------------------------
+
+Tries::Impl::Impl() { Reset(); }
+
+Tries::Impl::Impl(const Impl& other)
+    : build(other.build), buildIndex(other.buildIndex), lastPath{0}, nodes(other.nodes),
+      wideLabels(other.wideLabels), symbols(other.symbols), asciiSymbol(other.asciiSymbol),
+      otherSymbols(other.otherSymbols), wideIndex(other.wideIndex), dense(other.dense), denseRows(other.denseRows),
+      wordCount(other.wordCount),
+      frozen(other.frozen.load()) {}
+
+void Tries::Impl::Reset() {
+    build = std::vector<BuildNode>(1);
+    buildIndex = {};
+    lastWord.clear();
+    lastPath.assign(1, 0);
+    nodes.clear();
+    wideLabels.clear();
+    wideIndex.clear();
+    dense.clear();
+    denseRows = 0;
+    symbols.clear();
+    otherSymbols.clear();
+    asciiSymbol.fill(kNoSymbol);
+    wordCount = 0;
+    frozen.store(false, std::memory_order_relaxed);
+}
+
+uint32_t Tries::Impl::FindOrCreateChild(uint32_t parent, char32_t c) {
+    const uint64_t key = (static_cast<uint64_t>(parent) << 32) | c;
+    const bool indexed = build[parent].children > kListedChildren;
+    if (indexed) {
+        if (auto it = buildIndex.find(key); it != buildIndex.end()) return it->second;
+    } else {
+        for (uint32_t k = build[parent].firstChild; k != kNone; k = build[k].nextSibling)
+            if (build[k].label == c) return k;
+    }
+    const uint32_t id = static_cast<uint32_t>(build.size());
+    BuildNode node;
+    node.label = c;
+    build.push_back(node);
+    BuildNode& p = build[parent];
+    if (p.lastChild == kNone) p.firstChild = id;
+    else build[p.lastChild].nextSibling = id;
+    p.lastChild = id;
+    if (p.children < 255) ++p.children;
+    if (indexed) {
+        buildIndex.emplace(key, id);
+    } else if (p.children > kListedChildren) {
+        for (uint32_t k = p.firstChild; k != kNone; k = build[k].nextSibling)
+            buildIndex.emplace((static_cast<uint64_t>(parent) << 32) | build[k].label, k);
+    }
+    return id;
+}
+
+void Tries::Impl::MarkEnd(uint32_t node) {
+    if (!build[node].end) {
+        build[node].end = true;
+        ++wordCount;
+    }
+}
+
+void Tries::Impl::Add(std::u32string_view word) {
+    EnsureThawed();
+    // A one-word tree (what verification makes for every word) grows in one allocation.
+    if (build.size() == 1) build.reserve(word.size() + 1);
+    size_t common = 0;
+    const size_t limit = std::min(word.size(), lastWord.size());
+    while (common < limit && word[common] == lastWord[common]) ++common;
+    lastWord.resize(common);
+    lastPath.resize(common + 1);
+    uint32_t node = lastPath.back();
+    for (size_t i = common; i < word.size(); ++i) {
+        node = FindOrCreateChild(node, word[i]);
+        lastWord.push_back(word[i]);
+        lastPath.push_back(node);
+    }
+    MarkEnd(node);
+}
+
+void Tries::Impl::EnsureThawed() {
+    if (!frozen.load(std::memory_order_relaxed)) return;
+    // Frozen ids become build ids; children are already contiguous and in order.
+    const uint32_t n = NodeTotal();
+    build.assign(n, BuildNode{});
+    for (uint32_t i = 0; i < n; ++i) {
+        BuildNode& b = build[i];
+        if (i > 0) b.label = CharOf(i);
+        b.end = IsEnd(i);
+        const uint32_t f = First(i), count = ChildCount(i);
+        if (count == 0) continue;
+        b.firstChild = f;
+        b.lastChild = f + count - 1;
+        b.children = static_cast<uint8_t>(std::min<uint32_t>(count, 255));
+        for (uint32_t k = f; k + 1 < f + count; ++k) build[k].nextSibling = k + 1;
+        if (count > kListedChildren) {
+            for (uint32_t k = f; k < f + count; ++k)
+                buildIndex.emplace((static_cast<uint64_t>(i) << 32) | CharOf(k), k);
+        }
+    }
+    nodes = {};
+    wideLabels = {};
+    wideIndex = {};
+    dense = {};
+    denseRows = 0;
+    symbols = {};
+    otherSymbols = {};
+    asciiSymbol.fill(kNoSymbol);
+    lastWord.clear();
+    lastPath.assign(1, 0);
+    frozen.store(false, std::memory_order_relaxed);
+}
+
+void Tries::Impl::FreezeLocked() {
+    std::lock_guard lock(freezeMutex);
+    if (frozen.load(std::memory_order_relaxed)) return;
+    const uint32_t n = static_cast<uint32_t>(build.size());
+
+    // The alphabet, most frequent label first.
+    std::array<uint32_t, 128> asciiCount{};
+    std::vector<char32_t> others;
+    for (uint32_t b = 1; b < n; ++b) {
+        const char32_t c = build[b].label;
+        if (c < 128) ++asciiCount[c];
+        else others.push_back(c);
+    }
+    std::sort(others.begin(), others.end());
+    std::vector<std::pair<uint32_t, char32_t>> byCount;  // (count, character)
+    for (char32_t c = 0; c < 128; ++c)
+        if (asciiCount[c]) byCount.emplace_back(asciiCount[c], c);
+    for (size_t i = 0; i < others.size();) {
+        size_t j = i;
+        while (j < others.size() && others[j] == others[i]) ++j;
+        byCount.emplace_back(static_cast<uint32_t>(j - i), others[i]);
+        i = j;
+    }
+    std::sort(byCount.begin(), byCount.end(),
+              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    symbols.clear();
+    otherSymbols.clear();
+    asciiSymbol.fill(kNoSymbol);
+    for (const auto& [count, c] : byCount) {
+        const uint32_t index = static_cast<uint32_t>(symbols.size());
+        symbols.push_back(c);
+        if (c < 128) asciiSymbol[c] = index;
+        else otherSymbols.emplace_back(c, index);
+    }
+    std::sort(otherSymbols.begin(), otherSymbols.end());
+    const bool wide = symbols.size() > 0xFFFF;
+
+    // Breadth first; the nodes array doubles as the queue: while a node waits, its first
+    // holds its build id.
+    std::vector<Node> out(static_cast<size_t>(n) + 1, Node{0, 0, 0});
+    if (wide) wideLabels.assign(n, 0);
+    uint32_t tail = 1;
+    for (uint32_t head = 0; head < n; ++head) {
+        const BuildNode& b = build[out[head].first];
+        out[head].first = tail | (b.end ? kEndBit : 0);
+        for (uint32_t k = b.firstChild; k != kNone; k = build[k].nextSibling) {
+            const uint32_t sym = Symbol(build[k].label);
+            out[head].hint |= HintBit(sym);
+            if (wide) wideLabels[tail] = sym;
+            else out[tail].label = static_cast<uint16_t>(sym);
+            out[tail++].first = k;
+        }
+    }
+    out[n].first = n;
+    nodes = std::move(out);
+    wideIndex.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t f = First(i), e = End(i);
+        if (e - f < kScannedChildren) continue;
+        for (uint32_t k = f; k < e; ++k) wideIndex.emplace_back((static_cast<uint64_t>(i) << 32) | LabelOf(k), k);
+    }
+    std::sort(wideIndex.begin(), wideIndex.end());
+    wideIndex.shrink_to_fit();
+    // 64K entries (256 KB) at most: an English tree needs 2,450 (49 x 50 rows).
+    const uint32_t rows = 1 + ChildCount(0);
+    dense.clear();
+    denseRows = 0;
+    if (n > 1 && static_cast<uint64_t>(rows) * symbols.size() <= (1u << 16)) {
+        dense.assign(static_cast<size_t>(rows) * symbols.size(), kNone);
+        for (uint32_t i = 0; i < rows; ++i)
+            for (uint32_t k = First(i); k < End(i); ++k) dense[static_cast<size_t>(i) * symbols.size() + LabelOf(k)] = k;
+        denseRows = rows;
+    }
+    build = {};
+    buildIndex = {};
+    lastWord = {};
+    lastPath = {};
+    frozen.store(true, std::memory_order_release);
+}
+
+// ---- Tries -----------------------------------------------------------------------------------
+
+namespace {
+
+const Tries::Impl& EmptyImpl() {
+    static const Tries::Impl empty = [] {
+        Tries::Impl impl;
+        impl.EnsureFrozen();
+        return impl;
+    }();
+    return empty;
+}
+
+bool HoldsSeparator(std::u32string_view chars) {
+    return chars.find_first_of(U".#") != std::u32string_view::npos;
+}
+
+}  // namespace
+
+const Tries::Impl& Tries::Internal() const { return impl_ ? *impl_ : EmptyImpl(); }
+
+Tries::Tries() : impl_(std::make_unique<Impl>()) {}
+Tries::~Tries() = default;
+Tries::Tries(const Tries& other) : impl_(std::make_unique<Impl>(other.Internal())) {}
+Tries& Tries::operator=(const Tries& other) {
+    if (this != &other) impl_ = std::make_unique<Impl>(other.Internal());
+    return *this;
+}
+// A moved-from tree reads as empty (Internal() falls back to a shared empty tree) and comes
+// back to life on the next change.
+Tries::Tries(Tries&&) noexcept = default;
+Tries& Tries::operator=(Tries&&) noexcept = default;
+
+void Tries::CreateRoot() {
+    if (impl_) impl_->Reset();
+    else impl_ = std::make_unique<Impl>();
+}
+
+void Tries::Add(std::u32string_view chars) {
+    if (chars.empty()) return;
+    // "." and "#" are the serialized form's markers; a word holding one could not be stored
+    // with the level and would corrupt every word after it on reading.
+    if (HoldsSeparator(chars)) {
+        Log::Warning("Word not added, it holds \".\" or \"#\": " + U32ToUtf8(chars));
+        return;
+    }
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    impl_->Add(chars);
+}
+
+void Tries::Add(std::string_view utf8) { Add(std::u32string_view(Utf8ToU32(utf8))); }
+
+namespace {
+
+template <class Next>
+uint32_t Walk(const Tries::Impl& t, Next next) {
+    t.EnsureFrozen();
+    uint32_t node = 0;
+    char32_t c;
+    while (next(c)) {
+        node = t.Child(node, c);
+        if (node == Tries::Impl::kNone) break;
+    }
+    return node;
+}
+
+uint32_t WalkU32(const Tries::Impl& t, std::u32string_view chars) {
+    size_t i = 0;
+    return Walk(t, [&](char32_t& c) {
+        if (i == chars.size()) return false;
+        c = chars[i++];
+        return true;
+    });
+}
+
+uint32_t WalkUtf8(const Tries::Impl& t, std::string_view utf8) {
+    size_t i = 0;
+    return Walk(t, [&](char32_t& c) {
+        if (i == utf8.size()) return false;
+        c = NextChar(utf8, i);
+        return true;
+    });
+}
+
+}  // namespace
+
+bool Tries::FindPrefix(std::u32string_view chars) const { return WalkU32(Internal(), chars) != Impl::kNone; }
+bool Tries::FindPrefix(std::string_view utf8) const { return WalkUtf8(Internal(), utf8) != Impl::kNone; }
+
+bool Tries::FindWord(std::u32string_view chars) const {
+    const uint32_t node = WalkU32(Internal(), chars);
+    return node != Impl::kNone && Internal().IsEnd(node);
+}
+bool Tries::FindWord(std::string_view utf8) const {
+    const uint32_t node = WalkUtf8(Internal(), utf8);
+    return node != Impl::kNone && Internal().IsEnd(node);
+}
+
+namespace {
+
+// Depth first in children order, without recursion so that a pathological long word cannot
+// exhaust the stack. enter(child) is called on the way down, leave() after a node's children.
+template <class Enter, class Leave>
+void DepthFirst(const Tries::Impl& t, Enter enter, Leave leave) {
+    t.EnsureFrozen();
+    struct Frame {
+        uint32_t next, end;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({t.First(0), t.First(0) + t.ChildCount(0)});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next == f.end) {
+            stack.pop_back();
+            if (!stack.empty()) leave();
+            continue;
+        }
+        const uint32_t c = f.next++;
+        enter(c);
+        const uint32_t count = t.ChildCount(c);
+        if (count > 0) stack.push_back({t.First(c), t.First(c) + count});
+        else leave();
+    }
+}
+
+}  // namespace
+
+std::string Tries::Serialize() const {
+    std::string sb;
+    Serialize(*this, sb);
+    return sb;
+}
+
+void Tries::Serialize(const Tries& trie, std::string& sb) {
+    const Impl& t = trie.Internal();
+    DepthFirst(
+        t,
+        [&](uint32_t node) {
+            AppendUtf8(sb, t.CharOf(node));
+            if (t.IsEnd(node)) sb.push_back('.');
+        },
+        [&] { sb.push_back('#'); });
+}
+
+void Tries::Deserialize(std::string_view allWords, Tries& trie) {
+    if (allWords.empty()) return;
+    if (!trie.impl_) trie.impl_ = std::make_unique<Impl>();
+    Impl& t = *trie.impl_;
+    t.EnsureThawed();
+    // The current text, and the nodes of as much of it as exists: nodes are made only when
+    // a "." adds the text, exactly as if each word had been added on its own.
+    std::u32string current;
+    std::vector<uint32_t> path{0};
+    size_t i = 0;
+    while (i < allWords.size()) {
+        const char32_t c = NextChar(allWords, i);
+        if (c == U'#') {
+            // A stray "#" on the empty text has nothing to remove.
+            if (current.empty()) continue;
+            current.pop_back();
+            if (path.size() > current.size() + 1) path.pop_back();
+        } else if (c == U'.') {
+            if (current.empty()) continue;
+            while (path.size() < current.size() + 1)
+                path.push_back(t.FindOrCreateChild(path.back(), current[path.size() - 1]));
+            t.MarkEnd(path.back());
+        } else {
+            current.push_back(c);
+        }
+    }
+    // Nodes were added outside Add's path cache; make it start over.
+    t.lastWord.clear();
+    t.lastPath.assign(1, 0);
+}
+
+std::vector<std::u32string> Tries::AllWords() const {
+    const Impl& t = Internal();
+    std::vector<std::u32string> words;
+    std::u32string current;
+    DepthFirst(
+        t,
+        [&](uint32_t node) {
+            current.push_back(t.CharOf(node));
+            if (t.IsEnd(node)) words.push_back(current);
+        },
+        [&] { current.pop_back(); });
+    return words;
+}
+
+size_t Tries::WordCount() const { return Internal().wordCount; }
+
+size_t Tries::NodeCount() const {
+    const Impl& t = Internal();
+    return t.frozen.load(std::memory_order_acquire) ? t.NodeTotal() : t.build.size();
+}
+
+size_t Tries::MemoryBytes() const {
+    if (!impl_) return sizeof(*this);
+    const Impl& t = *impl_;
+    return sizeof(*this) + sizeof(Impl) + t.build.capacity() * sizeof(Impl::BuildNode) +
+           t.lastWord.capacity() * sizeof(char32_t) + t.lastPath.capacity() * sizeof(uint32_t) +
+           t.nodes.capacity() * sizeof(Impl::Node) + t.wideLabels.capacity() * sizeof(uint32_t) +
+           t.symbols.capacity() * sizeof(char32_t) + t.wideIndex.capacity() * sizeof(t.wideIndex[0]) +
+           t.dense.capacity() * sizeof(uint32_t) +
+           t.buildIndex.size() * (sizeof(uint64_t) + sizeof(uint32_t) + 2 * sizeof(void*)) +
+           t.otherSymbols.capacity() * sizeof(t.otherSymbols[0]);
+}
+
+Tries::NodeId Tries::Root() const {
+    Internal().EnsureFrozen();
+    return 0;
+}
+
+Tries::NodeId Tries::Step(NodeId node, char32_t c) const {
+    const Impl& t = Internal();
+    t.EnsureFrozen();
+    if (node >= t.NodeTotal()) return kNoNode;
+    return t.Child(node, c);
+}
+
+bool Tries::IsWordEnd(NodeId node) const {
+    const Impl& t = Internal();
+    t.EnsureFrozen();
+    return node < t.NodeTotal() && t.IsEnd(node);
+}
+
+void Tries::Freeze() const { Internal().EnsureFrozen(); }
+
+}  // namespace plimsy

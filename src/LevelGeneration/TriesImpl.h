@@ -1,0 +1,205 @@
+// The storage behind Tries, shared with the board word search so that it can walk node ids
+// directly. Not part of the public API.
+//
+// A tree lives in one of two forms:
+// - the build form: flat nodes with first-child / next-sibling links, which keeps children in
+//   the order they were first added and makes Add cheap;
+// - the frozen form: one breadth-first array of 8-byte nodes in which every node's children
+//   are contiguous, in that same order. A node holds its first child's index (with the
+//   word-end flag in the top bit), its label as an index into the tree's own small alphabet,
+//   and a 16-bit summary of its children's labels, so that most look-ups of a letter that is
+//   not a child never touch the children at all. The board search is bound by memory
+//   latency, and this keeps one step to one cache line.
+// Every read works on the frozen form and freezes on demand; Add thaws first. Node ids handed
+// out by Root()/Step() are frozen indices and stay valid until the tree is changed.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Tries.h"
+
+namespace plimsy {
+
+struct Tries::Impl {
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoSymbol = 0xFFFFFFFFu;
+    static constexpr uint32_t kEndBit = 0x80000000u;
+    static constexpr uint32_t kIndexMask = 0x7FFFFFFFu;
+
+    struct BuildNode {
+        char32_t label = 0;
+        uint32_t firstChild = kNone;
+        uint32_t lastChild = kNone;
+        uint32_t nextSibling = kNone;
+        bool end = false;
+        uint8_t children = 0;  // saturates: only "more than kListedChildren" matters
+    };
+    // Past this many children a node's children are found through a hash index instead of
+    // its sibling list (the root of a list of a few thousand different characters).
+    static constexpr uint32_t kListedChildren = 16;
+    // Frozen nodes with at least this many children are looked up through wideIndex; below
+    // it a scan of adjacent labels is faster (an English root has 49 children).
+    static constexpr uint32_t kScannedChildren = 64;
+
+    Impl();
+    Impl(const Impl& other);
+
+    // ---- Build form (authoritative while !frozen).
+    std::vector<BuildNode> build;
+    std::unordered_map<uint64_t, uint32_t> buildIndex;  // (parent << 32 | character) -> child
+    // The path of the last added word, so that a sorted or near-sorted list only looks up the
+    // node where it leaves the previous word.
+    std::u32string lastWord;
+    std::vector<uint32_t> lastPath;
+
+    // ---- Frozen form (authoritative while frozen).
+    struct Node {
+        uint32_t first;  // index of the first child; kEndBit when this node ends a word
+        uint16_t label;  // alphabet index (see wideLabels)
+        uint16_t hint;   // bit (s & 15) is set for the alphabet index s of every child
+    };
+    // A node has nodes[i + 1].first - nodes[i].first children (masked), so one sentinel entry
+    // follows the last node.
+    std::vector<Node> nodes;
+    // Only for a tree of more than 65,535 different characters, whose labels do not fit in a
+    // node; then it holds every node's label and Node::label is unused.
+    std::vector<uint32_t> wideLabels;
+    // Alphabet index -> character. Indices go by how often a character labels a node, so the
+    // most common letters get hint bits of their own.
+    std::vector<char32_t> symbols;
+    std::array<uint32_t, 128> asciiSymbol{};
+    std::vector<std::pair<char32_t, uint32_t>> otherSymbols;  // sorted by character
+    // (node << 32 | alphabet index) -> child, sorted, for nodes of kScannedChildren or more.
+    std::vector<std::pair<uint64_t, uint32_t>> wideIndex;
+    // Direct child tables for the root and its children (node ids 0 .. denseRows - 1), the
+    // nodes with the most children and the most look-ups: dense[node * symbols + s] is the
+    // child with label s or kNone. Empty when the table would be large.
+    std::vector<uint32_t> dense;
+    uint32_t denseRows = 0;
+
+    size_t wordCount = 0;
+    mutable std::atomic<bool> frozen{false};
+    mutable std::mutex freezeMutex;
+
+    void Reset();
+    void Add(std::u32string_view word);
+    // Marks the node a word end; counts it when it was not one.
+    void MarkEnd(uint32_t buildNode);
+    uint32_t FindOrCreateChild(uint32_t buildNode, char32_t c);
+
+    // Freezing is logically const: the words do not change, only their layout.
+    void EnsureFrozen() const {
+        if (!frozen.load(std::memory_order_acquire)) const_cast<Impl*>(this)->FreezeLocked();
+    }
+    void EnsureThawed();
+
+    // ---- Frozen-form accessors (call EnsureFrozen first).
+    uint32_t NodeTotal() const { return static_cast<uint32_t>(nodes.size() - 1); }
+    uint32_t First(uint32_t node) const { return nodes[node].first & kIndexMask; }
+    uint32_t End(uint32_t node) const { return nodes[node + 1].first & kIndexMask; }
+    uint32_t ChildCount(uint32_t node) const { return End(node) - First(node); }
+    bool IsEnd(uint32_t node) const { return (nodes[node].first & kEndBit) != 0; }
+    bool Wide() const { return !wideLabels.empty(); }
+    uint32_t LabelOf(uint32_t node) const { return Wide() ? wideLabels[node] : nodes[node].label; }
+    char32_t CharOf(uint32_t node) const { return symbols[LabelOf(node)]; }
+    static uint16_t HintBit(uint32_t symbol) { return static_cast<uint16_t>(1u << (symbol & 15)); }
+
+    uint32_t Symbol(char32_t c) const {
+        if (c < 128) return asciiSymbol[c];
+        size_t lo = 0, hi = otherSymbols.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (otherSymbols[mid].first < c) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo < otherSymbols.size() && otherSymbols[lo].first == c ? otherSymbols[lo].second : kNoSymbol;
+    }
+    uint32_t IndexedChild(uint32_t node, uint32_t symbol) const {
+        const uint64_t key = (static_cast<uint64_t>(node) << 32) | symbol;
+        size_t lo = 0, hi = wideIndex.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (wideIndex[mid].first < key) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo < wideIndex.size() && wideIndex[lo].first == key ? wideIndex[lo].second : kNone;
+    }
+    uint32_t DenseChild(uint32_t node, uint32_t symbol) const {
+        return dense[static_cast<size_t>(node) * symbols.size() + symbol];
+    }
+    uint32_t ChildBySymbol(uint32_t node, uint32_t symbol) const {
+        if (node < denseRows) return DenseChild(node, symbol);
+        if (!(nodes[node].hint & HintBit(symbol))) return kNone;
+        const uint32_t begin = First(node), end = End(node);
+        if (end - begin >= kScannedChildren) return IndexedChild(node, symbol);
+        if (Wide()) {
+            for (uint32_t i = begin; i < end; ++i)
+                if (wideLabels[i] == symbol) return i;
+        } else {
+            for (uint32_t i = begin; i < end; ++i)
+                if (nodes[i].label == symbol) return i;
+        }
+        return kNone;
+    }
+    uint32_t Child(uint32_t node, char32_t c) const {
+        const uint32_t s = Symbol(c);
+        return s == kNoSymbol ? kNone : ChildBySymbol(node, s);
+    }
+
+private:
+    void FreezeLocked();
+};
+
+// Decodes the character at s[i] and advances i, by the rules of Utf8ToU32 (an invalid byte is
+// one U+FFFD), without allocating: look-ups and the board search decode on the fly.
+inline char32_t NextChar(std::string_view s, size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    size_t len;
+    char32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F;
+        len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F;
+        len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07;
+        len = 4;
+    } else {
+        ++i;
+        return U'\uFFFD';
+    }
+    if (i + len > s.size()) {
+        ++i;
+        return U'\uFFFD';
+    }
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return U'\uFFFD';
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return U'\uFFFD';
+    }
+    i += len;
+    return cp;
+}
+
+}  // namespace plimsy

@@ -1,0 +1,41 @@
+#include "runtime/MainThreadQueue.h"
+
+#include <exception>
+#include <string>
+
+#include "platform/CrashReporter.h"
+#include "platform/Log.h"
+
+namespace plimsy {
+
+void MainThreadQueue::Post(std::function<void()> work) {
+    if (!work) return;
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(work));
+}
+
+size_t MainThreadQueue::Drain() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(queue_);
+    }
+    for (auto& work : batch) {
+        // One failing answer must not take the others (or the frame) down with it.
+        try {
+            work();
+        } catch (const std::exception& e) {
+            const std::string text = std::string("Main-thread callback failed: ") + e.what();
+            Log::Error(text);
+            CrashReporter::Report(text);
+        }
+    }
+    return batch.size();
+}
+
+size_t MainThreadQueue::Pending() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+}  // namespace plimsy

@@ -1,0 +1,197 @@
+// The device files of the player records: round trip, damaged files, and saves that fail.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include "AtomicFile.h"
+#include "DeviceFileEnvelope.h"
+#include "Persistance.h"
+#include "StateTestSupport.h"
+#include "platform/Log.h"
+
+namespace plimsy {
+namespace {
+
+using test::ScratchFolder;
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(Persistance, FirstStartGivesNewRecords) {
+    ScratchFolder folder;
+    const Persistance p(folder.Path());
+    const auto user = p.Load<UserState>();
+    EXPECT_EQ(user.outcome, LoadOutcome::Missing);
+    EXPECT_EQ(user.record, UserState{});
+    EXPECT_EQ(p.GetData<LocalUserState>(), LocalUserState{});
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(Persistance, RoundTripKeepsEveryFieldIncludingDeviceOnlyOnes) {
+    ScratchFolder folder;
+    const Persistance p(folder.Path());
+    const UserState user = test::FullUserState();
+    const LocalUserState local = test::FullLocalUserState();
+    ASSERT_EQ(p.WriteDataToFile(user), std::nullopt);
+    ASSERT_EQ(p.WriteDataToFile(local), std::nullopt);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"localuserstate.compressed", "userstate.compressed"}));
+
+    const auto readUser = p.Load<UserState>();
+    EXPECT_EQ(readUser.outcome, LoadOutcome::Read);
+    EXPECT_EQ(readUser.record, user);
+    EXPECT_EQ(readUser.record.CoreGameState->HintedTiles[0].position, (GridPosition{5, 6}));
+    EXPECT_EQ(readUser.record.CoreGameState->LevelsToAnimate, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(p.GetData<LocalUserState>(), local);
+
+    // The envelope is as documented: magic, version 1, exact length.
+    const auto bytes = ReadBytes(p.PathOf(RecordType::UserState));
+    ASSERT_GT(bytes.size(), DeviceFileEnvelope::kHeaderSize);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "PLMY");
+    EXPECT_EQ(bytes[4] | bytes[5] << 8, 1);
+}
+
+TEST(Persistance, AnyFlippedBitMakesTheFileUnreadable) {
+    const auto good = RecordFile::Encode(test::FullUserState());
+    for (size_t i = 0; i < good.size(); ++i) {
+        auto bad = good;
+        bad[i] ^= static_cast<uint8_t>(1u << (i % 8));
+        EXPECT_THROW(RecordFile::Decode(bad), DataError) << "byte " << i;
+    }
+    auto truncated = good;
+    truncated.pop_back();
+    EXPECT_THROW(RecordFile::Decode(truncated), DataError);
+    auto padded = good;
+    padded.push_back(0);
+    EXPECT_THROW(RecordFile::Decode(padded), DataError);
+}
+
+TEST(Persistance, UnreadableFileIsKeptAsideAndTheNextSaveWritesAGoodOne) {
+    ScratchFolder folder;
+    const Persistance p(folder.Path());
+    const auto path = p.PathOf(RecordType::UserState);
+    const auto good = RecordFile::Encode(test::FullUserState());
+    Clock::SetOverride(DateTime::FromParts(2024, 5, 6, 9, 8, 7), 3600);  // local 09:08 is 08:08 UTC
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> content;
+        const char* problem;
+    };
+    auto flipped = [&](size_t at) {
+        auto bytes = good;
+        bytes[at] ^= 0x40;
+        return bytes;
+    };
+    const Case cases[] = {
+        {"payload byte", flipped(good.size() / 2), "checksum mismatch"},
+        {"magic byte", flipped(0), "bad header"},
+        {"length byte", flipped(7), "payload length"},
+        {"empty file", {}, "bad header"},
+        {"the other record type", RecordFile::Encode(test::FullLocalUserState()), "holds a LocalUserState record"},
+        {"a checked envelope around non-CBOR",
+         DeviceFileEnvelope::Wrap(std::vector<uint8_t>{0xff, 0x00, 0x13}), "not valid CBOR"},
+    };
+    std::string expectedName = "userstate.compressed.unreadable-20240506T080807Z";
+    int n = 1;
+    for (const auto& c : cases) {
+        WriteBytes(path, c.content);
+        LogCapture log;
+        const auto result = p.Load<UserState>();
+        EXPECT_EQ(result.outcome, LoadOutcome::Unreadable) << c.what;
+        EXPECT_EQ(result.record, UserState{}) << c.what;
+        EXPECT_NE(result.problem.find(c.problem), std::string::npos) << c.what << ": " << result.problem;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.what;
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+
+        // Kept byte for byte under a time-stamped name; a second one in the same second gets -2, ...
+        ASSERT_TRUE(result.keptAs) << c.what;
+        EXPECT_EQ(result.keptAs->filename().string(), n == 1 ? expectedName : expectedName + "-" + std::to_string(n));
+        EXPECT_EQ(ReadBytes(*result.keptAs), c.content) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(path));
+        ++n;
+    }
+    Clock::ClearOverride();
+
+    UserState next;
+    next.Version = 1;
+    ASSERT_EQ(p.WriteDataToFile(next), std::nullopt);
+    const auto reread = p.Load<UserState>();
+    EXPECT_EQ(reread.outcome, LoadOutcome::Read);
+    EXPECT_EQ(reread.record.Version, 1);
+}
+
+TEST(Persistance, AFailedSaveLeavesTheOldFileAndNoLeftovers) {
+    ScratchFolder folder;
+    const Persistance p(folder.Path());
+    const UserState old = test::FullUserState();
+    ASSERT_EQ(p.WriteDataToFile(old), std::nullopt);
+    const auto oldBytes = ReadBytes(p.PathOf(RecordType::UserState));
+
+    // A file-size limit makes the write of the new content fail part way, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    UserState bigger = old;
+    bigger.Version = 18;
+    LogCapture log;
+    const auto error = p.WriteDataToFile(bigger);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(ReadBytes(p.PathOf(RecordType::UserState)), oldBytes);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"userstate.compressed"});
+    EXPECT_EQ(p.GetData<UserState>().Version, 17);
+}
+
+TEST(Persistance, AFolderInTheWayOrMissingIsAnErrorNotAnOverwrite) {
+    ScratchFolder folder;
+    const Persistance p(folder.Path());
+    std::filesystem::create_directory(p.PathOf(RecordType::LocalUserState));
+    std::ofstream(p.PathOf(RecordType::LocalUserState) / "keep") << "x";
+    EXPECT_TRUE(p.WriteDataToFile(test::FullLocalUserState()).has_value());
+    EXPECT_TRUE(std::filesystem::exists(p.PathOf(RecordType::LocalUserState) / "keep"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"localuserstate.compressed"});
+
+    const Persistance nowhere(folder.Path() / "no" / "such" / "folder");
+    EXPECT_TRUE(nowhere.WriteDataToFile(UserState{}).has_value());
+}
+
+TEST(Persistance, DeleteData) {
+    ScratchFolder folder;
+    const Persistance p(folder.Path());
+    EXPECT_EQ(p.DeleteData<UserState>(), std::nullopt);  // nothing there: not an error
+    ASSERT_EQ(p.WriteDataToFile(test::FullUserState()), std::nullopt);
+    ASSERT_EQ(p.WriteDataToFile(test::FullLocalUserState()), std::nullopt);
+    EXPECT_EQ(p.DeleteData<UserState>(), std::nullopt);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"localuserstate.compressed"});
+    EXPECT_EQ(p.Load<UserState>().outcome, LoadOutcome::Missing);
+}
+
+TEST(Persistance, FileVersionFollowsTheRecord) {
+    ScratchFolder folder;
+    const Persistance p(folder.Path());
+    UserState s = p.GetData<UserState>();
+    for (int i = 0; i < 3; ++i) {
+        ++s.Version;
+        ASSERT_EQ(p.WriteDataToFile(s), std::nullopt);
+        EXPECT_EQ(p.GetData<UserState>().Version, s.Version);
+    }
+}
+
+}  // namespace
+}  // namespace plimsy
