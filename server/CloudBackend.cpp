@@ -179,6 +179,8 @@ CloudResponse CloudBackend::Impl::Route(const CloudRequest& request) {
         return InvitationPage(request);
     }
     if (path == "/v1/config") {
+        if (method == "PUT" || method == "POST" || method == "PATCH" || method == "DELETE")
+            return CloudResponse::Error(403, "permission-denied", "configuration is set by the operator only");
         if (method != "GET" && method != "HEAD") return MethodNotAllowed("GET");
         return Config(request);
     }

@@ -76,6 +76,8 @@ CloudResponse DocumentService::Handle(const std::string& uid, std::string_view m
             if (collection != kUsers) return Denied("counters are written by the server only");
             return Replace(uid, id, body);
         }
+        if (method == "POST" || method == "DELETE" || method == "PATCH")
+            return Denied("documents are replaced whole by their owner, never patched or deleted");
         return MethodNotAllowed(collection == kUsers ? "GET, PUT" : "GET");
     }
     if (parts.size() == 3 && parts[2] == "arrayUnion") {

@@ -382,8 +382,11 @@ const bool registered = RegisterCommand([](CLI::App& app) {
         cmd->add_option("--height", args->height, "Board height");
         cmd->add_option("--size", args->size, "Board size as WxH (instead of --width and --height)");
         cmd->add_option("--difficulty,-d", args->difficulty, "Easy, Medium, Hard or 0-2 (default Medium)");
-        cmd->add_option("--holes", args->holes, "Cells that may stay empty (default 0)");
-        cmd->add_option("--words", args->wordsInLevel, "Words in the level; 1 and 2 lay that many long words");
+        cmd->add_option("--holes", args->holes,
+                        "With --words: the layout may stop once fewer than this many cells are free (default 0)");
+        cmd->add_option("--words", args->wordsInLevel,
+                        "Word count at which the layout may stop early (see --holes); 1 and 2 lay that many long "
+                        "words; 0 fills the board");
         cmd->add_option("--count,-n", args->count, "Number of levels (default 1)");
         cmd->add_option("--seed", args->seed, "Seed of the random source, for a reproducible run")
             ->each([args](const std::string&) { args->seedGiven = true; });

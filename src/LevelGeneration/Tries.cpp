@@ -14,7 +14,7 @@ Tries::Impl::Impl() { Reset(); }
 
 Tries::Impl::Impl(const Impl& other)
     : build(other.build), buildIndex(other.buildIndex), lastPath{0}, nodes(other.nodes),
-      wideLabels(other.wideLabels), symbols(other.symbols), asciiSymbol(other.asciiSymbol),
+      wideLabels(other.wideLabels), manyChildren(other.manyChildren), symbols(other.symbols), asciiSymbol(other.asciiSymbol),
       otherSymbols(other.otherSymbols), wideIndex(other.wideIndex), dense(other.dense), denseRows(other.denseRows),
       wordCount(other.wordCount),
       frozen(other.frozen.load()) {}
@@ -26,6 +26,7 @@ void Tries::Impl::Reset() {
     lastPath.assign(1, 0);
     nodes.clear();
     wideLabels.clear();
+    manyChildren.clear();
     wideIndex.clear();
     dense.clear();
     denseRows = 0;
@@ -110,6 +111,7 @@ void Tries::Impl::EnsureThawed() {
     }
     nodes = {};
     wideLabels = {};
+    manyChildren = {};
     wideIndex = {};
     dense = {};
     denseRows = 0;
@@ -156,25 +158,35 @@ void Tries::Impl::FreezeLocked() {
         else otherSymbols.emplace_back(c, index);
     }
     std::sort(otherSymbols.begin(), otherSymbols.end());
-    const bool wide = symbols.size() > 0xFFFF;
+    const bool wide = symbols.size() > 0xFF;
 
-    // Breadth first; the nodes array doubles as the queue: while a node waits, its first
-    // holds its build id.
-    std::vector<Node> out(static_cast<size_t>(n) + 1, Node{0, 0, 0});
+    // Breadth first: the levels near the root, where every search takes most of its steps,
+    // end up in one compact stretch at the front. The array doubles as the queue: while a
+    // node waits, its first field holds its build id.
+    std::vector<Node> out(n, Node{0, 0, 0, 0});
+    manyChildren.clear();
     if (wide) wideLabels.assign(n, 0);
     uint32_t tail = 1;
     for (uint32_t head = 0; head < n; ++head) {
         const BuildNode& b = build[out[head].first];
-        out[head].first = tail | (b.end ? kEndBit : 0);
+        const uint32_t begin = tail;
         for (uint32_t k = b.firstChild; k != kNone; k = build[k].nextSibling) {
             const uint32_t sym = Symbol(build[k].label);
             out[head].hint |= HintBit(sym);
             if (wide) wideLabels[tail] = sym;
-            else out[tail].label = static_cast<uint16_t>(sym);
+            else out[tail].label = static_cast<uint8_t>(sym);
             out[tail++].first = k;
         }
+        const uint32_t count = tail - begin;
+        out[head].first = begin | (b.end ? kEndBit : 0);
+        if (count >= kManyChildren) {
+            out[head].count = kManyChildren;
+            manyChildren.emplace_back(head, count);
+        } else {
+            out[head].count = static_cast<uint8_t>(count);
+        }
     }
-    out[n].first = n;
+    std::sort(manyChildren.begin(), manyChildren.end());
     nodes = std::move(out);
     wideIndex.clear();
     for (uint32_t i = 0; i < n; ++i) {
@@ -403,6 +415,7 @@ size_t Tries::MemoryBytes() const {
     return sizeof(*this) + sizeof(Impl) + t.build.capacity() * sizeof(Impl::BuildNode) +
            t.lastWord.capacity() * sizeof(char32_t) + t.lastPath.capacity() * sizeof(uint32_t) +
            t.nodes.capacity() * sizeof(Impl::Node) + t.wideLabels.capacity() * sizeof(uint32_t) +
+           t.manyChildren.capacity() * sizeof(t.manyChildren[0]) +
            t.symbols.capacity() * sizeof(char32_t) + t.wideIndex.capacity() * sizeof(t.wideIndex[0]) +
            t.dense.capacity() * sizeof(uint32_t) +
            t.buildIndex.size() * (sizeof(uint64_t) + sizeof(uint32_t) + 2 * sizeof(void*)) +

@@ -4,16 +4,18 @@
 // A tree lives in one of two forms:
 // - the build form: flat nodes with first-child / next-sibling links, which keeps children in
 //   the order they were first added and makes Add cheap;
-// - the frozen form: one breadth-first array of 8-byte nodes in which every node's children
-//   are contiguous, in that same order. A node holds its first child's index (with the
-//   word-end flag in the top bit), its label as an index into the tree's own small alphabet,
-//   and a 16-bit summary of its children's labels, so that most look-ups of a letter that is
-//   not a child never touch the children at all. The board search is bound by memory
-//   latency, and this keeps one step to one cache line.
+// - the frozen form: one array of 8-byte nodes in which every node's children are contiguous,
+//   in that same order. A node holds its first child's index (with the word-end flag in the
+//   top bit), its label as an index into the tree's own small alphabet, its child count, and
+//   a 16-bit summary of its children's labels, so that most look-ups of a letter that is not
+//   a child never touch the children at all. Nodes are laid out breadth first, so the levels
+//   near the root, where a board search takes most of its steps, share a few hundred
+//   kilobytes: the search is bound by memory latency.
 // Every read works on the frozen form and freezes on demand; Add thaws first. Node ids handed
 // out by Root()/Step() are frozen indices and stay valid until the tree is changed.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -63,15 +65,16 @@ struct Tries::Impl {
     // ---- Frozen form (authoritative while frozen).
     struct Node {
         uint32_t first;  // index of the first child; kEndBit when this node ends a word
-        uint16_t label;  // alphabet index (see wideLabels)
+        uint8_t label;   // alphabet index (see wideLabels)
+        uint8_t count;   // number of children; kManyChildren: see manyChildren
         uint16_t hint;   // bit (s & 15) is set for the alphabet index s of every child
     };
-    // A node has nodes[i + 1].first - nodes[i].first children (masked), so one sentinel entry
-    // follows the last node.
-    std::vector<Node> nodes;
-    // Only for a tree of more than 65,535 different characters, whose labels do not fit in a
+    static constexpr uint8_t kManyChildren = 255;
+    std::vector<Node> nodes;  // node 0 is the root, its children are 1 .. root's count
+    // Only for a tree of more than 255 different characters, whose labels do not fit in a
     // node; then it holds every node's label and Node::label is unused.
     std::vector<uint32_t> wideLabels;
+    std::vector<std::pair<uint32_t, uint32_t>> manyChildren;  // (node, count), sorted
     // Alphabet index -> character. Indices go by how often a character labels a node, so the
     // most common letters get hint bits of their own.
     std::vector<char32_t> symbols;
@@ -102,15 +105,21 @@ struct Tries::Impl {
     void EnsureThawed();
 
     // ---- Frozen-form accessors (call EnsureFrozen first).
-    uint32_t NodeTotal() const { return static_cast<uint32_t>(nodes.size() - 1); }
+    uint32_t NodeTotal() const { return static_cast<uint32_t>(nodes.size()); }
     uint32_t First(uint32_t node) const { return nodes[node].first & kIndexMask; }
-    uint32_t End(uint32_t node) const { return nodes[node + 1].first & kIndexMask; }
-    uint32_t ChildCount(uint32_t node) const { return End(node) - First(node); }
+    uint32_t ChildCount(uint32_t node) const {
+        return nodes[node].count == kManyChildren ? ManyChildren(node) : nodes[node].count;
+    }
+    uint32_t End(uint32_t node) const { return First(node) + ChildCount(node); }
     bool IsEnd(uint32_t node) const { return (nodes[node].first & kEndBit) != 0; }
     bool Wide() const { return !wideLabels.empty(); }
     uint32_t LabelOf(uint32_t node) const { return Wide() ? wideLabels[node] : nodes[node].label; }
     char32_t CharOf(uint32_t node) const { return symbols[LabelOf(node)]; }
     static uint16_t HintBit(uint32_t symbol) { return static_cast<uint16_t>(1u << (symbol & 15)); }
+    uint32_t ManyChildren(uint32_t node) const {
+        auto it = std::lower_bound(manyChildren.begin(), manyChildren.end(), std::make_pair(node, 0u));
+        return it->second;
+    }
 
     uint32_t Symbol(char32_t c) const {
         if (c < 128) return asciiSymbol[c];

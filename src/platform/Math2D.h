@@ -53,6 +53,7 @@ struct Affine2D {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     static Affine2D Compose(Vec2 position, float rotationDegrees, Vec2 scale) {
+        if (rotationDegrees == 0) return {scale.x, 0, 0, scale.y, position.x, position.y};
         const float rad = rotationDegrees * 3.14159265358979323846f / 180.f;
         const float cs = std::cos(rad), sn = std::sin(rad);
         return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};

@@ -8,13 +8,12 @@
 #include <cstdint>
 
 #include "runtime/Object.h"
+#include "runtime/Task.h"
 
 namespace plimsy {
 
 class GameObject;
 class Runtime;
-class Task;
-class Coroutine;
 
 class Component : public RuntimeObject {
 public:

@@ -61,7 +61,7 @@ void CoroutineScheduler::StopAll() {
         auto e = entries_[i];
         if (!e->dead) Kill(*e);
     }
-    std::erase_if(entries_, [](const auto& e) { return e->dead && !e->running; });
+    if (!ticking_) std::erase_if(entries_, [](const auto& e) { return e->dead && !e->running; });
 }
 
 size_t CoroutineScheduler::RunningCount() const {
@@ -103,6 +103,7 @@ void CoroutineScheduler::Resume(detail::RoutineEntry& e) {
 }
 
 void CoroutineScheduler::Tick() {
+    ticking_ = true;
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<detail::RoutineEntry> e = entries_[i];
@@ -119,6 +120,7 @@ void CoroutineScheduler::Tick() {
         while (leaf.promise().child) leaf = leaf.promise().child;
         if (Ready(leaf.promise().wait)) Resume(*e);
     }
+    ticking_ = false;
     std::erase_if(entries_, [](const auto& e) { return e->dead && !e->running; });
 }
 

@@ -13,22 +13,6 @@
 
 namespace plimsy {
 
-namespace detail {
-struct RoutineEntry;
-}
-
-// A started routine, as seen by whoever started it. Weak: it never keeps the routine alive.
-class Coroutine {
-public:
-    Coroutine() = default;
-    bool IsRunning() const;
-
-private:
-    friend class CoroutineScheduler;
-    explicit Coroutine(std::weak_ptr<detail::RoutineEntry> e) : entry_(std::move(e)) {}
-    std::weak_ptr<detail::RoutineEntry> entry_;
-};
-
 class CoroutineScheduler {
 public:
     explicit CoroutineScheduler(const Time& time) : time_(time) {}
@@ -55,6 +39,7 @@ private:
 
     const Time& time_;
     std::vector<std::shared_ptr<detail::RoutineEntry>> entries_;
+    bool ticking_ = false;  // entries stay in place while the step walks them
 };
 
 }  // namespace plimsy

@@ -25,7 +25,7 @@ class CanvasGroup;
 class RectClip;
 class Scene;
 
-// A template (prefab): builds the content of a fresh root object. Instantiate creates the root
+// A template: builds the content of a fresh root object. Instantiate creates the root
 // with the template's name, runs the builder, and only then wakes the new objects, so builders
 // set fields before any Awake runs.
 struct Template {

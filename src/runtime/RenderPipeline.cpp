@@ -98,11 +98,20 @@ void RenderPipeline::Build(uint64_t stamp) {
             for (size_t i = o.ChildCount(); i-- > 0;) stack.push_back({o.Child(i), s});
         }
     }
-    std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    // Commands are large; order them through their indices, and only when out of order (most
+    // frames draw one layer at one order, which hierarchy order already sorts).
+    order_.resize(items_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
+    const bool sorted =
+        std::is_sorted(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    if (!sorted)
+        std::stable_sort(order_.begin(), order_.end(),
+                         [this](uint32_t a, uint32_t b) { return items_[a].key < items_[b].key; });
 }
 
 void RenderPipeline::Issue(IRenderBackend& backend) {
-    for (const DrawItem& item : items_) {
+    for (uint32_t index : order_) {
+        const DrawItem& item = items_[index];
         if (const auto* q = std::get_if<QuadCommand>(&item.command)) {
             backend.DrawQuad(*q);
         } else {

@@ -50,6 +50,7 @@ private:
     Runtime& runtime_;
     // Only valid while a frame is built and issued: commands point into component strings.
     std::vector<DrawItem> items_;
+    std::vector<uint32_t> order_;
     size_t lastCount_ = 0;
     uint64_t renderedFrames_ = 0;
 };

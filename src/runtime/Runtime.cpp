@@ -220,8 +220,8 @@ void Runtime::SleepSubtree(GameObject& root) {
     });
     for (Component* c : sleep) {
         if (c->enableCalled_) Disable(c);
-        // Deactivating an object ends its routines, as it would on a phone build's engine;
-        // a routine restarted from OnEnable therefore never runs twice.
+        // Deactivating an object ends its routines, so a routine started again from OnEnable
+        // never runs twice.
         coroutines_->StopAllOf(c);
     }
 }

@@ -1,6 +1,7 @@
 // A value between a minimum and a maximum, set by pressing or dragging along the control's hit
 // rectangle. The fill graphic (anchored at the start) grows with the value and the handle object
-// moves along. As a drag handler it keeps drags from the lists around it.
+// moves along; both are children of the slider's object. As a drag handler it keeps drags from
+// the lists around it.
 #pragma once
 
 #include "platform/Signal.h"

@@ -91,13 +91,7 @@ public:
             void await_suspend(Handle) { promise->wait = std::move(wait); }
             void await_resume() { promise->wait = {}; }
         };
-        struct ChildAwaiter {
-            Task child;
-            promise_type* parent;
-            bool await_ready() const { return !child.handle_ || child.handle_.done(); }
-            std::coroutine_handle<> await_suspend(Handle parentHandle);
-            void await_resume();
-        };
+        struct ChildAwaiter;
 
         WaitAwaiter await_transform(WaitForSeconds w);
         WaitAwaiter await_transform(WaitForSecondsRealtime w);
@@ -107,7 +101,7 @@ public:
         WaitAwaiter await_transform(const Tween& tween);
         WaitAwaiter await_transform(const Coroutine& routine);
         WaitAwaiter await_transform(const SceneLoadOperation& load);
-        ChildAwaiter await_transform(Task&& child) { return ChildAwaiter{std::move(child), this}; }
+        ChildAwaiter await_transform(Task&& child);
 
     private:
         WaitAwaiter Until(std::function<bool()> predicate);
@@ -138,6 +132,34 @@ private:
         handle_ = {};
     }
     Handle handle_;
+};
+
+struct Task::promise_type::ChildAwaiter {
+    Task child;
+    promise_type* parent;
+    bool await_ready() const { return !child.handle_ || child.handle_.done(); }
+    std::coroutine_handle<> await_suspend(Handle parentHandle);
+    void await_resume();
+};
+
+inline Task::promise_type::ChildAwaiter Task::promise_type::await_transform(Task&& child) {
+    return ChildAwaiter{std::move(child), this};
+}
+
+namespace detail {
+struct RoutineEntry;
+}
+
+// A started routine, as seen by whoever started it. Weak: it never keeps the routine alive.
+class Coroutine {
+public:
+    Coroutine() = default;
+    bool IsRunning() const;
+
+private:
+    friend class CoroutineScheduler;
+    explicit Coroutine(std::weak_ptr<detail::RoutineEntry> e) : entry_(std::move(e)) {}
+    std::weak_ptr<detail::RoutineEntry> entry_;
 };
 
 }  // namespace plimsy

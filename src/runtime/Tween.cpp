@@ -33,7 +33,7 @@ private:
     }
     void Apply(double pos, bool) override {
         const float t = duration_ > 0 ? static_cast<float>(pos / duration_) : 1.f;
-        if (set_) set_(LerpValue(from_, to_, Evaluate(ease, t)));
+        if (set_) set_(LerpValue(from_, to_, plimsy::Evaluate(ease, t)));
     }
 
     std::function<T()> get_;
@@ -58,7 +58,7 @@ private:
     }
     void Apply(double pos, bool) override {
         const float t = duration_ > 0 ? static_cast<float>(pos / duration_) : 1.f;
-        target_->SetLocalPosition(path_.At(Evaluate(ease, t)));
+        target_->SetLocalPosition(path_.At(plimsy::Evaluate(ease, t)));
     }
 
     GameObject* target_;  // alive whenever this runs: the tween is linked to it

@@ -8,10 +8,8 @@
 namespace plimsy::detail {
 
 bool TweenCore::LinkDead() const {
-    for (const auto& link : links) {
-        auto alive = link.lock();
-        if (!alive || !*alive) return true;
-    }
+    for (const auto& link : links)
+        if (!*link) return true;
     return false;
 }
 
@@ -184,11 +182,14 @@ void SequenceCore::Rewind() {
     lastPos_ = 0;
 }
 
-void SequenceCore::Apply(double rawPos, bool /*forward*/) {
-    const double pos = duration > 0 ? Evaluate(ease, static_cast<float>(rawPos / duration)) * duration : 0;
+void SequenceCore::Apply(double rawPos, bool forward) {
+    double pos = rawPos;
+    if (ease != Ease::Linear && duration > 0)
+        pos = plimsy::Evaluate(ease, static_cast<float>(rawPos / duration)) * duration;
     const double from = lastPos_;
     lastPos_ = pos;
-    if (pos >= from) {
+    // A parent may move a nested sequence either way; standing still keeps the loop's direction.
+    if (pos > from || (pos == from && forward)) {
         for (auto& item : items) {
             if (killed) return;
             if (item.callback) {

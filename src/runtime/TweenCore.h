@@ -23,7 +23,8 @@ public:
     LoopType loopType = LoopType::Restart;
     bool unscaled = false;
     std::function<void()> onStart, onUpdate, onComplete, onKill;
-    std::vector<std::weak_ptr<bool>> links;  // the target and any SetLink objects
+    // Life tokens of the target and any SetLink objects (false once the object is gone).
+    std::vector<std::shared_ptr<bool>> links;
 
     double elapsed = 0;
     bool started = false;

@@ -15,6 +15,7 @@ void TweenManager::Add(const std::shared_ptr<detail::TweenCore>& tween) {
 }
 
 void TweenManager::Tick() {
+    ticking_ = true;
     const uint64_t frame = time_.FrameCount();
     const size_t count = tweens_.size();  // tweens made by callbacks start next frame
     for (size_t i = 0; i < count; ++i) {
@@ -36,6 +37,7 @@ void TweenManager::Tick() {
             t->Complete();
         }
     }
+    ticking_ = false;
     std::erase_if(tweens_, [](const auto& t) { return !t->Active() || t->nested; });
 }
 
@@ -52,7 +54,7 @@ int TweenManager::KillTweensOf(const RuntimeObject& target, bool complete) {
         std::shared_ptr<detail::TweenCore> t = tweens_[i];
         if (!t->Active() || t->nested) continue;
         const bool linked = std::any_of(t->links.begin(), t->links.end(),
-                                        [token](const std::weak_ptr<bool>& w) { return w.lock().get() == token; });
+                                        [token](const std::shared_ptr<bool>& l) { return l.get() == token; });
         if (!linked) continue;
         t->Kill(complete);
         ++killed;
@@ -61,8 +63,11 @@ int TweenManager::KillTweensOf(const RuntimeObject& target, bool complete) {
 }
 
 void TweenManager::KillAll() {
-    for (auto& t : tweens_) t->Kill(false);
-    tweens_.clear();
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        std::shared_ptr<detail::TweenCore> t = tweens_[i];
+        t->Kill(false);
+    }
+    if (!ticking_) tweens_.clear();
 }
 
 }  // namespace plimsy

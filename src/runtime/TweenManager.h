@@ -31,6 +31,7 @@ public:
 private:
     const Time& time_;
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
+    bool ticking_ = false;  // the list stays in place while the step walks it
 };
 
 }  // namespace plimsy
