@@ -29,6 +29,7 @@ using namespace plimsy::cloud;
 struct StoreFlags {
     std::string data;
     std::string database;
+    int databaseConnections = 16;
 };
 
 void AddStoreFlags(CLI::App& command, StoreFlags& flags) {
@@ -42,6 +43,7 @@ std::shared_ptr<CloudStore> Open(const StoreFlags& flags) {
     StoreOptions options;
     options.dataDir = flags.data;
     options.databaseUrl = flags.database;
+    options.maxConnections = flags.databaseConnections;
     return OpenStore(options);
 }
 
@@ -171,6 +173,11 @@ int main(int argc, char** argv) {
     ServeFlags serve;
     CLI::App* serveCommand = app.add_subcommand("serve", "Serve the HTTP API until SIGTERM or SIGINT");
     AddStoreFlags(*serveCommand, serve.store);
+    serveCommand->add_option("--database-connections", serve.store.databaseConnections,
+                             "PostgreSQL connections at most")
+        ->envname("PLIMSY_CLOUD_DATABASE_CONNECTIONS")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
     serveCommand->add_option("--bind", serve.bind, "Address to listen on")->envname("PLIMSY_CLOUD_BIND")->capture_default_str();
     serveCommand->add_option("--port", serve.port, "Port to listen on (0: any free port)")
         ->envname("PLIMSY_CLOUD_PORT")

@@ -251,8 +251,12 @@ void Dictionary::RemoveBannedWords(const std::vector<std::string>& bannedWords,
     }
     if (!any) return;
     size_t out = 0;
-    for (size_t i = 0; i < lengthList.size(); ++i)
-        if (!remove[i]) lengthList[out++] = std::move(lengthList[i]);
+    for (size_t i = 0; i < lengthList.size(); ++i) {
+        if (remove[i]) continue;
+        // A self-move empties a std::string, so entries already in place are left alone.
+        if (out != i) lengthList[out] = std::move(lengthList[i]);
+        ++out;
+    }
     lengthList.resize(out);
 }
 

@@ -74,7 +74,11 @@ void Tries::Impl::MarkEnd(uint32_t node) {
 void Tries::Impl::Add(std::u32string_view word) {
     EnsureThawed();
     // A one-word tree (what verification makes for every word) grows in one allocation.
-    if (build.size() == 1) build.reserve(word.size() + 1);
+    if (build.size() == 1) {
+        build.reserve(word.size() + 1);
+        lastWord.reserve(word.size());
+        lastPath.reserve(word.size() + 1);
+    }
     size_t common = 0;
     const size_t limit = std::min(word.size(), lastWord.size());
     while (common < limit && word[common] == lastWord[common]) ++common;
@@ -137,7 +141,13 @@ void Tries::Impl::FreezeLocked() {
         else others.push_back(c);
     }
     std::sort(others.begin(), others.end());
+    size_t otherDistinct = 0;
+    for (size_t i = 0; i < others.size(); ++i) otherDistinct += i == 0 || others[i] != others[i - 1];
+    size_t distinct = otherDistinct;
+    for (char32_t c = 0; c < 128; ++c) distinct += asciiCount[c] != 0;
+    // Verification makes a tree per word, so a small tree must not pay for reallocations.
     std::vector<std::pair<uint32_t, char32_t>> byCount;  // (count, character)
+    byCount.reserve(distinct);
     for (char32_t c = 0; c < 128; ++c)
         if (asciiCount[c]) byCount.emplace_back(asciiCount[c], c);
     for (size_t i = 0; i < others.size();) {
@@ -149,7 +159,9 @@ void Tries::Impl::FreezeLocked() {
     std::sort(byCount.begin(), byCount.end(),
               [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
     symbols.clear();
+    symbols.reserve(distinct);
     otherSymbols.clear();
+    otherSymbols.reserve(otherDistinct);
     asciiSymbol.fill(kNoSymbol);
     for (const auto& [count, c] : byCount) {
         const uint32_t index = static_cast<uint32_t>(symbols.size());
@@ -200,7 +212,7 @@ void Tries::Impl::FreezeLocked() {
     const uint32_t rows = 1 + ChildCount(0);
     dense.clear();
     denseRows = 0;
-    if (n > 1 && static_cast<uint64_t>(rows) * symbols.size() <= (1u << 16)) {
+    if (n >= kDenseTreeNodes && static_cast<uint64_t>(rows) * symbols.size() <= (1u << 16)) {
         dense.assign(static_cast<size_t>(rows) * symbols.size(), kNone);
         for (uint32_t i = 0; i < rows; ++i)
             for (uint32_t k = First(i); k < End(i); ++k) dense[static_cast<size_t>(i) * symbols.size() + LabelOf(k)] = k;

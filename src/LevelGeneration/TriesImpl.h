@@ -50,6 +50,8 @@ struct Tries::Impl {
     // Frozen nodes with at least this many children are looked up through wideIndex; below
     // it a scan of adjacent labels is faster (an English root has 49 children).
     static constexpr uint32_t kScannedChildren = 64;
+    // Trees this small get no dense tables: their root has a child or two.
+    static constexpr uint32_t kDenseTreeNodes = 1024;
 
     Impl();
     Impl(const Impl& other);

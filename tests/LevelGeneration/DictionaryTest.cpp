@@ -139,6 +139,14 @@ TEST(DictionaryTest, RemoveBannedWordsTakesTheFirstEntryOnly) {
     EXPECT_EQ(list[0].word, "owl");
     EXPECT_EQ(list[1].word, "tree");
     EXPECT_EQ(list[1].difficulty, 0);
+
+    // Entries before the first removed one stay intact.
+    std::vector<WordDifficulty> kept = {{"owl", 1}, {"bee", 1}, {"tree", 0}, {"cat", 2}};
+    Dictionary::RemoveBannedWords({"tree"}, kept);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].word, "owl");
+    EXPECT_EQ(kept[1].word, "bee");
+    EXPECT_EQ(kept[2].word, "cat");
 }
 
 class WordChoiceTest : public ::testing::Test {

@@ -7,7 +7,8 @@
 #   ctest --test-dir build -R server_tests
 #   tests/server/start-postgres.sh stop "$PLIMSY_TEST_PG_DIR"
 #
-# The cluster runs with fsync off: it is for tests only and is thrown away afterwards.
+# The cluster runs with fsync off (it is for tests only and is thrown away afterwards) unless
+# PLIMSY_PG_FSYNC=on, which benchmarks set so that commits are as durable as SQLite's.
 set -euo pipefail
 
 find_bindir() {
@@ -59,7 +60,7 @@ as_owner "$BINDIR/initdb" -D "$DIR/data" -U plimsy -A trust --no-sync -E UTF8 >"
   exit 1
 }
 as_owner "$BINDIR/pg_ctl" -D "$DIR/data" -l "$DIR/server.log" -w -t 60 \
-  -o "-c listen_addresses='' -k $DIR -p $PORT -c fsync=off -c max_connections=200" start >/dev/null || {
+  -o "-c listen_addresses='' -k $DIR -p $PORT -c fsync=${PLIMSY_PG_FSYNC:-off} -c max_connections=200" start >/dev/null || {
   cat "$DIR/server.log" >&2
   exit 1
 }
