@@ -60,7 +60,7 @@ make_accounts() {
   : >"$WORK/accounts"
   seq 1 "$ACCOUNTS" | xargs -P 8 -I{} curl -s -X POST "http://127.0.0.1:$PORT/v1/auth/signUp" -o "$WORK/signup.{}"
   for f in "$WORK"/signup.*; do
-    sed -n 's/.*"idToken":"\([^"]*\)".*"uid":"\([^"]*\)".*/\2 \1/p' "$f" >>"$WORK/accounts"
+    { cat "$f"; echo; } | sed -n 's/.*"idToken":"\([^"]*\)".*"uid":"\([^"]*\)".*/\2 \1/p' >>"$WORK/accounts"
   done
   rm -f "$WORK"/signup.*
   [ "$(wc -l <"$WORK/accounts")" -eq "$ACCOUNTS" ] || { echo "bench_cloud.sh: sign-up failed" >&2; exit 1; }

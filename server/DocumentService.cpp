@@ -128,7 +128,6 @@ CloudResponse DocumentService::Replace(const std::string& uid, const std::string
     const auto packs = PackTable();
     std::vector<std::string> finishedCounters;
     for (int pack : document->FinishedPacks(*packs)) finishedCounters.push_back(CounterId(pack, packs->at(pack)));
-    const std::string serialized = document->Serialize();
 
     enum class Outcome { Stored, Gone, TooManyReferrals } outcome = Outcome::Stored;
     store_.Write([&](StoreTransaction& txn) {
@@ -144,7 +143,9 @@ CloudResponse DocumentService::Replace(const std::string& uid, const std::string
             outcome = Outcome::TooManyReferrals;
             return;
         }
-        txn.PutDocument(kUsers, uid, missing.empty() ? serialized : document->SerializeWithReferrals(missing));
+        txn.PutDocument(kUsers, uid,
+                        missing.empty() ? document->Text()
+                                        : document->TextWithReferrals(missing, options_.limits.maxDepth));
         if (finishedCounters.empty()) return;
         const std::vector<std::string> counted = txn.CountersOf(uid);
         const std::set<std::string> already(counted.begin(), counted.end());
@@ -222,13 +223,24 @@ CloudResponse DocumentService::ReadField(const std::string& uid, const std::stri
         return CloudResponse::Json(200, json({{"value", *count}}).dump());
     }
     if (!document) return NotFound("no such document");
-    json parsed;
-    if (!JsonLimits::Parse(*document, options_.limits.maxDepth, parsed) || !parsed.is_object())
-        return NotFound("no such field");
-    const auto it = parsed.find(field);
-    if (it == parsed.end()) return NotFound("no such field");
-    if (!it->is_number_integer()) return BadRequest("the field is not an integer");
-    return CloudResponse::Json(200, json({{"value", *it}}).dump());
+    json value;
+    std::string_view text;
+    switch (JsonLimits::TopLevelMember(*document, field, text)) {
+        case JsonLimits::Member::Absent: return NotFound("no such field");
+        case JsonLimits::Member::Found:
+            if (!JsonLimits::Parse(text, options_.limits.maxDepth, value)) return NotFound("no such field");
+            break;
+        case JsonLimits::Member::Unsure: {
+            json parsed;
+            if (!JsonLimits::Parse(*document, options_.limits.maxDepth, parsed) || !parsed.is_object() ||
+                !parsed.contains(field))
+                return NotFound("no such field");
+            value = parsed[field];
+            break;
+        }
+    }
+    if (!value.is_number_integer()) return BadRequest("the field is not an integer");
+    return CloudResponse::Json(200, json({{"value", value}}).dump());
 }
 
 std::shared_ptr<const std::map<int, int>> DocumentService::PackTable() {

@@ -385,12 +385,6 @@ void RunPlan(const PlanArgs& args) {
             // Seed and ids in the folder name: a resumed run never takes levels of another plan.
             j.output = work + "/levels/" + j.name + "-s" + std::to_string(j.seed) + "-i" + std::to_string(j.firstId);
             j.args = extra;
-            for (const std::string& a :
-                 {std::string("--size"), SizeText(kind.width, kind.height), std::string("-d"),
-                  std::string(DifficultyName(kind.difficulty)), std::string("-n"), std::to_string(j.count),
-                  std::string("--first-id"), std::to_string(j.firstId), std::string("--seed"), std::to_string(j.seed),
-                  std::string("-o"), j.output})
-                j.args.push_back(a);
             jobs.push_back(std::move(j));
         }
     };
@@ -440,7 +434,7 @@ void RunPlan(const PlanArgs& args) {
         gen.insert(gen.end(), languageArgs.begin(), languageArgs.end());
         addJobs("core", "tutorial",
                 {tutorial.at("width").get<int>(), tutorial.at("height").get<int>(), Difficulty::Easy, false},
-                tutorial.at("levels").get<int>() + 3, tutorialId, gen, "tutorial");
+                tutorial.at("levels").get<int>() + 9, tutorialId, gen, "tutorial");
     }
     int coreId = ids.at("core").get<int>();
     LevelDemand coreDemand;
@@ -525,11 +519,23 @@ void RunPlan(const PlanArgs& args) {
     });
     size_t pending = 0;
     for (const Job* j : order) {
-        if (args.pendingOnly && CountLevelFiles(j->output) >= static_cast<size_t>(j->count)) continue;
+        // A batch that stopped early (the generator gave up on a layout) goes on after its last
+        // level, with the ids left in its range and a seed of its own, so a rerun does not hit
+        // the same dead end.
+        const int made = args.pendingOnly ? static_cast<int>(CountLevelFiles(j->output)) : 0;
+        if (made >= j->count) continue;
         ++pending;
-        std::string line;
-        for (const auto& a : j->args) line += (line.empty() ? "" : " ") + quote(a);
-        lines += line + "\n";
+        const int32_t seed = made == 0 ? j->seed : SeedFor(design.seed, j->name + "/" + std::to_string(made));
+        std::vector<std::string> line = j->args;
+        for (const std::string& a :
+             {std::string("--size"), SizeText(j->kind.width, j->kind.height), std::string("-d"),
+              std::string(DifficultyName(j->kind.difficulty)), std::string("-n"), std::to_string(j->count - made),
+              std::string("--first-id"), std::to_string(j->firstId + made), std::string("--seed"), std::to_string(seed),
+              std::string("-o"), j->output})
+            line.push_back(a);
+        std::string text;
+        for (const auto& a : line) text += (text.empty() ? "" : " ") + quote(a);
+        lines += text + "\n";
     }
     for (const Job& j : jobs)
         manifest["jobs"].push_back({{"name", j.name}, {"mode", j.mode}, {"role", j.role},
@@ -779,10 +785,20 @@ void RunBuild(const BuildArgs& args) {
     // served by the pack's overrides and resumed by id, never drawn at random.
     const json& tutorial = design.root.at("core").at("tutorial");
     const int tutorialCount = tutorial.at("levels").get<int>();
-    auto& tutorialLevels = byRole["tutorial"];
+    // The tutorial levels are played one after the other, so they share no hidden word.
+    std::vector<LevelDefinition> tutorialLevels;
+    std::set<std::string> tutorialWords;
+    for (const LevelDefinition& candidate : byRole["tutorial"]) {
+        if (static_cast<int>(tutorialLevels.size()) == tutorialCount) break;
+        const auto words = WordsOf(candidate);
+        if (std::any_of(words.begin(), words.end(), [&](const std::string& w) { return tutorialWords.count(w) > 0; }))
+            continue;
+        tutorialWords.insert(words.begin(), words.end());
+        tutorialLevels.push_back(candidate);
+    }
     if (static_cast<int>(tutorialLevels.size()) < tutorialCount)
-        throw AuthorError("catalogue build: only " + std::to_string(tutorialLevels.size()) + " tutorial levels were made, " +
-                          std::to_string(tutorialCount) + " needed");
+        throw AuthorError("catalogue build: only " + std::to_string(tutorialLevels.size()) +
+                          " tutorial levels without a shared word were made, " + std::to_string(tutorialCount) + " needed");
     const int firstTutorialId = design.root.at("ids").at("tutorial").get<int>();
     for (int k = 0; k < tutorialCount; ++k) {
         LevelDefinition level = tutorialLevels[static_cast<size_t>(k)];

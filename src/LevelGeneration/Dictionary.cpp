@@ -91,19 +91,27 @@ void ForEachAllWordsLine(std::string_view text, Fn fn) {
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
         if (nl == std::string_view::npos) nl = text.size();
-        bytes.clear();
-        chars.clear();
-        bool ascii = true;
-        for (size_t i = start; i < nl; ++i) {
-            const char c = text[i];
-            if (c == '\r') continue;
-            bytes.push_back(c);
-            if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-            else chars.push_back(static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
-        }
-        if (!ascii) chars = Utf8ToU32(ToLowerUnicode(bytes));
-        fn(std::u32string_view(chars));
+        const std::string_view line = text.substr(start, nl - start);
         start = nl + 1;
+        chars.resize(line.size());
+        size_t n = 0;
+        bool ascii = true;
+        for (const char c : line) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+            if (c != '\r') chars[n++] = static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
+        if (ascii) {
+            fn(std::u32string_view(chars.data(), n));
+            continue;
+        }
+        bytes.clear();
+        for (const char c : line)
+            if (c != '\r') bytes.push_back(c);
+        chars = Utf8ToU32(ToLowerUnicode(bytes));
+        fn(std::u32string_view(chars));
     }
 }
 
@@ -196,6 +204,9 @@ void Dictionary::ParseNouns(std::string_view text, LanguageCode language,
 
 void Dictionary::BuildAllWords(std::string_view text, Tries& trie) {
     trie.CreateRoot();
+    // A whole-language list makes about one node per four bytes of text (English: 766,409
+    // nodes from 3.5 MB); reserving that much saves growing the build form many times over.
+    trie.Reserve(text.size() / 4 + 1);
     ForEachAllWordsLine(text, [&](std::u32string_view word) { trie.Add(word); });
     trie.Freeze();
 }

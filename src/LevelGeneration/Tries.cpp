@@ -8,6 +8,16 @@
 
 namespace plimsy {
 
+namespace {
+
+// Frees a container's storage; assigning {} would only empty it and keep the capacity.
+template <class T>
+void Release(T& container) {
+    T().swap(container);
+}
+
+}  // namespace
+
 // ---- Impl ------------------------------------------------------------------------------------
 
 Tries::Impl::Impl() { Reset(); }
@@ -20,75 +30,81 @@ Tries::Impl::Impl(const Impl& other)
       frozen(other.frozen.load()) {}
 
 void Tries::Impl::Reset() {
-    build = std::vector<BuildNode>(1);
-    buildIndex = {};
-    lastWord.clear();
-    lastPath.assign(1, 0);
-    nodes.clear();
-    wideLabels.clear();
-    manyChildren.clear();
-    wideIndex.clear();
-    dense.clear();
+    // Room for a short word from the start: verification makes a tree for every word it checks.
+    std::vector<BuildNode> fresh;
+    fresh.reserve(kStartCapacity);
+    fresh.emplace_back();
+    build.swap(fresh);
+    if (!buildIndex.empty()) Release(buildIndex);
+    Release(lastWord);
+    lastWord.reserve(kStartCapacity);
+    std::vector<uint32_t> path;
+    path.reserve(kStartCapacity);
+    path.push_back(0);
+    lastPath.swap(path);
+    Release(nodes);
+    Release(wideLabels);
+    Release(manyChildren);
+    Release(wideIndex);
+    Release(dense);
     denseRows = 0;
-    symbols.clear();
-    otherSymbols.clear();
-    asciiSymbol.fill(kNoSymbol);
+    Release(symbols);
+    Release(otherSymbols);
+    asciiSymbol.fill(kAsciiElsewhere);
     wordCount = 0;
     frozen.store(false, std::memory_order_relaxed);
 }
 
 uint32_t Tries::Impl::FindOrCreateChild(uint32_t parent, char32_t c) {
     const uint64_t key = (static_cast<uint64_t>(parent) << 32) | c;
-    const bool indexed = build[parent].children > kListedChildren;
-    if (indexed) {
+    const BuildNode& parentNode = build[parent];
+    const bool indexed = parentNode.Children() > kListedChildren;
+    const char32_t last = parentNode.lastChild == kNone ? 0 : build[parentNode.lastChild].Label();
+    // A sorted list adds each node's children in ascending order; then a character beyond
+    // the last child's is new without looking at the others.
+    const bool beyond = parentNode.lastChild == kNone || (parentNode.Ascending() && c > last);
+    if (beyond) {
+    } else if (indexed) {
         if (auto it = buildIndex.find(key); it != buildIndex.end()) return it->second;
     } else {
-        for (uint32_t k = build[parent].firstChild; k != kNone; k = build[k].nextSibling)
-            if (build[k].label == c) return k;
+        for (uint32_t k = parentNode.firstChild; k != kNone; k = build[k].nextSibling)
+            if (build[k].Label() == c) return k;
     }
     const uint32_t id = static_cast<uint32_t>(build.size());
-    BuildNode node;
-    node.label = c;
-    build.push_back(node);
+    build.push_back(BuildNode::Make(c, false, 0));
     BuildNode& p = build[parent];
+    if (!beyond) p.info &= ~kAscendingBit;
     if (p.lastChild == kNone) p.firstChild = id;
     else build[p.lastChild].nextSibling = id;
     p.lastChild = id;
-    if (p.children < 255) ++p.children;
+    p.CountChild();
     if (indexed) {
         buildIndex.emplace(key, id);
-    } else if (p.children > kListedChildren) {
+    } else if (p.Children() > kListedChildren) {
         for (uint32_t k = p.firstChild; k != kNone; k = build[k].nextSibling)
-            buildIndex.emplace((static_cast<uint64_t>(parent) << 32) | build[k].label, k);
+            buildIndex.emplace((static_cast<uint64_t>(parent) << 32) | build[k].Label(), k);
     }
     return id;
 }
 
 void Tries::Impl::MarkEnd(uint32_t node) {
-    if (!build[node].end) {
-        build[node].end = true;
+    if (!build[node].End()) {
+        build[node].SetEnd();
         ++wordCount;
     }
 }
 
 void Tries::Impl::Add(std::u32string_view word) {
     EnsureThawed();
-    // A one-word tree (what verification makes for every word) grows in one allocation.
-    if (build.size() == 1) {
-        build.reserve(word.size() + 1);
-        lastWord.reserve(word.size());
-        lastPath.reserve(word.size() + 1);
-    }
     size_t common = 0;
     const size_t limit = std::min(word.size(), lastWord.size());
     while (common < limit && word[common] == lastWord[common]) ++common;
-    lastWord.resize(common);
-    lastPath.resize(common + 1);
-    uint32_t node = lastPath.back();
+    lastWord.assign(word);
+    lastPath.resize(word.size() + 1);
+    uint32_t node = lastPath[common];
     for (size_t i = common; i < word.size(); ++i) {
         node = FindOrCreateChild(node, word[i]);
-        lastWord.push_back(word[i]);
-        lastPath.push_back(node);
+        lastPath[i + 1] = node;
     }
     MarkEnd(node);
 }
@@ -99,29 +115,28 @@ void Tries::Impl::EnsureThawed() {
     const uint32_t n = NodeTotal();
     build.assign(n, BuildNode{});
     for (uint32_t i = 0; i < n; ++i) {
-        BuildNode& b = build[i];
-        if (i > 0) b.label = CharOf(i);
-        b.end = IsEnd(i);
         const uint32_t f = First(i), count = ChildCount(i);
+        BuildNode& b = build[i];
+        // Only the info word: the parent, placed earlier, has already linked the siblings.
+        b.info = BuildNode::Make(i > 0 ? CharOf(i) : 0, IsEnd(i), count).info;
         if (count == 0) continue;
         b.firstChild = f;
         b.lastChild = f + count - 1;
-        b.children = static_cast<uint8_t>(std::min<uint32_t>(count, 255));
         for (uint32_t k = f; k + 1 < f + count; ++k) build[k].nextSibling = k + 1;
         if (count > kListedChildren) {
             for (uint32_t k = f; k < f + count; ++k)
                 buildIndex.emplace((static_cast<uint64_t>(i) << 32) | CharOf(k), k);
         }
     }
-    nodes = {};
-    wideLabels = {};
-    manyChildren = {};
-    wideIndex = {};
-    dense = {};
+    Release(nodes);
+    Release(wideLabels);
+    Release(manyChildren);
+    Release(wideIndex);
+    Release(dense);
     denseRows = 0;
-    symbols = {};
-    otherSymbols = {};
-    asciiSymbol.fill(kNoSymbol);
+    Release(symbols);
+    Release(otherSymbols);
+    asciiSymbol.fill(kAsciiElsewhere);
     lastWord.clear();
     lastPath.assign(1, 0);
     frozen.store(false, std::memory_order_relaxed);
@@ -132,41 +147,74 @@ void Tries::Impl::FreezeLocked() {
     if (frozen.load(std::memory_order_relaxed)) return;
     const uint32_t n = static_cast<uint32_t>(build.size());
 
-    // The alphabet, most frequent label first.
-    std::array<uint32_t, 128> asciiCount{};
-    std::vector<char32_t> others;
-    for (uint32_t b = 1; b < n; ++b) {
-        const char32_t c = build[b].label;
-        if (c < 128) ++asciiCount[c];
-        else others.push_back(c);
+    // The alphabet, most frequent label first, as (count, character). A small tree (what
+    // verification makes for every word it checks) sorts its few labels on the stack; a large
+    // one counts letters below U+0800 (every European script) in tables and sorts the rest.
+    struct CountedChar {
+        uint32_t count;
+        char32_t c;
+    };
+    constexpr size_t kSmall = 64;
+    CountedChar small[kSmall];
+    std::vector<CountedChar> large;
+    size_t used = 0;
+    auto put = [&](uint32_t count, char32_t c) {
+        if (used == kSmall) large.assign(small, small + kSmall);
+        if (used >= kSmall) large.push_back({count, c});
+        else small[used] = {count, c};
+        ++used;
+    };
+    auto runs = [&](const char32_t* begin, const char32_t* end) {
+        for (const char32_t* i = begin; i < end;) {
+            const char32_t* j = i;
+            while (j < end && *j == *i) ++j;
+            put(static_cast<uint32_t>(j - i), *i);
+            i = j;
+        }
+    };
+    if (n <= kSmall) {
+        char32_t labels[kSmall];
+        for (uint32_t b = 1; b < n; ++b) labels[b - 1] = build[b].Label();
+        std::sort(labels, labels + (n - 1));
+        runs(labels, labels + (n - 1));
+    } else {
+        std::array<uint32_t, 0x80> asciiCount{};
+        std::vector<uint32_t> twoByteCount;
+        std::vector<char32_t> others;
+        for (uint32_t b = 1; b < n; ++b) {
+            const char32_t c = build[b].Label();
+            if (c < 0x80) {
+                ++asciiCount[c];
+            } else if (c < 0x800) {
+                if (twoByteCount.empty()) twoByteCount.assign(0x800, 0);
+                ++twoByteCount[c];
+            } else {
+                others.push_back(c);
+            }
+        }
+        std::sort(others.begin(), others.end());
+        for (char32_t c = 0; c < 0x80; ++c)
+            if (asciiCount[c]) put(asciiCount[c], c);
+        for (char32_t c = 0x80; c < twoByteCount.size(); ++c)
+            if (twoByteCount[c]) put(twoByteCount[c], c);
+        runs(others.data(), others.data() + others.size());
     }
-    std::sort(others.begin(), others.end());
+    CountedChar* byCount = used > kSmall ? large.data() : small;
+    std::sort(byCount, byCount + used,
+              [](const CountedChar& a, const CountedChar& b) { return a.count != b.count ? a.count > b.count : a.c < b.c; });
+    const size_t distinct = used;
     size_t otherDistinct = 0;
-    for (size_t i = 0; i < others.size(); ++i) otherDistinct += i == 0 || others[i] != others[i - 1];
-    size_t distinct = otherDistinct;
-    for (char32_t c = 0; c < 128; ++c) distinct += asciiCount[c] != 0;
-    // Verification makes a tree per word, so a small tree must not pay for reallocations.
-    std::vector<std::pair<uint32_t, char32_t>> byCount;  // (count, character)
-    byCount.reserve(distinct);
-    for (char32_t c = 0; c < 128; ++c)
-        if (asciiCount[c]) byCount.emplace_back(asciiCount[c], c);
-    for (size_t i = 0; i < others.size();) {
-        size_t j = i;
-        while (j < others.size() && others[j] == others[i]) ++j;
-        byCount.emplace_back(static_cast<uint32_t>(j - i), others[i]);
-        i = j;
-    }
-    std::sort(byCount.begin(), byCount.end(),
-              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    for (size_t i = 0; i < used; ++i) otherDistinct += byCount[i].c >= 0x80 || i >= kAsciiElsewhere;
     symbols.clear();
     symbols.reserve(distinct);
     otherSymbols.clear();
     otherSymbols.reserve(otherDistinct);
-    asciiSymbol.fill(kNoSymbol);
-    for (const auto& [count, c] : byCount) {
+    asciiSymbol.fill(kAsciiElsewhere);
+    for (size_t i = 0; i < used; ++i) {
+        const char32_t c = byCount[i].c;
         const uint32_t index = static_cast<uint32_t>(symbols.size());
         symbols.push_back(c);
-        if (c < 128) asciiSymbol[c] = index;
+        if (c < 128 && index < kAsciiElsewhere) asciiSymbol[c] = static_cast<uint8_t>(index);
         else otherSymbols.emplace_back(c, index);
     }
     std::sort(otherSymbols.begin(), otherSymbols.end());
@@ -177,20 +225,32 @@ void Tries::Impl::FreezeLocked() {
     // node waits, its first field holds its build id.
     std::vector<Node> out(n, Node{0, 0, 0, 0});
     manyChildren.clear();
+    wideIndex.clear();
     if (wide) wideLabels.assign(n, 0);
     uint32_t tail = 1;
     for (uint32_t head = 0; head < n; ++head) {
+        // The queue says which build nodes come next; fetching them early hides most of the
+        // latency of visiting a big build form in an order unrelated to its own.
+        if (head + 16 < tail) __builtin_prefetch(&build[out[head + 16].first]);
+        if (head + 8 < tail) {
+            const uint32_t firstChild = build[out[head + 8].first].firstChild;
+            if (firstChild != kNone) __builtin_prefetch(&build[firstChild]);
+        }
         const BuildNode& b = build[out[head].first];
         const uint32_t begin = tail;
         for (uint32_t k = b.firstChild; k != kNone; k = build[k].nextSibling) {
-            const uint32_t sym = Symbol(build[k].label);
+            const uint32_t sym = Symbol(build[k].Label());
             out[head].hint |= HintBit(sym);
             if (wide) wideLabels[tail] = sym;
             else out[tail].label = static_cast<uint8_t>(sym);
             out[tail++].first = k;
         }
         const uint32_t count = tail - begin;
-        out[head].first = begin | (b.end ? kEndBit : 0);
+        out[head].first = begin | (b.End() ? kEndBit : 0);
+        if (count >= kScannedChildren) {
+            for (uint32_t k = begin; k < tail; ++k)
+                wideIndex.emplace_back((static_cast<uint64_t>(head) << 32) | (wide ? wideLabels[k] : out[k].label), k);
+        }
         if (count >= kManyChildren) {
             out[head].count = kManyChildren;
             manyChildren.emplace_back(head, count);
@@ -200,12 +260,6 @@ void Tries::Impl::FreezeLocked() {
     }
     std::sort(manyChildren.begin(), manyChildren.end());
     nodes = std::move(out);
-    wideIndex.clear();
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t f = First(i), e = End(i);
-        if (e - f < kScannedChildren) continue;
-        for (uint32_t k = f; k < e; ++k) wideIndex.emplace_back((static_cast<uint64_t>(i) << 32) | LabelOf(k), k);
-    }
     std::sort(wideIndex.begin(), wideIndex.end());
     wideIndex.shrink_to_fit();
     // 64K entries (256 KB) at most: an English tree needs 2,450 (49 x 50 rows).
@@ -218,10 +272,10 @@ void Tries::Impl::FreezeLocked() {
             for (uint32_t k = First(i); k < End(i); ++k) dense[static_cast<size_t>(i) * symbols.size() + LabelOf(k)] = k;
         denseRows = rows;
     }
-    build = {};
-    buildIndex = {};
-    lastWord = {};
-    lastPath = {};
+    Release(build);
+    if (!buildIndex.empty()) Release(buildIndex);
+    Release(lastWord);
+    Release(lastPath);
     frozen.store(true, std::memory_order_release);
 }
 
@@ -239,7 +293,9 @@ const Tries::Impl& EmptyImpl() {
 }
 
 bool HoldsSeparator(std::u32string_view chars) {
-    return chars.find_first_of(U".#") != std::u32string_view::npos;
+    for (char32_t c : chars)
+        if (c == U'.' || c == U'#') return true;
+    return false;
 }
 
 }  // namespace
@@ -453,5 +509,11 @@ bool Tries::IsWordEnd(NodeId node) const {
 }
 
 void Tries::Freeze() const { Internal().EnsureFrozen(); }
+
+void Tries::Reserve(size_t nodes) {
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    impl_->EnsureThawed();
+    impl_->build.reserve(nodes);
+}
 
 }  // namespace plimsy

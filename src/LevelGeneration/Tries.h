@@ -62,6 +62,8 @@ public:
     // Lays the tree out in its compact, read-optimised form now rather than on the first
     // read (reads do it themselves; Add undoes it).
     void Freeze() const;
+    // Room for this many nodes before adding a large list (a hint; the tree grows anyway).
+    void Reserve(size_t nodes);
 
     struct Impl;
     const Impl& Internal() const;

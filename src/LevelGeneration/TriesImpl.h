@@ -34,15 +34,33 @@ struct Tries::Impl {
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     static constexpr uint32_t kNoSymbol = 0xFFFFFFFFu;
     static constexpr uint32_t kEndBit = 0x80000000u;
+    static constexpr uint32_t kAscendingBit = 0x40000000u;
     static constexpr uint32_t kIndexMask = 0x7FFFFFFFu;
 
+    // 16 bytes: the character, the word-end flag and a saturating child count share a word.
     struct BuildNode {
-        char32_t label = 0;
+        // bits 0-20 character, 21-28 child count (saturating), 30 children in ascending order
+        // of character so far, 31 word end
+        uint32_t info = kAscendingBit;
         uint32_t firstChild = kNone;
         uint32_t lastChild = kNone;
         uint32_t nextSibling = kNone;
-        bool end = false;
-        uint8_t children = 0;  // saturates: only "more than kListedChildren" matters
+
+        char32_t Label() const { return info & 0x1FFFFFu; }
+        bool End() const { return (info & kEndBit) != 0; }
+        bool Ascending() const { return (info & kAscendingBit) != 0; }
+        void SetEnd() { info |= kEndBit; }
+        uint32_t Children() const { return (info >> 21) & 0xFFu; }
+        void CountChild() {
+            if (Children() < 0xFF) info += 1u << 21;
+        }
+        static BuildNode Make(char32_t label, bool end, uint32_t children) {
+            BuildNode b;
+            // A node made from the frozen form does not know its children's order.
+            b.info = (label & 0x1FFFFFu) | (std::min<uint32_t>(children, 0xFF) << 21) | (end ? kEndBit : 0) |
+                     (children == 0 ? kAscendingBit : 0);
+            return b;
+        }
     };
     // Past this many children a node's children are found through a hash index instead of
     // its sibling list (the root of a list of a few thousand different characters).
@@ -50,6 +68,7 @@ struct Tries::Impl {
     // Frozen nodes with at least this many children are looked up through wideIndex; below
     // it a scan of adjacent labels is faster (an English root has 49 children).
     static constexpr uint32_t kScannedChildren = 64;
+    static constexpr size_t kStartCapacity = 16;
     // Trees this small get no dense tables: their root has a child or two.
     static constexpr uint32_t kDenseTreeNodes = 1024;
 
@@ -80,7 +99,10 @@ struct Tries::Impl {
     // Alphabet index -> character. Indices go by how often a character labels a node, so the
     // most common letters get hint bits of their own.
     std::vector<char32_t> symbols;
-    std::array<uint32_t, 128> asciiSymbol{};
+    // ASCII characters' indices, kAsciiElsewhere for one that is absent or (in a tree of more
+    // than 255 characters) has an index too large, which otherSymbols then holds.
+    static constexpr uint8_t kAsciiElsewhere = 0xFF;
+    std::array<uint8_t, 128> asciiSymbol{};
     std::vector<std::pair<char32_t, uint32_t>> otherSymbols;  // sorted by character
     // (node << 32 | alphabet index) -> child, sorted, for nodes of kScannedChildren or more.
     std::vector<std::pair<uint64_t, uint32_t>> wideIndex;
@@ -124,7 +146,7 @@ struct Tries::Impl {
     }
 
     uint32_t Symbol(char32_t c) const {
-        if (c < 128) return asciiSymbol[c];
+        if (c < 128 && asciiSymbol[c] != kAsciiElsewhere) return asciiSymbol[c];
         size_t lo = 0, hi = otherSymbols.size();
         while (lo < hi) {
             const size_t mid = (lo + hi) / 2;

@@ -2,7 +2,12 @@
 
 #include <array>
 #include <atomic>
+#include <string>
 #include <utility>
+
+#include "platform/CrashReporter.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
 
 namespace plimsy {
 namespace {
@@ -32,6 +37,29 @@ LanguageCode LanguageMethods::GetLanguageCode(std::string_view locale) {
 LanguageCode LanguageMethods::SelectedLanguage() { return g_selectedLanguage.load(); }
 bool LanguageMethods::Instantiated() { return g_instantiated.load(); }
 void LanguageMethods::ChangeLanguage(std::string_view locale) { g_selectedLanguage = GetLanguageCode(locale); }
+void LanguageMethods::Init() {
+    ILocalization* tables = Localization::Get();
+    auto finished = [](bool succeeded, const std::string& message) {
+        if (!succeeded) {
+            CrashReporter::Report("Languages failed initialize" + message);
+            Log::Error("Languages failed initialize");
+            Log::Error("Message: " + message);
+        } else if (ILocalization* t = Localization::Get()) {
+            g_selectedLanguage = GetLanguageCode(t->SelectedLocale());
+            Log::Info("Language methods instantiated");
+            // Loads the string table ahead of the first screen that needs it.
+            t->GetLocalizedString("", "CATEGORY_" + std::to_string(0), {}, [](const std::string&) {});
+        }
+        g_instantiated = true;
+    };
+    if (!tables) {
+        finished(false, "no localisation tables installed");
+        return;
+    }
+    tables->InitializationOperation()->WhenDone(
+        [finished](const LocalizationInitOperation& op) { finished(op.Succeeded(), op.ErrorMessage()); });
+}
+
 void LanguageMethods::SetSelectedLanguage(LanguageCode code) { g_selectedLanguage = code; }
 void LanguageMethods::SetInstantiated(bool instantiated) { g_instantiated = instantiated; }
 void LanguageMethods::ResetForTests() {

@@ -19,6 +19,13 @@ public:
     // Called by the settings screen after it made locale the selected locale of the texts.
     static void ChangeLanguage(std::string_view locale);
 
+    // Start-up: waits for the installed localisation tables (Localization::Get()) to finish
+    // starting, at once when they already have. Success takes the selected locale's language
+    // and asks once for "CATEGORY_0" so the string table is loaded; failure is reported and
+    // keeps the language. Either way Instantiated becomes true. Without installed tables it
+    // counts as a failed start.
+    static void Init();
+
     // For start-up and tests: set the language of play directly, mark ready, or reset.
     static void SetSelectedLanguage(LanguageCode code);
     static void SetInstantiated(bool instantiated);

@@ -98,28 +98,28 @@ CatalogueFixture::CatalogueFixture(const std::string& name) {
                                          {"typeLevels", "../levels/event"}, {"allLevels", allLevels},
                                          {"events", {"../events/fair/event.json"}}});
 
-    GamePackBundle core;
-    core.allGamePacks.emplace_back();
+    GamePackBundle corePacks;
+    corePacks.allGamePacks.emplace_back();
     LevelPack first;
     first.packLevels = {Template(3, 3, Difficulty::Easy), Template(3, 3, Difficulty::Easy), Template(3, 3, Difficulty::Easy)};
-    core.allGamePacks[0].packs.push_back(first);
+    corePacks.allGamePacks[0].packs.push_back(first);
     LevelPack soon = first;
     soon.SetId(1);
     soon.comingSoonPack = true;
     soon.packLevels.resize(1);
-    core.comingSoonPack.packs.push_back(soon);
-    Write(Path("catalogue/core-packs.json"), CatalogueToJson(core));
+    corePacks.comingSoonPack.packs.push_back(soon);
+    Write(Path("catalogue/core-packs.json"), CatalogueToJson(corePacks));
 
-    GamePackBundle daily;
-    daily.allGamePacks.emplace_back();
-    daily.allGamePacks[0].packType = GameModeType::Daily;
+    GamePackBundle dailyPacks;
+    dailyPacks.allGamePacks.emplace_back();
+    dailyPacks.allGamePacks[0].packType = GameModeType::Daily;
     LevelPack day;
     day.packLevels = {Template(3, 3, Difficulty::Easy), Template(4, 4, Difficulty::Medium), Template(6, 6, Difficulty::Hard)};
-    daily.allGamePacks[0].packs.push_back(day);
+    dailyPacks.allGamePacks[0].packs.push_back(day);
     day.SetId(1);
     day.comingSoonPack = true;
-    daily.comingSoonPack.packs.push_back(day);
-    Write(Path("catalogue/daily-packs.json"), CatalogueToJson(daily));
+    dailyPacks.comingSoonPack.packs.push_back(day);
+    Write(Path("catalogue/daily-packs.json"), CatalogueToJson(dailyPacks));
 
     json months = json::array();
     for (int m = 1; m <= 12; ++m)

@@ -32,6 +32,7 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                    .string();
         fs::remove_all(dir_);
+        levels_.clear();
         // Two sizes, and more records of one size than fit one block.
         for (int i = 0; i < 40; ++i) levels_.push_back(SyntheticLevel(100 + i, 3, 3, Difficulty::Easy, kLanguages, i));
         for (int i = 0; i < 5; ++i) levels_.push_back(SyntheticLevel(10 + i, 4, 5, Difficulty::Hard, kLanguages, 50 + i));
@@ -51,7 +52,7 @@ protected:
         edit(text);
         const std::string plain = dir_ + "/index.tsv";
         std::ofstream(plain, std::ios::binary) << text;
-        ASSERT_EQ(std::system(("gzip -nf " + plain + " && mv " + plain + ".gz " + path).c_str()), 0);
+        ASSERT_EQ(std::system(("gzip -nf " + plain).c_str()), 0);  // replaces index.tsv.gz
     }
 
     std::string dir_;
@@ -164,23 +165,31 @@ TEST_F(LevelStoreTest, DamagedIndexIsRefusedNamingTheFile) {
 }
 
 TEST_F(LevelStoreTest, RecordThatDisagreesWithItsEntryIsRefused) {
-    // Another store's shard of the same size under this store's index: the ids and words no
-    // longer match what selection was told.
-    const std::string other = dir_ + "-other";
-    std::vector<LevelDefinition> swapped;
-    for (int i = 0; i < 40; ++i) swapped.push_back(SyntheticLevel(100 + i, 3, 3, Difficulty::Easy, kLanguages, 500 + i));
-    LevelStoreWriter::Write(other, kLanguages, swapped);
-    fs::copy_file(other + "/3x3.jsonl.gz", dir_ + "/3x3.jsonl.gz", fs::copy_options::overwrite_existing);
-    fs::remove_all(other);
+    // The index promises other words than the record holds: selection would have judged the
+    // level by words the board does not show.
+    const LevelStore original = LevelStore::Open(dir_);
+    const std::string word(original.Find(100)->HiddenWords(LanguageCode::English)[0]);
+    EditIndex([&](std::string& text) {
+        const size_t row = text.find("level\t100\t");
+        const size_t at = text.find(word, row);
+        text.replace(at, word.size(), "qqq");
+    });
     const LevelStore store = LevelStore::Open(dir_);
     try {
         store.LoadLevel(*store.Find(100));
         ADD_FAILURE() << "accepted";
     } catch (const DataError& e) {
-        EXPECT_NE(std::string(e.what()).find("3x3.jsonl.gz: level 100"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("3x3.jsonl.gz: level 100: the record's en words differ"), std::string::npos)
+            << e.what();
     }
+    EXPECT_NO_THROW(store.LoadLevel(*store.Find(101)));
     fs::remove(dir_ + "/4x5.jsonl.gz");
-    EXPECT_THROW(LevelStore::Open(dir_), DataError);
+    try {
+        LevelStore::Open(dir_);
+        ADD_FAILURE() << "accepted";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("4x5.jsonl.gz: cannot read"), std::string::npos) << e.what();
+    }
 }
 
 TEST(LevelStoreWriterTest, RefusesLevelsPlayCouldNotUse) {

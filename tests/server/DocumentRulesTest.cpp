@@ -63,6 +63,10 @@ TEST_P(DocumentRules, OnlyWellFormedRecordsAreStored) {
         R"({"Version":1,"CoreGameState":{"CompletedLevels":{"3":[]}}})",
         R"({"Version":1,"CoreGameState":{"CompletedLevels":{"3":{"levels":"1,2"}}}})",
         R"({"Version":1,"CoreGameState":{"CompletedLevels":{"3":{"levels":[1,"2"]}}}})",
+        // What the backend reads must be what the game reads: no second copy of those keys.
+        R"({"Version":1,"Version":2})",
+        R"({"Version":1,"ReferredFriends":[],"ReferredFriends":["x"]})",
+        R"({"Version":1,"CoreGameState":{"PackId":1,"PackId":9}})",
     };
     for (const char* body : refused) {
         const auto reply = stack_->Call("PUT", "/v1/documents/users/" + a.uid, a.idToken, body);
@@ -72,6 +76,7 @@ TEST_P(DocumentRules, OnlyWellFormedRecordsAreStored) {
     EXPECT_EQ(*stack_->Stored("users", a.uid), good);
     // The edges of what is allowed, and fields the backend does not read are the game's business.
     for (const char* body : {R"({"Version":0})", R"({"Version":2147483647,"Anything":{"goes":[1,"x",null]}})",
+                             R"({"Version":5,"Offers":{"a":{"purchased":1},"a":{"purchased":2}}})",
                              R"({"Version":4,"ReferredFriends":null,"CoreGameState":null})"})
         EXPECT_EQ(stack_->Call("PUT", "/v1/documents/users/" + a.uid, a.idToken, body).status, 200) << body;
 }
@@ -93,6 +98,32 @@ TEST_P(DocumentRules, ReplacingKeepsReferralsAppendedMeanwhile) {
     // The owner reads back what is stored.
     const auto reply = stack_->Call("GET", "/v1/documents/users/" + inviter.uid, inviter.idToken);
     EXPECT_EQ(reply.Json()["ReferredFriends"], json::array({first.uid, second.uid}));
+}
+
+TEST_P(DocumentRules, FieldsAreFoundHoweverTheRecordIsWritten) {
+    const test::Session owner = stack_->SignUp();
+    const test::Session friendOf = stack_->SignUp();
+    const std::string target = "/v1/documents/users/" + owner.uid;
+    struct Case {
+        const char* body;
+        int version;
+    };
+    const Case cases[] = {
+        {"{\n  \"x\": {\"Version\": 9},\n  \"Version\" : 7 ,\n  \"ReferredFriends\" : [ \"a\" ]\n}", 7},
+        {R"({"note":"\"Version\":5,","Version":3,"ReferredFriends":["a"]})", 3},
+        {R"({"Vers\u0069on":4,"Referred\u0046riends":["a"]})", 4},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(stack_->Call("PUT", target, owner.idToken, c.body).status, 200) << c.body;
+        EXPECT_EQ(stack_->Call("GET", target + "/fields/Version", owner.idToken).Json()["value"], c.version) << c.body;
+        // A referral made now survives the owner's next save of the same text.
+        ASSERT_EQ(Refer(friendOf, owner.uid), 200);
+        ASSERT_EQ(stack_->Call("PUT", target, owner.idToken, c.body).status, 200);
+        const json friends = StoredRecord(owner)["ReferredFriends"];
+        EXPECT_EQ(friends, json::array({"a", friendOf.uid})) << c.body;
+    }
+    EXPECT_EQ(stack_->Call("GET", target + "/fields/ReferredFriends", owner.idToken).status, 400);
+    EXPECT_EQ(stack_->Call("GET", target + "/fields/Missing", owner.idToken).status, 404);
 }
 
 TEST_P(DocumentRules, AnAppendMakesTheInvitersDocumentAndAddsEachIdOnce) {

@@ -59,18 +59,20 @@ if [ "$resume" -eq 0 ]; then
   rm -rf "$work/levels"
 fi
 
-stamp "planning"
-"$author" --data "$data" catalogue plan --work "$work" --scale "$scale" --pending-only
-
-count=$(wc -l < "$work/jobs.txt")
-stamp "running $count generation jobs on $jobs processes"
-status=0
-# Each line of jobs.txt is one plimsy-author command line; its output folder and seed are in it.
-xargs -P "$jobs" -L 1 "$author" --data "$data" -q < "$work/jobs.txt" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "regenerate.sh: some jobs fell short (exit $status); the build names the kinds of level that are short," >&2
-  echo "regenerate.sh: rerun with --resume to make the missing batches" >&2
-fi
+# A batch can stop early when the generator gives up on a layout; the next round goes on
+# with the missing levels of such batches only, each with a fresh seed.
+for round in 1 2 3 4; do
+  stamp "planning (round $round)"
+  "$author" --data "$data" -q catalogue plan --work "$work" --scale "$scale" --pending-only
+  count=$(wc -l < "$work/jobs.txt")
+  if [ "$count" -eq 0 ]; then
+    break
+  fi
+  stamp "running $count generation jobs on $jobs processes"
+  # Each line of jobs.txt is one plimsy-author command line; its output folder and seed are in it.
+  xargs -P "$jobs" -L 1 "$author" --data "$data" -q < "$work/jobs.txt" || \
+    echo "regenerate.sh: some batches stopped early; the next round makes their missing levels" >&2
+done
 
 stamp "building the level stores"
 "$author" --data "$data" catalogue build --work "$work"

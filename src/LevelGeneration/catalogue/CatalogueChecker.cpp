@@ -1,6 +1,8 @@
 #include "CatalogueChecker.h"
 
 #include <algorithm>
+#include <deque>
+#include <tuple>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -216,37 +218,59 @@ void CheckCounts(const std::vector<ModeContext>& modes, Problems& problems, Cata
     }
 }
 
-// No hidden word twice within a pack: walking the pack's places in order, each place must
-// still have a candidate that shares no hidden word with the levels taken for the places
-// before it; the walk takes the first such candidate (store order). Play chooses at random
-// and avoids the player's recent words, so this proves the pools leave it the room to.
+// No hidden word twice within a pack, as far as play itself can keep to it: level selection
+// passes over levels holding one of the player's last 150 found words (the device record's
+// BlacklistWords) whenever another candidate is left. Walking a pack's places in order, each
+// place must still have a candidate, not taken for an earlier place, with none of the last
+// 150 hidden words of the walk; the walk takes the first such candidate (store order). A pack
+// of small boards holds fewer than 150 words, so there it means no repeat at all. Fixed
+// (override) levels must not repeat a word within that window either.
+constexpr size_t kPlayedWordsWindow = 150;
+
 void CheckPackWords(const std::vector<ModeContext>& modes, Problems& problems, CatalogueCheckResult& result) {
     size_t walked = 0;
     for (const ModeContext& ctx : modes) {
         if (ctx.mode->Type == GameModeType::Daily) continue;  // a day's levels are fixed; see CheckDaily
         const LevelStore& levels = *ctx.mode->typeLevels;
+        std::map<std::tuple<int, int, Difficulty, bool>, std::vector<const LevelEntry*>> candidates;
+        auto candidatesOf = [&](const LevelAsk& ask, bool set2) -> const std::vector<const LevelEntry*>& {
+            const auto key = std::make_tuple(ask.size.x, ask.size.y, ask.difficulty, set2);
+            auto it = candidates.find(key);
+            if (it == candidates.end())
+                it = candidates.emplace(key, levels.GetLevels(ask.size.x, ask.size.y, ask.difficulty, set2)).first;
+            return it->second;
+        };
         for (const PackRef& ref : ctx.packs) {
             if (ref.comingSoon) continue;
             ++walked;
             for (const LanguageCode code : levels.Languages()) {
-                std::unordered_set<std::string> used;
+                const std::string language(LanguageName(code));
+                std::deque<std::string> window;
+                std::unordered_map<std::string, int> recent;
                 std::unordered_set<int32_t> taken;
-                auto take = [&](const std::vector<std::string_view>& words, int32_t id) {
-                    for (auto w : words) used.emplace(w);
+                auto take = [&](const std::vector<std::string>& words, int32_t id) {
+                    for (const auto& w : words) {
+                        window.push_back(w);
+                        ++recent[w];
+                        while (window.size() > kPlayedWordsWindow) {
+                            if (--recent[window.front()] == 0) recent.erase(window.front());
+                            window.pop_front();
+                        }
+                    }
                     taken.insert(id);
                 };
                 for (size_t i = 0; i < ref.pack->packLevels.size(); ++i) {
                     const LevelTemplate& t = ref.pack->packLevels[i];
+                    const std::string place = ref.name + " place " + std::to_string(i);
                     if (LevelDemand::ServedByOverride(t)) {
                         for (const auto& o : t.overrideLevels)
                             if (o.allLanguages && o.level) {
-                                std::vector<std::string_view> words;
+                                std::vector<std::string> words;
                                 for (const auto& s : o.level->sequences) {
                                     const std::string& w = s.GetWord(code);
-                                    if (used.count(w))
-                                        problems.Add("repeat", ref.name + " place " + std::to_string(i) + ": the " +
-                                                                   std::string(LanguageName(code)) + " word \"" + w +
-                                                                   "\" of its fixed level was met earlier in the pack");
+                                    if (recent.count(w))
+                                        problems.Add("repeat", place + ": the " + language + " word \"" + w +
+                                                                   "\" of its fixed level was met just before in the pack");
                                     words.push_back(w);
                                 }
                                 take(words, o.level->Id);
@@ -257,29 +281,33 @@ void CheckPackWords(const std::vector<ModeContext>& modes, Problems& problems, C
                     const LevelEntry* first = nullptr;
                     for (const LevelAsk& ask : LevelDemand::Asks(t)) {
                         const LevelEntry* fit = nullptr;
-                        for (const LevelEntry* e : levels.GetLevels(ask.size.x, ask.size.y, ask.difficulty, t.NounSet2Levels)) {
+                        for (const LevelEntry* e : candidatesOf(ask, t.NounSet2Levels)) {
                             if (taken.count(e->Id)) continue;
                             const auto words = e->HiddenWords(code);
-                            if (std::none_of(words.begin(), words.end(), [&](std::string_view w) { return used.count(std::string(w)) > 0; })) {
+                            if (std::none_of(words.begin(), words.end(),
+                                             [&](std::string_view w) { return recent.count(std::string(w)) > 0; })) {
                                 fit = e;
                                 break;
                             }
                         }
                         if (!fit)
-                            problems.Add("repeat", ref.name + " place " + std::to_string(i) + " (" +
-                                                       KindText(ask, t.NounSet2Levels) + "): in " +
-                                                       std::string(LanguageName(code)) +
-                                                       " every candidate repeats a hidden word of an earlier place");
+                            problems.Add("repeat", place + " (" + KindText(ask, t.NounSet2Levels) + "): in " + language +
+                                                       " every candidate holds one of the last " +
+                                                       std::to_string(kPlayedWordsWindow) + " hidden words met in the pack");
                         else if (!first)
                             first = fit;
                     }
-                    if (first) take(first->HiddenWords(code), first->Id);
+                    if (first) {
+                        std::vector<std::string> words;
+                        for (const auto w : first->HiddenWords(code)) words.emplace_back(w);
+                        take(words, first->Id);
+                    }
                 }
             }
         }
     }
-    result.notes.push_back("walked " + std::to_string(walked) +
-                           " packs in every language without meeting a hidden word twice");
+    result.notes.push_back("walked " + std::to_string(walked) + " packs in every language: no place has to serve a level " +
+                           "holding one of the last " + std::to_string(kPlayedWordsWindow) + " hidden words met in its pack");
 }
 
 void CheckDaily(const ShippedCatalogue& catalogue, const CatalogueCheckOptions& options, Problems& problems,

@@ -52,15 +52,15 @@ std::optional<double> ParseTimeSpanSeconds(std::string_view text) {
     }
     int parts[3] = {0, 0, 0};
     size_t count = 0, start = 0;
-    while (count < 3) {
+    while (true) {
         const size_t colon = clock.find(':', start);
         const std::string_view part = clock.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
-        if (part.size() > 2 || !Digits(part, parts[count])) return std::nullopt;
+        if (count == 3 || part.size() > 2 || !Digits(part, parts[count])) return std::nullopt;
         ++count;
         if (colon == std::string_view::npos) break;
         start = colon + 1;
     }
-    if (count < 2 || (count == 3 && clock.find(':', start) != std::string_view::npos)) return std::nullopt;
+    if (count < 2) return std::nullopt;
     if (!fraction.empty() && count != 3) return std::nullopt;
     if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
     double seconds = days * 86400.0 + parts[0] * 3600.0 + parts[1] * 60.0 + parts[2];

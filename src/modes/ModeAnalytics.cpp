@@ -1,0 +1,10 @@
+#include "ModeAnalytics.h"
+
+namespace plimsy {
+
+ModeAnalytics& ModeAnalytics::Hooks() {
+    static ModeAnalytics hooks;
+    return hooks;
+}
+
+}  // namespace plimsy

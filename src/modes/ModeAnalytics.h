@@ -1,0 +1,31 @@
+// Where the game modes send their level and hint reports. The analytics reporter of the shell
+// plugs its operations in at start-up; until then the reports go nowhere.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "GameState.h"
+#include "LevelDefinition.h"
+#include "Tile.h"
+#include "Types.h"
+#include "platform/DateTime.h"
+
+namespace plimsy {
+
+struct ModeAnalytics {
+    std::function<void(const LevelDefinition& level, const GameState& state, std::string_view language,
+                       GameModeType mode, DateTime dailyDate)>
+        EventLevelStart;
+    std::function<void(const LevelDefinition& level, double timeSpentSeconds, const GameState& state,
+                       std::string_view language, GameModeType mode, DateTime dailyDate)>
+        EventLevelEnd;
+    std::function<void(const LevelDefinition& level, GameModeType mode, int32_t totalLevelsPlayed,
+                       std::string_view language, int32_t hintedTilesBefore, const Tile& tile)>
+        ActivateHint;
+
+    // The process-wide hooks.
+    static ModeAnalytics& Hooks();
+};
+
+}  // namespace plimsy

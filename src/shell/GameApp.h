@@ -1,0 +1,39 @@
+// The game as one object over a runtime: it prepares the user folder, the device settings and
+// the localisation tables, starts the services, registers the three scenes and opens the
+// splash scene. The desktop executable and the headless tests drive the same object.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plimsy {
+
+class Runtime;
+class ShellContext;
+
+struct GameOptions {
+    std::string userDir;                 // empty: the XDG folders (UserFolders in src/services/local)
+    std::optional<std::string> locale;   // --lang
+    bool demo = false;                   // --demo (later)
+    std::optional<std::string> openLink; // --open-link URL (later)
+    std::optional<std::string> cloudUrl; // --cloud URL (later)
+};
+
+class GameApp {
+public:
+    GameApp(Runtime& runtime, GameOptions options);
+    ~GameApp();
+    void Start();                          // registers the scenes and loads the splash scene
+    std::string ActiveSceneName() const;   // "SplashScene", "MainScene", "GameScene"
+    std::string TopPopupName() const;      // "" when no popup is open
+    std::vector<std::string> OpenPopupNames() const;
+
+private:
+    Runtime& runtime_;
+    GameOptions options_;
+    std::unique_ptr<ShellContext> context_;
+};
+
+}  // namespace plimsy

@@ -1,0 +1,89 @@
+// Start-up of the long-lived managers. Init installs the device backends, then initialises the
+// managers in their fixed order once the cloud services are available; Update (once a frame)
+// watches until every manager the game needs is ready, reports Instantiated, and reports a
+// start-up that takes too long to the crash reporter.
+//
+// Managers that live in libraries built on top of this one (the game modes, the economy, ads,
+// identity providers, events) register their init and readiness with RegisterManager, so this
+// library does not depend on them. A manager nobody registered is skipped; the game modes'
+// GameMethods registers itself, and without it start-up waits for it.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Signal.h"
+
+namespace plimsy {
+
+enum class StartupManager {
+    UserMethods,
+    LanguageMethods,
+    GameMethods,
+    CommerceMethods,
+    AdMediationManager,
+    FacebookManager,
+    AppleSignInManager,
+    EventController,
+};
+inline constexpr int kStartupManagerCount = 8;
+
+std::string_view StartupManagerName(StartupManager manager);
+
+class ServiceManager {
+public:
+    struct Hooks {
+        std::function<void()> init;
+        std::function<bool()> ready;  // empty: ready once init ran
+    };
+
+    static ServiceManager& Instance();
+    // A fresh instance; the registrations are kept (they belong to the linked libraries).
+    static void ResetForTests();
+
+    // Replaces what start-up calls for manager; empty hooks remove the registration.
+    static void RegisterManager(StartupManager manager, Hooks hooks);
+    static const Hooks* RegisteredManager(StartupManager manager);
+
+    // Switches logging to the test environment's setting, installs the device key-value store
+    // and the remote configuration backend for userDir, and starts the managers (at once when
+    // the cloud services are available). Then runs the first frame of the watch.
+    void Init(const std::string& userDir);
+    // One frame of start-up: the managers' initialisation while it waits for the cloud
+    // services, the completion watch and the slow-start watch.
+    void Update(double deltaSeconds);
+
+    bool Instantiated() const { return instantiated_; }
+    bool Sandbox() const { return sandboxEnvironment; }
+    // The managers in the order they were initialised.
+    const std::vector<StartupManager>& InitOrder() const { return initOrder_; }
+
+    // Whether the cloud services answered their check; until the cloud start-up exists the
+    // services count as available.
+    std::function<bool()> cloudAvailable = [] { return true; };
+
+    // Raised once, when Instantiated becomes true.
+    Signal<> OnInstantiated;
+    // The test environment: log output is switched on only there.
+    bool sandboxEnvironment = false;
+
+private:
+    ServiceManager() = default;
+    void InitManagers();
+    bool WatchCompletion();
+    void WatchSlowStart(double deltaSeconds);
+    bool IsReady(StartupManager manager) const;
+
+    std::string userDir_;
+    bool started_ = false;
+    bool managersInitialised_ = false;
+    bool instantiated_ = false;
+    std::vector<StartupManager> initOrder_;
+    double elapsed_ = 0;
+    int slowChecksDone_ = 0;
+};
+
+}  // namespace plimsy
