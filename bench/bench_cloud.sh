@@ -36,7 +36,7 @@ trap cleanup EXIT
 
 start_server() {  # extra serve arguments
   : >"$WORK/server.log"
-  taskset -c 0 "$BIN" serve --port 0 --data "$WORK/data" --threads 64 \
+  taskset -c 0 "$BIN" serve --port 0 --data "$WORK/data" --threads 128 \
     --rate-per-address 0 --rate-per-account 0 --signups-per-hour 0 --max-connections 5000 "$@" \
     2>"$WORK/server.log" &
   SERVER_PID=$!

@@ -124,4 +124,58 @@ std::optional<std::string> Crypto::Base64UrlDecode(std::string_view text) {
     return out;
 }
 
+struct HmacKey::State {
+    EVP_MD* md = nullptr;
+    EVP_MD_CTX* inner = nullptr;
+    EVP_MD_CTX* outer = nullptr;
+    ~State() {
+        EVP_MD_CTX_free(inner);
+        EVP_MD_CTX_free(outer);
+        EVP_MD_free(md);
+    }
+};
+
+HmacKey::HmacKey(std::string_view key) : state_(std::make_unique<State>()) {
+    constexpr size_t kBlock = 64;  // SHA-256's block size
+    std::string block = key.size() > kBlock ? Crypto::Sha256(key) : std::string(key);
+    block.resize(kBlock, '\0');
+    std::string ipad = block, opad = block;
+    for (size_t i = 0; i < kBlock; ++i) {
+        ipad[i] = static_cast<char>(ipad[i] ^ 0x36);
+        opad[i] = static_cast<char>(opad[i] ^ 0x5c);
+    }
+    state_->md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    state_->inner = EVP_MD_CTX_new();
+    state_->outer = EVP_MD_CTX_new();
+    if (!state_->md || !state_->inner || !state_->outer ||
+        EVP_DigestInit_ex(state_->inner, state_->md, nullptr) != 1 ||
+        EVP_DigestUpdate(state_->inner, ipad.data(), ipad.size()) != 1 ||
+        EVP_DigestInit_ex(state_->outer, state_->md, nullptr) != 1 ||
+        EVP_DigestUpdate(state_->outer, opad.data(), opad.size()) != 1)
+        throw std::runtime_error("HMAC-SHA256 set-up failed");
+    OPENSSL_cleanse(block.data(), block.size());
+    OPENSSL_cleanse(ipad.data(), ipad.size());
+    OPENSSL_cleanse(opad.data(), opad.size());
+}
+
+HmacKey::~HmacKey() = default;
+HmacKey::HmacKey(HmacKey&&) noexcept = default;
+HmacKey& HmacKey::operator=(HmacKey&&) noexcept = default;
+
+std::string HmacKey::Mac(std::string_view data) const {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> inner{};
+    std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
+    unsigned int innerLength = 0, outLength = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const bool ok = ctx && EVP_MD_CTX_copy_ex(ctx, state_->inner) == 1 &&
+                    EVP_DigestUpdate(ctx, data.data(), data.size()) == 1 &&
+                    EVP_DigestFinal_ex(ctx, inner.data(), &innerLength) == 1 &&
+                    EVP_MD_CTX_copy_ex(ctx, state_->outer) == 1 &&
+                    EVP_DigestUpdate(ctx, inner.data(), innerLength) == 1 &&
+                    EVP_DigestFinal_ex(ctx, out.data(), &outLength) == 1;
+    EVP_MD_CTX_free(ctx);
+    if (!ok) throw std::runtime_error("HMAC-SHA256 failed");
+    return std::string(reinterpret_cast<const char*>(out.data()), outLength);
+}
+
 }  // namespace plimsy::cloud

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,22 @@ public:
     // trailing bits are refused, so one token has exactly one spelling.
     static std::string Base64UrlEncode(std::string_view bytes);
     static std::optional<std::string> Base64UrlDecode(std::string_view text);
+};
+
+// HMAC-SHA256 under one key, with the keyed inner and outer states computed once: every
+// request checks a token, and setting up a MAC from scratch costs more than the MAC itself.
+class HmacKey {
+public:
+    explicit HmacKey(std::string_view key);
+    ~HmacKey();
+    HmacKey(HmacKey&&) noexcept;
+    HmacKey& operator=(HmacKey&&) noexcept;
+
+    std::string Mac(std::string_view data) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace plimsy::cloud

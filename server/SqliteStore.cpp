@@ -15,10 +15,12 @@
 namespace plimsy::cloud {
 namespace {
 
+// Records are kilobytes, so their table keeps rowids (a WITHOUT ROWID table would spill them
+// to overflow pages); the small tables do without.
 constexpr const char* kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS documents (
   collection TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL, updated_ms INTEGER NOT NULL,
-  PRIMARY KEY (collection, id)) WITHOUT ROWID;
+  PRIMARY KEY (collection, id));
 CREATE TABLE IF NOT EXISTS counter_shards (
   counter TEXT NOT NULL, shard INTEGER NOT NULL, count INTEGER NOT NULL,
   PRIMARY KEY (counter, shard)) WITHOUT ROWID;
@@ -83,6 +85,14 @@ public:
             throw StoreError(sqlite3_errmsg(db_));
         statements_.emplace(sql, stmt);
         return stmt;
+    }
+
+    // A statement run often (transaction control): prepared once, not parsed on every call.
+    void Run(const char* sql) {
+        sqlite3_stmt* stmt = Prepare(sql);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw StoreError(sqlite3_errmsg(db_));
     }
 
     bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
@@ -359,7 +369,7 @@ struct SqliteStore::Impl {
 
     void RunBatch(std::vector<Job*>& batch) {
         try {
-            writer->Exec("BEGIN IMMEDIATE");
+            writer->Run("BEGIN IMMEDIATE");
         } catch (...) {
             for (Job* job : batch) job->error = std::current_exception();
             return;
@@ -367,9 +377,9 @@ struct SqliteStore::Impl {
         SqliteTransaction txn(*writer, true);
         for (Job* job : batch) {
             try {
-                writer->Exec("SAVEPOINT job");
+                writer->Run("SAVEPOINT job");
                 (*job->work)(txn);
-                writer->Exec("RELEASE job");
+                writer->Run("RELEASE job");
             } catch (...) {
                 job->error = std::current_exception();
                 if (!writer->InTransaction()) {
@@ -379,8 +389,8 @@ struct SqliteStore::Impl {
                     return;
                 }
                 try {
-                    writer->Exec("ROLLBACK TO job");
-                    writer->Exec("RELEASE job");
+                    writer->Run("ROLLBACK TO job");
+                    writer->Run("RELEASE job");
                 } catch (...) {
                     Abandon(batch);
                     return;
@@ -388,7 +398,7 @@ struct SqliteStore::Impl {
             }
         }
         try {
-            writer->Exec("COMMIT");
+            writer->Run("COMMIT");
         } catch (...) {
             Abandon(batch);
         }
@@ -396,7 +406,7 @@ struct SqliteStore::Impl {
 
     void Abandon(std::vector<Job*>& batch) {
         try {
-            if (writer->InTransaction()) writer->Exec("ROLLBACK");
+            if (writer->InTransaction()) writer->Run("ROLLBACK");
         } catch (...) {
         }
         FailAll(batch, "the write could not be committed");
@@ -462,14 +472,14 @@ void SqliteStore::Write(const Work& work) {
 void SqliteStore::Read(const Work& work) {
     auto reader = impl_->TakeReader();
     try {
-        reader->Exec("BEGIN");
+        reader->Run("BEGIN");
         SqliteTransaction txn(*reader, false);
         work(txn);
-        reader->Exec("COMMIT");
+        reader->Run("COMMIT");
     } catch (...) {
         bool reusable = true;
         try {
-            if (reader->InTransaction()) reader->Exec("ROLLBACK");
+            if (reader->InTransaction()) reader->Run("ROLLBACK");
         } catch (...) {
             reusable = false;  // a handle that cannot roll back is dropped, not reused
         }

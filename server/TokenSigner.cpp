@@ -32,10 +32,17 @@ bool ReadInt(const nlohmann::json& payload, const char* key, int64_t& out) {
 
 }  // namespace
 
-TokenSigner::TokenSigner(std::string key, std::string issuer, std::string audience)
-    : key_(std::move(key)), issuer_(std::move(issuer)), audience_(std::move(audience)) {
-    if (key_.size() < 32) throw std::invalid_argument("token key shorter than 32 bytes");
+namespace {
+
+const std::string& CheckedKey(const std::string& key) {
+    if (key.size() < 32) throw std::invalid_argument("token key shorter than 32 bytes");
+    return key;
 }
+
+}  // namespace
+
+TokenSigner::TokenSigner(std::string key, std::string issuer, std::string audience)
+    : key_(CheckedKey(key)), issuer_(std::move(issuer)), audience_(std::move(audience)) {}
 
 std::string TokenSigner::Sign(TokenClaims claims) const {
     nlohmann::json payload = {{"iss", issuer_},          {"aud", audience_},
@@ -45,7 +52,7 @@ std::string TokenSigner::Sign(TokenClaims claims) const {
     if (!claims.name.empty()) payload["name"] = claims.name;
     if (!claims.nonce.empty()) payload["nonce"] = claims.nonce;
     std::string signingInput = HeaderSegment() + "." + Crypto::Base64UrlEncode(payload.dump());
-    const std::string signature = Crypto::Base64UrlEncode(Crypto::HmacSha256(key_, signingInput));
+    const std::string signature = Crypto::Base64UrlEncode(key_.Mac(signingInput));
     return signingInput + "." + signature;
 }
 
@@ -66,7 +73,7 @@ std::optional<TokenClaims> TokenSigner::Verify(std::string_view token, int64_t n
     const std::string_view signingInput = token.substr(0, secondDot);
     const auto signature = Crypto::Base64UrlDecode(token.substr(secondDot + 1));
     if (!signature || signature->size() != 32) return fail(TokenFailure::Malformed);
-    if (!Crypto::ConstantTimeEquals(*signature, Crypto::HmacSha256(key_, signingInput)))
+    if (!Crypto::ConstantTimeEquals(*signature, key_.Mac(signingInput)))
         return fail(TokenFailure::BadSignature);
 
     // Past this point the payload is our own writing; it is still parsed with limits.

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/Crypto.h"
+
 namespace plimsy::cloud {
 
 struct TokenClaims {
@@ -42,7 +44,7 @@ public:
     static constexpr int64_t kAllowedClockSkew = 300;
 
 private:
-    std::string key_;
+    HmacKey key_;
     std::string issuer_;
     std::string audience_;
 };

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
-#include <set>
 #include <unordered_set>
 
 #include "server/JsonLimits.h"
@@ -103,7 +102,7 @@ private:
     struct Frame {
         bool isObject;
         Role role;
-        std::set<std::string> keys;
+        std::unordered_set<std::string> keys;
         std::string packKey;
         size_t count;
     };

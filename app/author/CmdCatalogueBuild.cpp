@@ -270,6 +270,39 @@ GamePackBundle BuildDailyPacks(const Design& design) {
     return bundle;
 }
 
+// The pack catalogue without the fields that hold their defaults: the game parses this file
+// at every start, and a thousand templates written out in full cost it several milliseconds.
+std::string CompactCatalogueJson(const GamePackBundle& bundle) {
+    json root = json::parse(CatalogueToJson(bundle));
+    const json defaults = json::parse(CatalogueToJson([] {
+        GamePackBundle b;
+        b.allGamePacks.emplace_back();
+        b.allGamePacks[0].packs.emplace_back();
+        b.allGamePacks[0].packs[0].packLevels.resize(1);
+        return b;
+    }()));
+    const json& defaultPack = defaults["allGamePacks"][0]["packs"][0];
+    const json& defaultTemplate = defaultPack["packLevels"][0];
+    auto strip = [](json& object, const json& defaultsOf, std::initializer_list<const char*> keep) {
+        for (auto it = object.begin(); it != object.end();) {
+            const bool kept = std::any_of(keep.begin(), keep.end(), [&](const char* k) { return it.key() == k; });
+            if (!kept && defaultsOf.contains(it.key()) && defaultsOf[it.key()] == it.value()) it = object.erase(it);
+            else ++it;
+        }
+    };
+    auto stripCollection = [&](json& c) {
+        for (auto& pack : c["packs"]) {
+            strip(pack["packVisuals"], defaultPack["packVisuals"], {});
+            // A pack without packLevels would get the ten default templates: always write them.
+            strip(pack, defaultPack, {"id", "packLevels"});
+            for (auto& t : pack["packLevels"]) strip(t, defaultTemplate, {"difficulty", "boardSize"});
+        }
+    };
+    for (auto& c : root["allGamePacks"]) stripCollection(c);
+    stripCollection(root["comingSoonPack"]);
+    return root.dump(1);
+}
+
 // ---- plan ----------------------------------------------------------------------------------
 
 struct Job {
@@ -349,8 +382,8 @@ void RunPlan(const PlanArgs& args) {
     const GamePackBundle daily = BuildDailyPacks(design);
     const std::string corePath = design.folder + "/" + design.root.at("core").at("output").get<std::string>();
     const std::string dailyPath = design.folder + "/" + design.root.at("daily").at("output").get<std::string>();
-    WriteFileOrThrow(corePath, CatalogueToJson(core) + "\n");
-    WriteFileOrThrow(dailyPath, CatalogueToJson(daily) + "\n");
+    WriteFileOrThrow(corePath, CompactCatalogueJson(core) + "\n");
+    WriteFileOrThrow(dailyPath, CompactCatalogueJson(daily) + "\n");
 
     bool set2 = false;
     if (args.set2 == "yes") set2 = true;

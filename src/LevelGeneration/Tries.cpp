@@ -1,6 +1,7 @@
 #include "Tries.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "Text.h"
 #include "TriesImpl.h"
@@ -55,31 +56,41 @@ void Tries::Impl::Reset() {
     frozen.store(false, std::memory_order_relaxed);
 }
 
+uint32_t Tries::Impl::FindChild(uint32_t parent, char32_t c) const {
+    const BuildNode& p = build[parent];
+    if (p.Children() > kListedChildren) {
+        auto it = buildIndex.find((static_cast<uint64_t>(parent) << 32) | c);
+        return it == buildIndex.end() ? kNone : it->second;
+    }
+    for (uint32_t k = p.firstChild; k != kNone; k = build[k].nextSibling)
+        if (build[k].Label() == c) return k;
+    return kNone;
+}
+
 uint32_t Tries::Impl::FindOrCreateChild(uint32_t parent, char32_t c) {
-    const uint64_t key = (static_cast<uint64_t>(parent) << 32) | c;
-    const BuildNode& parentNode = build[parent];
-    const bool indexed = parentNode.Children() > kListedChildren;
-    const char32_t last = parentNode.lastChild == kNone ? 0 : build[parentNode.lastChild].Label();
+    const BuildNode& p = build[parent];
     // A sorted list adds each node's children in ascending order; then a character beyond
     // the last child's is new without looking at the others.
-    const bool beyond = parentNode.lastChild == kNone || (parentNode.Ascending() && c > last);
-    if (beyond) {
-    } else if (indexed) {
-        if (auto it = buildIndex.find(key); it != buildIndex.end()) return it->second;
-    } else {
-        for (uint32_t k = parentNode.firstChild; k != kNone; k = build[k].nextSibling)
-            if (build[k].Label() == c) return k;
-    }
+    if (p.lastChild == kNone || (p.Ascending() && c > build[p.lastChild].Label())) return AppendChild(parent, c);
+    const uint32_t found = FindChild(parent, c);
+    return found != kNone ? found : AppendChild(parent, c);
+}
+
+uint32_t Tries::Impl::AppendChild(uint32_t parent, char32_t c) {
     const uint32_t id = static_cast<uint32_t>(build.size());
     build.push_back(BuildNode::Make(c, false, 0));
     BuildNode& p = build[parent];
-    if (!beyond) p.info &= ~kAscendingBit;
-    if (p.lastChild == kNone) p.firstChild = id;
-    else build[p.lastChild].nextSibling = id;
+    if (p.lastChild == kNone) {
+        p.firstChild = id;
+    } else {
+        if (c < build[p.lastChild].Label()) p.info &= ~kAscendingBit;
+        build[p.lastChild].nextSibling = id;
+    }
     p.lastChild = id;
+    const bool indexed = p.Children() > kListedChildren;
     p.CountChild();
     if (indexed) {
-        buildIndex.emplace(key, id);
+        buildIndex.emplace((static_cast<uint64_t>(parent) << 32) | c, id);
     } else if (p.Children() > kListedChildren) {
         for (uint32_t k = p.firstChild; k != kNone; k = build[k].nextSibling)
             buildIndex.emplace((static_cast<uint64_t>(parent) << 32) | build[k].Label(), k);
@@ -335,49 +346,49 @@ void Tries::Add(std::string_view utf8) { Add(std::u32string_view(Utf8ToU32(utf8)
 
 namespace {
 
-template <class Next>
-uint32_t Walk(const Tries::Impl& t, Next next) {
-    t.EnsureFrozen();
-    uint32_t node = 0;
-    char32_t c;
-    while (next(c)) {
-        node = t.Child(node, c);
-        if (node == Tries::Impl::kNone) break;
+struct WalkResult {
+    bool exists;
+    bool end;
+};
+
+template <class Text>
+char32_t Decode(Text text, size_t& i) {
+    if constexpr (std::is_same_v<Text, std::u32string_view>) return text[i++];
+    else return NextChar(text, i);
+}
+
+template <class Text>
+WalkResult Walk(const Tries::Impl& t, Text text) {
+    using Impl = Tries::Impl;
+    if (!t.frozen.load(std::memory_order_acquire)) {
+        // A tree not yet frozen (a level's bonus words, looked up a few times in a level) is
+        // read in its build form rather than laid out anew for a look-up or two. The lock
+        // keeps a concurrent freeze from taking the build form away mid-walk.
+        std::lock_guard lock(t.freezeMutex);
+        if (!t.frozen.load(std::memory_order_relaxed)) {
+            uint32_t node = 0;
+            for (size_t i = 0; i < text.size();) {
+                node = t.FindChild(node, Decode(text, i));
+                if (node == Impl::kNone) return {false, false};
+            }
+            return {true, t.build[node].End()};
+        }
     }
-    return node;
-}
-
-uint32_t WalkU32(const Tries::Impl& t, std::u32string_view chars) {
-    size_t i = 0;
-    return Walk(t, [&](char32_t& c) {
-        if (i == chars.size()) return false;
-        c = chars[i++];
-        return true;
-    });
-}
-
-uint32_t WalkUtf8(const Tries::Impl& t, std::string_view utf8) {
-    size_t i = 0;
-    return Walk(t, [&](char32_t& c) {
-        if (i == utf8.size()) return false;
-        c = NextChar(utf8, i);
-        return true;
-    });
+    uint32_t node = 0;
+    for (size_t i = 0; i < text.size();) {
+        node = t.Child(node, Decode(text, i));
+        if (node == Impl::kNone) return {false, false};
+    }
+    return {true, t.IsEnd(node)};
 }
 
 }  // namespace
 
-bool Tries::FindPrefix(std::u32string_view chars) const { return WalkU32(Internal(), chars) != Impl::kNone; }
-bool Tries::FindPrefix(std::string_view utf8) const { return WalkUtf8(Internal(), utf8) != Impl::kNone; }
+bool Tries::FindPrefix(std::u32string_view chars) const { return Walk(Internal(), chars).exists; }
+bool Tries::FindPrefix(std::string_view utf8) const { return Walk(Internal(), utf8).exists; }
 
-bool Tries::FindWord(std::u32string_view chars) const {
-    const uint32_t node = WalkU32(Internal(), chars);
-    return node != Impl::kNone && Internal().IsEnd(node);
-}
-bool Tries::FindWord(std::string_view utf8) const {
-    const uint32_t node = WalkUtf8(Internal(), utf8);
-    return node != Impl::kNone && Internal().IsEnd(node);
-}
+bool Tries::FindWord(std::u32string_view chars) const { return Walk(Internal(), chars).end; }
+bool Tries::FindWord(std::string_view utf8) const { return Walk(Internal(), utf8).end; }
 
 namespace {
 

@@ -120,7 +120,10 @@ struct Tries::Impl {
     void Add(std::u32string_view word);
     // Marks the node a word end; counts it when it was not one.
     void MarkEnd(uint32_t buildNode);
+    uint32_t FindChild(uint32_t buildNode, char32_t c) const;  // kNone when absent
     uint32_t FindOrCreateChild(uint32_t buildNode, char32_t c);
+    // Adds a child known not to exist yet.
+    uint32_t AppendChild(uint32_t buildNode, char32_t c);
 
     // Freezing is logically const: the words do not change, only their layout.
     void EnsureFrozen() const {

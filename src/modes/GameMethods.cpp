@@ -6,6 +6,7 @@
 
 #include "DateKey.h"
 #include "LanguageMethods.h"
+#include "LocalBackends.h"
 #include "ModeAnalytics.h"
 #include "ServiceManager.h"
 #include "Text.h"
@@ -25,6 +26,7 @@ const bool registeredForStartup = [] {
     ServiceManager::RegisterManager(StartupManager::GameMethods,
                                     {[] { GameMethods::Instance().Init(); },
                                      [] { return GameMethods::Instance().Instantiated(); }});
+    ServiceManager::RegisterBackendInstaller(InstallLocalBackends);
     return true;
 }();
 

@@ -7,10 +7,7 @@
 #include "RemoteConfigs.h"
 #include "UserMethods.h"
 #include "platform/CrashReporter.h"
-#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "services/local/FileKeyValueStore.h"
-#include "services/local/LocalRemoteConfig.h"
 
 namespace plimsy {
 namespace {
@@ -18,6 +15,11 @@ namespace {
 std::unique_ptr<ServiceManager>& InstanceSlot() {
     static std::unique_ptr<ServiceManager> instance;
     return instance;
+}
+
+std::function<void(const std::string&)>& BackendInstaller() {
+    static std::function<void(const std::string&)> installer;
+    return installer;
 }
 
 std::array<std::optional<ServiceManager::Hooks>, kStartupManagerCount>& Registry() {
@@ -79,6 +81,10 @@ void ServiceManager::RegisterManager(StartupManager manager, Hooks hooks) {
         entry = std::move(hooks);
 }
 
+void ServiceManager::RegisterBackendInstaller(std::function<void(const std::string& userDir)> installer) {
+    BackendInstaller() = std::move(installer);
+}
+
 const ServiceManager::Hooks* ServiceManager::RegisteredManager(StartupManager manager) {
     const auto& entry = Registry()[static_cast<size_t>(manager)];
     return entry ? &*entry : nullptr;
@@ -94,10 +100,7 @@ void ServiceManager::Init(const std::string& userDir) {
     Log::SetEnabled(sandboxEnvironment);
     Log::Info("<--- ServiceManager instantiated --->");
 
-    DeviceKeys::Install(std::make_shared<FileKeyValueStore>(userDir));
-    // The remote configuration without a server: the registered defaults answer until the
-    // cloud start-up installs the real service.
-    RemoteConfigs::Install(std::make_shared<LocalRemoteConfig>());
+    if (auto& install = BackendInstaller()) install(userDir);
     RemoteConfigs::RegisterDefaults();
     RemoteConfigs::FetchDataAsync();
     // The analytics service starts with the analytics reporter (shell).

@@ -5,7 +5,7 @@
 //
 // Managers that live in libraries built on top of this one (the game modes, the economy, ads,
 // identity providers, events) register their init and readiness with RegisterManager, so this
-// library does not depend on them. A manager nobody registered is skipped; the game modes'
+// library does not depend on them (the device backends are registered the same way). A manager nobody registered is skipped; the game modes'
 // GameMethods registers itself, and without it start-up waits for it.
 #pragma once
 
@@ -47,6 +47,10 @@ public:
     // Replaces what start-up calls for manager; empty hooks remove the registration.
     static void RegisterManager(StartupManager manager, Hooks hooks);
     static const Hooks* RegisteredManager(StartupManager manager);
+    // What Init installs as the device key-value store and remote configuration backend for
+    // the player's folder. The game modes' library registers the device backends (this library
+    // cannot link them); with none registered the in-memory store and the defaults answer.
+    static void RegisterBackendInstaller(std::function<void(const std::string& userDir)> installer);
 
     // Switches logging to the test environment's setting, installs the device key-value store
     // and the remote configuration backend for userDir, and starts the managers (at once when

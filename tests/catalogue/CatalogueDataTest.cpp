@@ -105,7 +105,7 @@ TEST_F(CatalogueCheckTest, CompleteCatalogueLoadsAndPasses) {
     EXPECT_EQ(catalogue.Mode(GameModeType::Event).events.at(0).eventTiers.size(), 1u);
     EXPECT_EQ(catalogue.Stores().size(), 3u);  // every mode's allLevels shares the three stores
     const LevelStore* store = nullptr;
-    ASSERT_NE(catalogue.FindLevel(31, &store), nullptr);
+    ASSERT_NE(catalogue.FindLevel(91, &store), nullptr);  // the first daily level
     EXPECT_EQ(store, catalogue.Mode(GameModeType::Daily).typeLevels.get());
     const CatalogueCheckResult result = Check();
     EXPECT_TRUE(result.Passed()) << Joined(result);
@@ -121,27 +121,28 @@ TEST_F(CatalogueCheckTest, EachBrokenPieceIsReported) {
     const std::vector<Case> cases = {
         {"ambiguous level",
          [](auto& f) {
-             // The first row's last letter also sits next to its middle letter, in the second
-             // row: the first word can be traced off its own cells.
+             // The first row's last two letters also follow its second letter in the second row:
+             // the first word can be traced off its own cells.
              auto& s = f.core[0].sequences;
              const std::u32string first = Utf8ToU32(s[0].GetWord(LanguageCode::English));
              std::u32string second = Utf8ToU32(s[1].GetWord(LanguageCode::English));
              second[1] = first[2];
+             second[2] = first[3];
              s[1].AddWord(LanguageCode::English, U32ToUtf8(second));
          },
          "does not verify"},
         {"blocked hidden word",
          [](auto& f) {
              // A row of the same length, a word of its own: it still verifies.
-             f.core[1].sequences[0].AddWord(LanguageCode::English, "ban");
-             std::ofstream(f.Path("words/en/blocklist.txt")) << "ban\n";
+             f.core[1].sequences[0].AddWord(LanguageCode::English, "bann");
+             std::ofstream(f.Path("words/en/blocklist.txt")) << "bann\n";
          },
-         "hidden word \"ban\" is on the block list"},
+         "hidden word \"bann\" is on the block list"},
         {"blocked bonus word",
          [](auto& f) { f.core[2].allWords[1].CreateTrie({"förbjuden"}); },
          "bonus word \"förbjuden\" is on the block list"},
         {"missing block list", [](auto& f) { fs::remove(f.Path("words/sv/blocklist.txt")); }, "sv/blocklist.txt is missing"},
-        {"pool too small", [](auto& f) { f.core.resize(29); }, "core 3x3 Easy set1: 29 levels, 30 needed"},
+        {"pool too small", [](auto& f) { f.core.resize(29); }, "core 4x4 Easy set1: 29 levels, 30 needed"},
         {"template cannot be served",
          [](auto& f) {
              for (auto& l : f.event) l.difficulty = Difficulty::Medium;
@@ -150,12 +151,12 @@ TEST_F(CatalogueCheckTest, EachBrokenPieceIsReported) {
         {"day without its levels", [](auto& f) { f.daily[1].dailyDate.clear(); }, "daily 2027-01-02 Small: no level"},
         {"fixed pool repeats a word",
          [](auto& f) {
-             // Every level of the pool shares one English word with the first: the pack's
-             // second place cannot avoid meeting it again.
+             // Every 4 x 4 level shares one English word with the first: the pack's second
+             // place cannot avoid meeting it again.
              const std::string word = f.core[0].sequences[0].GetWord(LanguageCode::English);
-             for (auto& l : f.core) l.sequences[0].AddWord(LanguageCode::English, word);
+             for (size_t i = 0; i < 30; ++i) f.core[i].sequences[0].AddWord(LanguageCode::English, word);
          },
-         "in English every candidate holds one of the last 150 hidden words met in the pack"},
+         "in English every candidate repeats a hidden word of four or more letters met earlier in the pack"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -101,7 +101,7 @@ CatalogueFixture::CatalogueFixture(const std::string& name) {
     GamePackBundle corePacks;
     corePacks.allGamePacks.emplace_back();
     LevelPack first;
-    first.packLevels = {Template(3, 3, Difficulty::Easy), Template(3, 3, Difficulty::Easy), Template(3, 3, Difficulty::Easy)};
+    first.packLevels = {Template(4, 4, Difficulty::Easy), Template(4, 4, Difficulty::Easy), Template(4, 4, Difficulty::Easy)};
     corePacks.allGamePacks[0].packs.push_back(first);
     LevelPack soon = first;
     soon.SetId(1);
@@ -160,6 +160,9 @@ CatalogueFixture::CatalogueFixture(const std::string& name) {
             into.push_back(std::move(level));
         }
     };
+    add(core, 30, 4, 4, Difficulty::Easy, GameModeType::Core, languages);
+    // The fallback sizes of the core template.
+    add(core, 30, 4, 3, Difficulty::Easy, GameModeType::Core, languages);
     add(core, 30, 3, 3, Difficulty::Easy, GameModeType::Core, languages);
     add(daily, 30, 3, 3, Difficulty::Easy, GameModeType::Daily, languages);
     add(daily, 30, 4, 4, Difficulty::Medium, GameModeType::Daily, languages);

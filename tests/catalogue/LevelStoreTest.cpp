@@ -136,6 +136,7 @@ TEST_F(LevelStoreTest, DamagedIndexIsRefusedNamingTheFile) {
         {"difficulty", replace("level\t10\t4\t5\t2", "level\t10\t4\t5\t7"), "difficulty must be 0-2"},
         {"date", replace("2027-03-04", "2027-13-04"), "is not yyyy-MM-dd"},
         {"duplicate id", replace("level\t11\t", "level\t10\t"), "the id is used twice"},
+        {"empty word", [](std::string& t) { t.replace(t.rfind('\t') + 1, 0, " "); }, "an empty word"},
         {"word count", [](std::string& t) { t.replace(t.rfind('\t') + 1, 0, "extra "); }, "words where en has"},
         {"block past end", [](std::string& t) {
              const size_t at = t.find("level\t100\t");

@@ -61,7 +61,7 @@ TEST(CatalogueCommandTest, CheckExitsOneWithItsReasons) {
     fixture.WriteStores();
     RunResult r = Author(data + " catalogue check" + range);
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.output.find("problem: core 3x3 Easy set1: 20 levels, 30 needed"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("problem: core 4x4 Easy set1: 20 levels, 30 needed"), std::string::npos) << r.output;
 
     std::filesystem::remove(fixture.Path("modes/daily.json"));
     r = Author(data + " catalogue check" + range);

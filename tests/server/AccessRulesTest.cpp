@@ -194,6 +194,16 @@ TEST(Tokens, ForgedAlteredAndStaleTokensAreRefused) {
     EXPECT_EQ(stack.Call("GET", target, good).status, 200);
 }
 
+TEST(Tokens, HmacMatchesTheStandardsTestVectors) {
+    // RFC 4231, cases 1 and 6 (a key longer than the hash's block).
+    EXPECT_EQ(Crypto::Hex(HmacKey(std::string(20, '\x0b')).Mac("Hi There")),
+              "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
+    EXPECT_EQ(Crypto::Hex(HmacKey(std::string(131, '\xaa')).Mac("Test Using Larger Than Block-Size Key - Hash Key First")),
+              "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+    EXPECT_EQ(Crypto::Hex(Crypto::HmacSha256(std::string(20, '\x0b'), "Hi There")),
+              "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
+}
+
 TEST(Tokens, Base64UrlDecodingIsStrict) {
     struct Case {
         const char* text;

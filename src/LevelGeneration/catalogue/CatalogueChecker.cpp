@@ -1,7 +1,6 @@
 #include "CatalogueChecker.h"
 
 #include <algorithm>
-#include <deque>
 #include <tuple>
 #include <filesystem>
 #include <unordered_map>
@@ -218,14 +217,14 @@ void CheckCounts(const std::vector<ModeContext>& modes, Problems& problems, Cata
     }
 }
 
-// No hidden word twice within a pack, as far as play itself can keep to it: level selection
-// passes over levels holding one of the player's last 150 found words (the device record's
-// BlacklistWords) whenever another candidate is left. Walking a pack's places in order, each
-// place must still have a candidate, not taken for an earlier place, with none of the last
-// 150 hidden words of the walk; the walk takes the first such candidate (store order). A pack
-// of small boards holds fewer than 150 words, so there it means no repeat at all. Fixed
-// (override) levels must not repeat a word within that window either.
-constexpr size_t kPlayedWordsWindow = 150;
+// No hidden word twice within a pack: walking a pack's places in order, each place must still
+// have a candidate, not taken for an earlier place, that holds no hidden word met earlier in
+// the pack; the walk takes the first such candidate (store order). Play picks at random and
+// passes over levels with the player's recent words, so the walk proves the pools leave it
+// the room to. Three-letter words are left out: every three-cell path needs a three-letter
+// noun in each of the eight languages at once, and some languages have only a few dozen of
+// them (Italian 49, Spanish 62), so they must come back; the report shows how often.
+constexpr size_t kMinRepeatLength = 4;
 
 void CheckPackWords(const std::vector<ModeContext>& modes, Problems& problems, CatalogueCheckResult& result) {
     size_t walked = 0;
@@ -245,18 +244,12 @@ void CheckPackWords(const std::vector<ModeContext>& modes, Problems& problems, C
             ++walked;
             for (const LanguageCode code : levels.Languages()) {
                 const std::string language(LanguageName(code));
-                std::deque<std::string> window;
-                std::unordered_map<std::string, int> recent;
+                std::unordered_set<std::string> used;
                 std::unordered_set<int32_t> taken;
+                auto counts = [](std::string_view w) { return CharCount(w) >= kMinRepeatLength; };
                 auto take = [&](const std::vector<std::string>& words, int32_t id) {
-                    for (const auto& w : words) {
-                        window.push_back(w);
-                        ++recent[w];
-                        while (window.size() > kPlayedWordsWindow) {
-                            if (--recent[window.front()] == 0) recent.erase(window.front());
-                            window.pop_front();
-                        }
-                    }
+                    for (const auto& w : words)
+                        if (counts(w)) used.insert(w);
                     taken.insert(id);
                 };
                 for (size_t i = 0; i < ref.pack->packLevels.size(); ++i) {
@@ -268,9 +261,9 @@ void CheckPackWords(const std::vector<ModeContext>& modes, Problems& problems, C
                                 std::vector<std::string> words;
                                 for (const auto& s : o.level->sequences) {
                                     const std::string& w = s.GetWord(code);
-                                    if (recent.count(w))
+                                    if (used.count(w))
                                         problems.Add("repeat", place + ": the " + language + " word \"" + w +
-                                                                   "\" of its fixed level was met just before in the pack");
+                                                                   "\" of its fixed level was met earlier in the pack");
                                     words.push_back(w);
                                 }
                                 take(words, o.level->Id);
@@ -285,15 +278,15 @@ void CheckPackWords(const std::vector<ModeContext>& modes, Problems& problems, C
                             if (taken.count(e->Id)) continue;
                             const auto words = e->HiddenWords(code);
                             if (std::none_of(words.begin(), words.end(),
-                                             [&](std::string_view w) { return recent.count(std::string(w)) > 0; })) {
+                                             [&](std::string_view w) { return used.count(std::string(w)) > 0; })) {
                                 fit = e;
                                 break;
                             }
                         }
                         if (!fit)
                             problems.Add("repeat", place + " (" + KindText(ask, t.NounSet2Levels) + "): in " + language +
-                                                       " every candidate holds one of the last " +
-                                                       std::to_string(kPlayedWordsWindow) + " hidden words met in the pack");
+                                                       " every candidate repeats a hidden word of four or more letters"
+                                                       " met earlier in the pack");
                         else if (!first)
                             first = fit;
                     }
@@ -306,8 +299,8 @@ void CheckPackWords(const std::vector<ModeContext>& modes, Problems& problems, C
             }
         }
     }
-    result.notes.push_back("walked " + std::to_string(walked) + " packs in every language: no place has to serve a level " +
-                           "holding one of the last " + std::to_string(kPlayedWordsWindow) + " hidden words met in its pack");
+    result.notes.push_back("walked " + std::to_string(walked) +
+                           " packs in every language without meeting a hidden word of four or more letters twice");
 }
 
 void CheckDaily(const ShippedCatalogue& catalogue, const CatalogueCheckOptions& options, Problems& problems,

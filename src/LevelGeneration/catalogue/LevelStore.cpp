@@ -4,7 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <optional>
 #include <unordered_set>
 
 #include "LevelJson.h"
@@ -23,18 +23,34 @@ namespace {
 constexpr uint32_t kMaxBlockBytes = 64u << 20;
 constexpr uint32_t kMaxLinesPerBlock = 4096;
 
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-    std::vector<std::string_view> fields;
+void SplitTabs(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
     size_t start = 0;
     while (true) {
         const size_t tab = line.find('\t', start);
         if (tab == std::string_view::npos) {
             fields.push_back(line.substr(start));
-            return fields;
+            return;
         }
         fields.push_back(line.substr(start, tab - start));
         start = tab + 1;
     }
+}
+
+// Counts one language's words of an index row: single spaces between non-empty words.
+// Start-up reads every row, so this allocates nothing; that the words of a level differ is
+// checked when its record is read (ParseRecord) and by the catalogue check.
+std::optional<std::string> CountWords(std::string_view all, size_t& count) {
+    count = 0;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t space = all.find(' ', start);
+        if (space == std::string_view::npos) space = all.size();
+        if (space == start) return std::string("an empty word (words are separated by one space)");
+        ++count;
+        start = space + 1;
+    }
+    return std::nullopt;
 }
 
 template <typename T>
@@ -57,6 +73,35 @@ bool IsSafeShardName(std::string_view name) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
                c == '.';
     }) && name.find("..") == std::string_view::npos;
+}
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF), checked over the
+// whole index at once without decoding it.
+bool IsStrictUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07;
+        else return false;
+        if (end - p <= extra) return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        p += extra + 1;
+    }
+    return true;
 }
 
 std::string Describe(const LevelEntry& e) { return "level " + std::to_string(e.Id); }
@@ -124,14 +169,17 @@ LevelStore LevelStore::Open(const std::string& folder) {
         throw DataError(indexPath + ": " + e.what());
     }
 
+    if (!IsStrictUtf8(text)) throw DataError(indexPath + ": not valid UTF-8");
     LevelStore store;
     store.folder_ = folder;
+    store.entries_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
     size_t lineNumber = 0;
     auto fail = [&](const std::string& problem) -> DataError {
         return DataError(indexPath + ": line " + std::to_string(lineNumber) + ": " + problem);
     };
     bool sawHeader = false, sawLanguages = false;
     std::unordered_set<int32_t> ids;
+    std::vector<std::string_view> f;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -140,7 +188,7 @@ LevelStore LevelStore::Open(const std::string& folder) {
         pos = end + 1;
         ++lineNumber;
         if (line.empty() || line.front() == '#') continue;
-        const std::vector<std::string_view> f = SplitTabs(line);
+        SplitTabs(line, f);
         const std::string_view tag = f[0];
         if (!sawHeader) {
             int version = 0;
@@ -198,24 +246,19 @@ LevelStore LevelStore::Open(const std::string& folder) {
                 throw fail(what + ": block offset and length must be a byte range of at most " +
                            std::to_string(kMaxBlockBytes) + " bytes");
             if (!ParseNumber(f[13], e.line) || e.line >= kMaxLinesPerBlock) throw fail(what + ": line in block out of range");
-            size_t count = 0;
+            size_t firstCount = 0;
             for (size_t i = 0; i < store.languages_.size(); ++i) {
                 const LanguageCode code = store.languages_[i];
                 const std::string_view words = f[14 + i];
                 const std::string locale(LanguageLocale(code));
-                if (!IsValidUtf8(words)) throw fail(what + ": " + locale + " words are not valid UTF-8");
+                size_t count = 0;
+                if (words.empty()) throw fail(what + ": no " + locale + " words");
+                if (auto problem = CountWords(words, count)) throw fail(what + ": " + locale + ": " + *problem);
+                if (i == 0) firstCount = count;
+                else if (count != firstCount)
+                    throw fail(what + ": " + std::to_string(count) + " " + locale + " words where " +
+                               std::string(LanguageLocale(store.languages_[0])) + " has " + std::to_string(firstCount));
                 e.words[static_cast<size_t>(code)] = std::string(words);
-                const auto list = e.HiddenWords(code);
-                if (list.empty()) throw fail(what + ": no " + locale + " words");
-                std::set<std::string_view> seen;
-                for (const auto w : list) {
-                    if (w.empty()) throw fail(what + ": an empty " + locale + " word (words are separated by one space)");
-                    if (!seen.insert(w).second) throw fail(what + ": the " + locale + " word \"" + std::string(w) + "\" repeats");
-                }
-                if (i == 0) count = list.size();
-                else if (list.size() != count)
-                    throw fail(what + ": " + std::to_string(list.size()) + " " + locale + " words where " +
-                               std::string(LanguageLocale(store.languages_[0])) + " has " + std::to_string(count));
             }
             if (!ids.insert(e.Id).second) throw fail(what + ": the id is used twice");
             store.entries_.push_back(std::move(e));
@@ -283,9 +326,15 @@ LevelDefinition LevelStore::ParseRecord(const LevelEntry& entry, std::string_vie
         level.nounSetUsed != entry.nounSetUsed || level.useAsRandomLevel != entry.useAsRandomLevel ||
         level.showHint != entry.showHint || level.dailyDate != entry.dailyDate || level.dailySize != entry.dailySize)
         throw fail("the record's size, difficulty, flags or daily values differ from the index");
-    for (const LanguageCode code : languages_)
+    for (const LanguageCode code : languages_) {
         if (JoinHiddenWords(level, code) != entry.words[static_cast<size_t>(code)])
             throw fail("the record's " + std::string(LanguageLocale(code)) + " words differ from the index");
+        const auto words = entry.HiddenWords(code);
+        for (size_t i = 0; i < words.size(); ++i)
+            for (size_t j = i + 1; j < words.size(); ++j)
+                if (words[i] == words[j])
+                    throw fail("the " + std::string(LanguageLocale(code)) + " word \"" + std::string(words[i]) + "\" repeats");
+    }
     return level;
 }
 

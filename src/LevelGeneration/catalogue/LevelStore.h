@@ -71,8 +71,8 @@ public:
                                              bool canUseSet2) const;
 
     // The full record. Throws DataError naming the shard when the record is unreadable, fails
-    // the level shape check, or disagrees with its index entry (another id, size, difficulty,
-    // flag, date or other hidden words).
+    // the level shape check, repeats a hidden word within a language, or disagrees with its
+    // index entry (another id, size, difficulty, flag, date or other hidden words).
     LevelDefinition LoadLevel(const LevelEntry& entry) const;
     // Every record with its entry, reading each compressed block once (for checks and reports).
     void ForEachLevel(const std::function<void(const LevelEntry&, LevelDefinition&)>& visit) const;
