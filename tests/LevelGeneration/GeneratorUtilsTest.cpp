@@ -205,6 +205,17 @@ TEST(GeneratorUtilsTest, RandomBoardsMatchReference) {
         }
         std::set<std::u32string> words;
         Tries t;
+        // Every other round, filler words of letters not on the board make the tree large
+        // enough to be searched with the whole board converted up front.
+        if (round % 2 == 1) {
+            for (char a = 'f'; a <= 'z'; ++a)
+                for (char b = 'f'; b <= 'z'; ++b)
+                    for (char c = 'f'; c <= 'h'; ++c) {
+                        const std::string filler{a, b, c};
+                        t.Add(std::string_view(filler));
+                        words.insert(Utf8ToU32(filler));
+                    }
+        }
         const int count = static_cast<int>(rng() % 40);
         for (int i = 0; i < count; ++i) {
             std::string word;

@@ -134,8 +134,10 @@ TEST(TriesTest, RandomWordsMatchReference) {
                 node = &node->Child(w[k]);
             }
             node->end = true;
-            // Reading in the middle of adding freezes and thaws the tree.
+            // Reads in the middle of adding: in the build form, and frozen and then thawed.
             if (i % 97 == 0) {
+                EXPECT_TRUE(t.FindWord(w));
+                t.Freeze();
                 EXPECT_TRUE(t.FindWord(w));
             }
         }
@@ -146,15 +148,18 @@ TEST(TriesTest, RandomWordsMatchReference) {
         EXPECT_EQ(t.NodeCount(), prefixes.size() + 1);
         const auto all = t.AllWords();
         EXPECT_EQ(std::set<std::u32string>(all.begin(), all.end()), words);
+        Tries back;
+        Tries::Deserialize(expected, back);
         for (int probe = 0; probe < 200; ++probe) {
             std::u32string w;
             const int len = std::uniform_int_distribution<int>(0, 4)(rng);
             for (int k = 0; k < len; ++k) w += alphabet[rng() % alphabet.size()];
-            EXPECT_EQ(t.FindWord(w), words.count(w) > 0);
-            EXPECT_EQ(t.FindPrefix(w), w.empty() || prefixes.count(w) > 0);
+            // t is frozen (it was serialized); back is still in its build form.
+            for (const Tries* tree : {&t, &back}) {
+                EXPECT_EQ(tree->FindWord(w), words.count(w) > 0);
+                EXPECT_EQ(tree->FindPrefix(w), w.empty() || prefixes.count(w) > 0);
+            }
         }
-        Tries back;
-        Tries::Deserialize(expected, back);
         EXPECT_EQ(back.Serialize(), expected);
     }
 }
