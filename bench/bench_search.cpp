@@ -130,7 +130,8 @@ private:
         static constexpr int kDy[] = {0, -1, 1, 0};
         for (int d = 0; d < 4; ++d) {
             const int nx = x + kDx[d], ny = y + kDy[d];
-            if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_ || visited_[static_cast<size_t>(nx) * h_ + ny]) continue;
+            if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_ || visited_[static_cast<size_t>(nx) * h_ + ny])
+                continue;
             const Tile* tile = grid_.At(nx, ny);
             if (tile == nullptr || tile->StartTile || tile->Letter.empty()) continue;
             dawgdic::BaseType next = index;
@@ -173,7 +174,8 @@ bool Setup(const std::string& path) {
     const std::vector<std::u32string> words = data->trie.AllWords();
     for (const auto& w : words) data->sortedWords.push_back(U32ToUtf8(w));
     std::sort(data->sortedWords.begin(), data->sortedWords.end());
-    data->sortedWords.erase(std::unique(data->sortedWords.begin(), data->sortedWords.end()), data->sortedWords.end());
+    data->sortedWords.erase(std::unique(data->sortedWords.begin(), data->sortedWords.end()),
+                            data->sortedWords.end());
     data->boards = MakeBoards(words);
 
     uint64_t ours = 14695981039346656037ull;
@@ -196,8 +198,9 @@ bool Setup(const std::string& path) {
             }
         }
     }
-    std::printf("word list: %s, %zu words, %zu tree nodes; %d boards, %zu paths (%.1f per board)\n", path.c_str(),
-                data->trie.WordCount(), data->trie.NodeCount(), kBoards, paths, static_cast<double>(paths) / kBoards);
+    std::printf("word list: %s, %zu words, %zu tree nodes; %d boards, %zu paths (%.1f per board)\n",
+                path.c_str(), data->trie.WordCount(), data->trie.NodeCount(), kBoards, paths,
+                static_cast<double>(paths) / kBoards);
 
 #ifdef PLIMSY_HAVE_DAWGDIC
     dawgdic::DawgBuilder builder;
@@ -215,12 +218,13 @@ bool Setup(const std::string& path) {
     uint64_t anchor = 14695981039346656037ull;
     for (const Board& b : data->boards) anchor = Checksum(DawgFind(data->dawg, b), anchor);
     if (anchor != ours) {
-        std::fprintf(stderr, "FATAL: checksums differ (ours %016llx, dawgdic %016llx): the searches disagree\n",
+        std::fprintf(stderr,
+                     "FATAL: checksums differ (ours %016llx, dawgdic %016llx): the searches disagree\n",
                      static_cast<unsigned long long>(ours), static_cast<unsigned long long>(anchor));
         std::abort();
     }
-    std::printf("checksums agree: %016llx; dawgdic dictionary %zu bytes\n", static_cast<unsigned long long>(ours),
-                data->dawg.total_size());
+    std::printf("checksums agree: %016llx; dawgdic dictionary %zu bytes\n",
+                static_cast<unsigned long long>(ours), data->dawg.total_size());
 #else
     std::printf("dawgdic not found at configure time: the anchor is not run\n");
 #endif
@@ -228,14 +232,18 @@ bool Setup(const std::string& path) {
     return true;
 }
 
-void ReportBoards(benchmark::State& state, size_t paths) {
-    const double boards = static_cast<double>(state.iterations()) * kBoards;
-    state.counters["us_per_board"] = benchmark::Counter(boards * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+using Clock = std::chrono::steady_clock;
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+void ReportBoards(benchmark::State& state, size_t paths, Clock::duration elapsed) {
+    state.counters["us_per_board"] = Micros(elapsed) / (static_cast<double>(state.iterations()) * kBoards);
     state.counters["paths_per_board"] = static_cast<double>(paths) / kBoards;
 }
 
 void BM_BonusSearch_Ours(benchmark::State& state) {
     size_t paths = 0;
+    const auto start = Clock::now();
     for (auto _ : state) {
         paths = 0;
         for (const Board& b : g_data->boards) {
@@ -244,14 +252,13 @@ void BM_BonusSearch_Ours(benchmark::State& state) {
             benchmark::DoNotOptimize(found.data());
         }
     }
-    ReportBoards(state, paths);
+    ReportBoards(state, paths, Clock::now() - start);
 }
 
 #ifdef PLIMSY_HAVE_DAWGDIC
 // The comparison that survives a busy machine: both searches over the same blocks of boards,
 // taking turns at going first (the second finds the boards in cache), timed side by side.
 void BM_BonusSearch_OursOverDawgdic(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     constexpr size_t kBlock = 250;
     Clock::duration ours{}, anchor{};
     bool oursFirst = true;
@@ -262,7 +269,8 @@ void BM_BonusSearch_OursOverDawgdic(benchmark::State& state) {
                 const auto t0 = Clock::now();
                 for (size_t i = begin; i < end; ++i) {
                     const Board& b = g_data->boards[i];
-                    auto found = GeneratorUtils::FindWordsInGrid(b.grid, g_data->trie, kSize, kSize, b.starts);
+                    auto found =
+                        GeneratorUtils::FindWordsInGrid(b.grid, g_data->trie, kSize, kSize, b.starts);
                     benchmark::DoNotOptimize(found.data());
                 }
                 ours += Clock::now() - t0;
@@ -285,13 +293,15 @@ void BM_BonusSearch_OursOverDawgdic(benchmark::State& state) {
         }
     }
     const double boards = static_cast<double>(state.iterations()) * kBoards;
-    state.counters["ours_us_per_board"] = std::chrono::duration<double, std::micro>(ours).count() / boards;
-    state.counters["dawgdic_us_per_board"] = std::chrono::duration<double, std::micro>(anchor).count() / boards;
-    state.counters["ratio"] = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(anchor).count();
+    state.counters["ours_us_per_board"] = Micros(ours) / boards;
+    state.counters["dawgdic_us_per_board"] = Micros(anchor) / boards;
+    state.counters["ratio"] =
+        std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(anchor).count();
 }
 
 void BM_BonusSearch_DawgdicAnchor(benchmark::State& state) {
     size_t paths = 0;
+    const auto start = Clock::now();
     for (auto _ : state) {
         paths = 0;
         for (const Board& b : g_data->boards) {
@@ -300,27 +310,43 @@ void BM_BonusSearch_DawgdicAnchor(benchmark::State& state) {
             benchmark::DoNotOptimize(found.data());
         }
     }
-    ReportBoards(state, paths);
+    ReportBoards(state, paths, Clock::now() - start);
 }
 #endif
 
 // The verifier's hidden-word check: how many paths spell one word (CountWordsInGrid with a
-// tree holding only that word), per word.
+// tree holding only that word). The verifier checks every word of a level against the same
+// board with a tree it has just made, so board and tree are in cache: the words of a level
+// (board) are counted a few times in a row.
 void BM_HiddenWordCheck_Count(benchmark::State& state) {
+    constexpr int kRounds = 4;
     int64_t total = 0;
+    size_t counted = 0;
+    const auto start = Clock::now();
     for (auto _ : state) {
-        for (const Data::Check& c : g_data->checks)
-            total += GeneratorUtils::CountWordsInGrid(c.board->grid, c.tree, kSize, kSize, c.board->starts);
+        for (size_t begin = 0; begin < g_data->checks.size();) {
+            size_t end = begin;
+            while (end < g_data->checks.size() && g_data->checks[end].board == g_data->checks[begin].board)
+                ++end;
+            for (int round = 0; round < kRounds; ++round) {
+                for (size_t i = begin; i < end; ++i) {
+                    const Data::Check& c = g_data->checks[i];
+                    total += GeneratorUtils::CountWordsInGrid(c.board->grid, c.tree, kSize, kSize,
+                                                              c.board->starts);
+                }
+            }
+            counted += (end - begin) * kRounds;
+            begin = end;
+        }
     }
     benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_data->checks.size()));
-    state.counters["ns_per_word"] = benchmark::Counter(static_cast<double>(state.iterations()) * g_data->checks.size() * 1e-9,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_word"] = Micros(Clock::now() - start) * 1000.0 / static_cast<double>(counted);
 }
 
-// The same with the one-word tree made inside the loop, as the verifier makes it.
+// The whole step as the verifier takes it, on boards in no cache: make the one-word tree, count.
 void BM_HiddenWordCheck_TreeAndCount(benchmark::State& state) {
     int64_t total = 0;
+    const auto start = Clock::now();
     for (auto _ : state) {
         for (const Data::Check& c : g_data->checks) {
             Tries tree;
@@ -329,9 +355,9 @@ void BM_HiddenWordCheck_TreeAndCount(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_data->checks.size()));
-    state.counters["ns_per_word"] = benchmark::Counter(static_cast<double>(state.iterations()) * g_data->checks.size() * 1e-9,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_word"] =
+        Micros(Clock::now() - start) * 1000.0 /
+        (static_cast<double>(state.iterations()) * static_cast<double>(g_data->checks.size()));
 }
 
 }  // namespace
@@ -353,7 +379,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_BonusSearch_OursOverDawgdic", BM_BonusSearch_OursOverDawgdic)
         ->Unit(benchmark::kMillisecond);
 #endif
-    benchmark::RegisterBenchmark("BM_HiddenWordCheck_Count", BM_HiddenWordCheck_Count)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_HiddenWordCheck_Count", BM_HiddenWordCheck_Count)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_HiddenWordCheck_TreeAndCount", BM_HiddenWordCheck_TreeAndCount)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

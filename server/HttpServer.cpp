@@ -47,6 +47,7 @@ struct Connection {
     Clock::time_point deadline;
     int served = 0;
     size_t drained = 0;
+    size_t accounted = 0;  // bytes of `in` counted in the server's buffered total
     std::string remoteIp;
     int remotePort = 0;
     std::string localIp;
@@ -162,6 +163,7 @@ struct HttpServer::Impl {
     bool workersExit = false;
     std::atomic<bool> stopping{false};
     std::atomic<int> connections{0};
+    std::atomic<size_t> buffered{0};
     bool started = false;
     bool stopped = false;
 
@@ -214,7 +216,17 @@ struct HttpServer::Impl {
         c->registered = true;
     }
 
+    // Keeps the server-wide count of buffered request bytes in step with c->in.
+    void Account(Connection* c) {
+        const size_t now = c->in.size();
+        if (now >= c->accounted) buffered += now - c->accounted;
+        else buffered -= c->accounted - now;
+        c->accounted = now;
+    }
+
     void Close(Connection* c) {
+        c->in.clear();
+        Account(c);
         ::close(c->fd);
         delete c;
         --connections;
@@ -277,6 +289,8 @@ struct HttpServer::Impl {
         ::shutdown(c->fd, SHUT_WR);
         c->draining = true;
         c->in.clear();
+        c->in.shrink_to_fit();
+        Account(c);
         Park(c, Clock::now() + kLingerTime);
     }
 
@@ -324,6 +338,7 @@ struct HttpServer::Impl {
             size_t skip = 0;
             while (skip + 1 < c->in.size() && c->in[skip] == '\r' && c->in[skip + 1] == '\n') skip += 2;
             c->in.erase(0, skip);
+            Account(c);
             if (c->in.empty()) {
                 if (eof) Close(c);
                 else Park(c, Clock::now() + Ms(options.idleTimeoutMs));
@@ -341,6 +356,10 @@ struct HttpServer::Impl {
             if (head.state == RequestHead::State::NeedMore) {
                 if (eof) {
                     Close(c);
+                    return;
+                }
+                if (buffered.load() > options.maxBufferedBytes) {
+                    Reject(c, 503, "Service Unavailable");
                     return;
                 }
                 if (head.expectContinue && !c->sentContinue) {
@@ -369,6 +388,7 @@ struct HttpServer::Impl {
                 server.Process(stream, closeAfter, closed);
             }
             c->in.erase(0, total);
+            Account(c);
             c->requestStarted = false;
             c->sentContinue = false;
             if (!Flush(c)) {

@@ -24,6 +24,9 @@ struct HttpOptions {
     int writeTimeoutMs = 15000;
     int maxConnections = 10000;
     int maxRequestsPerConnection = 10000;
+    // Request bytes held for all connections together; past it, requests are refused (503)
+    // instead of letting many slow uploads take the memory.
+    size_t maxBufferedBytes = size_t{256} << 20;
     int backlog = 1024;
 };
 

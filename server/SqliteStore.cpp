@@ -440,10 +440,11 @@ SqliteStore::SqliteStore(const std::string& path) : impl_(std::make_unique<Impl>
     impl_->writer = std::make_unique<Connection>(path);
     impl_->writer->Exec("PRAGMA journal_mode = WAL");
     impl_->writer->Exec(kSchema);
-    // An unreadable or damaged file is refused at start rather than at the first request.
+    // A file that is not a database (or not ours to read) is refused at start rather than at
+    // the first request; a full integrity check would take minutes on a large store.
     {
-        Query q(*impl_->writer, "PRAGMA quick_check");
-        if (!q.Step() || q.Text(0) != "ok") throw StoreError(path + " failed its integrity check");
+        Query q(*impl_->writer, "SELECT COUNT(*) FROM sqlite_schema");
+        q.Step();
     }
     impl_->writerThread = std::thread([impl = impl_.get()] { impl->WriterLoop(); });
 }

@@ -33,6 +33,7 @@
 #include "LevelJson.h"
 #include "LevelStoreWriter.h"
 #include "Text.h"
+#include "TextFile.h"
 #include "platform/DateTime.h"
 #include "platform/Random.h"
 
@@ -467,7 +468,7 @@ void RunPlan(const PlanArgs& args) {
         gen.insert(gen.end(), languageArgs.begin(), languageArgs.end());
         addJobs("core", "tutorial",
                 {tutorial.at("width").get<int>(), tutorial.at("height").get<int>(), Difficulty::Easy, false},
-                tutorial.at("levels").get<int>() + 9, tutorialId, gen, "tutorial");
+                tutorial.at("levels").get<int>() * 20, tutorialId, gen, "tutorial");
     }
     int coreId = ids.at("core").get<int>();
     LevelDemand coreDemand;
@@ -818,16 +819,47 @@ void RunBuild(const BuildArgs& args) {
     // served by the pack's overrides and resumed by id, never drawn at random.
     const json& tutorial = design.root.at("core").at("tutorial");
     const int tutorialCount = tutorial.at("levels").get<int>();
-    // The tutorial levels are played one after the other, so they share no hidden word.
+    // The tutorial levels teach the game: of the candidates, those with the commonest words
+    // (the lowest sum of candidate-list grades over all languages) are taken, and as they are
+    // played one after the other they share no hidden word.
+    std::map<LanguageCode, std::map<std::string, int>> grades;
+    for (const LanguageCode code : design.languages) {
+        std::string text;
+        try {
+            text = TextFile::Read(dataDir + "/words/" + std::string(LanguageLocale(code)) + "/nouns.txt");
+        } catch (const DataError& e) {
+            throw AuthorError(dataDir + "/words/" + std::string(LanguageLocale(code)) + "/nouns.txt: " + e.what());
+        }
+        for (const auto line : SplitLines(text)) {
+            const auto trimmed = Trim(line);
+            const size_t space = trimmed.find_first_of(" \t");
+            if (space == std::string_view::npos) continue;
+            grades[code][ToLowerUnicode(trimmed.substr(0, space))] = std::atoi(std::string(Trim(trimmed.substr(space))).c_str());
+        }
+    }
+    auto gradeSum = [&](const LevelDefinition& level) {
+        int sum = 0;
+        for (const auto& s : level.sequences)
+            for (const auto& w : s.words) {
+                const auto& g = grades[w.code];
+                const auto it = g.find(w.word);
+                sum += it == g.end() ? 3 : it->second;
+            }
+        return sum;
+    };
+    std::vector<const LevelDefinition*> candidates;
+    for (const LevelDefinition& c : byRole["tutorial"]) candidates.push_back(&c);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](const LevelDefinition* a, const LevelDefinition* b) { return gradeSum(*a) < gradeSum(*b); });
     std::vector<LevelDefinition> tutorialLevels;
     std::set<std::string> tutorialWords;
-    for (const LevelDefinition& candidate : byRole["tutorial"]) {
+    for (const LevelDefinition* candidate : candidates) {
         if (static_cast<int>(tutorialLevels.size()) == tutorialCount) break;
-        const auto words = WordsOf(candidate);
+        const auto words = WordsOf(*candidate);
         if (std::any_of(words.begin(), words.end(), [&](const std::string& w) { return tutorialWords.count(w) > 0; }))
             continue;
         tutorialWords.insert(words.begin(), words.end());
-        tutorialLevels.push_back(candidate);
+        tutorialLevels.push_back(*candidate);
     }
     if (static_cast<int>(tutorialLevels.size()) < tutorialCount)
         throw AuthorError("catalogue build: only " + std::to_string(tutorialLevels.size()) +

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -60,6 +61,8 @@ std::string LoadTokenKey(const std::string& secretFile, const std::string& dataD
     if (path.empty()) {
         if (dataDir.empty()) throw std::runtime_error("--secret-file is needed when there is no --data folder");
         path = dataDir + "/token-key";
+        std::error_code ec;
+        if (std::filesystem::create_directories(dataDir, ec)) ::chmod(dataDir.c_str(), 0700);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
             const std::string key = Crypto::Hex(Crypto::RandomBytes(32)) + "\n";

@@ -186,7 +186,8 @@ void Dictionary::SetupDictionary(const GameDefinitions* definitions) {
 void Dictionary::ParseNouns(std::string_view text, LanguageCode language,
                             std::map<LanguageCode, LengthLookup>& nouns) {
     if (nouns.count(language)) {
-        Log::Error("A word list for " + std::string(LanguageName(language)) + " is already loaded; the second is ignored");
+        Log::Error("A word list for " + std::string(LanguageName(language)) +
+                   " is already loaded; the second is ignored");
         return;
     }
     LengthLookup lookup;
@@ -211,8 +212,10 @@ void Dictionary::BuildAllWords(std::string_view text, Tries& trie) {
     trie.Freeze();
 }
 
-std::string Dictionary::GetRandomWordWithLength(int32_t length, LanguageCode code, const LevelParameters& parameters,
-                                                const std::vector<std::string>& bannedWords, bool useSet2) const {
+std::string Dictionary::GetRandomWordWithLength(int32_t length, LanguageCode code,
+                                                const LevelParameters& parameters,
+                                                const std::vector<std::string>& bannedWords,
+                                                bool useSet2) const {
     const auto& sets = useSet2 ? bothSets : nounsFirstSet;
     const std::vector<WordDifficulty>* candidates = nullptr;
     if (auto lang = sets.find(code); lang != sets.end()) {
@@ -235,13 +238,16 @@ std::string Dictionary::GetRandomWordWithLength(int32_t length, LanguageCode cod
 
     if (easy.size() + medium.size() + hard.size() < 30) {
         Log::Warning("Not enough words with length: " + std::to_string(length));
-        return (*candidates)[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(candidates->size())))].word;
+        return (*candidates)[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(candidates->size())))]
+            .word;
     }
 
     const float r = Random::Range(0.f, 1.f);
     if (r < parameters.pickEasyWords && easy.size() > 5) return PickUniform(easy);
-    if (r < parameters.pickEasyWords + parameters.pickMediumWords && medium.size() > 15) return PickUniform(medium);
-    if (r < parameters.pickEasyWords + parameters.pickMediumWords + parameters.pickHardWords && hard.size() > 15)
+    if (r < parameters.pickEasyWords + parameters.pickMediumWords && medium.size() > 15)
+        return PickUniform(medium);
+    if (r < parameters.pickEasyWords + parameters.pickMediumWords + parameters.pickHardWords &&
+        hard.size() > 15)
         return PickUniform(hard);
     return filtered[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(filtered.size())))].word;
 }
@@ -287,7 +293,8 @@ void Dictionary::PrintLevelWordsWithLength(int32_t length, LanguageCode code) co
     Log::Info("FOUND --> " + std::to_string(count));
 }
 
-void Dictionary::PrintAllWordsWithLength(int32_t length, LanguageCode code, const GameDefinitions& definition) const {
+void Dictionary::PrintAllWordsWithLength(int32_t length, LanguageCode code,
+                                         const GameDefinitions& definition) const {
     size_t count = 0;
     if (const DictionaryAsset* asset = definition.GetDictionaryWithCode(code)) {
         std::unordered_set<std::u32string> seen;

@@ -37,7 +37,8 @@ std::string TextFile::Read(const std::string& path) {
 }
 
 std::string TextFile::Gunzip(std::string_view data) {
-    if (data.size() < 2 || static_cast<unsigned char>(data[0]) != 0x1F || static_cast<unsigned char>(data[1]) != 0x8B)
+    if (data.size() < 2 || static_cast<unsigned char>(data[0]) != 0x1F ||
+        static_cast<unsigned char>(data[1]) != 0x8B)
         throw DataError("not gzip data");
     z_stream zs{};
     // 16 + MAX_WBITS: gzip wrapper only.

@@ -24,9 +24,18 @@ void Release(T& container) {
 Tries::Impl::Impl() { Reset(); }
 
 Tries::Impl::Impl(const Impl& other)
-    : build(other.build), buildIndex(other.buildIndex), lastPath{0}, nodes(other.nodes),
-      wideLabels(other.wideLabels), manyChildren(other.manyChildren), symbols(other.symbols), asciiSymbol(other.asciiSymbol),
-      otherSymbols(other.otherSymbols), wideIndex(other.wideIndex), dense(other.dense), denseRows(other.denseRows),
+    : build(other.build),
+      buildIndex(other.buildIndex),
+      lastPath{0},
+      nodes(other.nodes),
+      wideLabels(other.wideLabels),
+      manyChildren(other.manyChildren),
+      symbols(other.symbols),
+      asciiSymbol(other.asciiSymbol),
+      otherSymbols(other.otherSymbols),
+      wideIndex(other.wideIndex),
+      dense(other.dense),
+      denseRows(other.denseRows),
       wordCount(other.wordCount),
       frozen(other.frozen.load()) {}
 
@@ -71,7 +80,8 @@ uint32_t Tries::Impl::FindOrCreateChild(uint32_t parent, char32_t c) {
     const BuildNode& p = build[parent];
     // A sorted list adds each node's children in ascending order; then a character beyond
     // the last child's is new without looking at the others.
-    if (p.lastChild == kNone || (p.Ascending() && c > build[p.lastChild].Label())) return AppendChild(parent, c);
+    if (p.lastChild == kNone || (p.Ascending() && c > build[p.lastChild].Label()))
+        return AppendChild(parent, c);
     const uint32_t found = FindChild(parent, c);
     return found != kNone ? found : AppendChild(parent, c);
 }
@@ -211,8 +221,9 @@ void Tries::Impl::FreezeLocked() {
         runs(others.data(), others.data() + others.size());
     }
     CountedChar* byCount = used > kSmall ? large.data() : small;
-    std::sort(byCount, byCount + used,
-              [](const CountedChar& a, const CountedChar& b) { return a.count != b.count ? a.count > b.count : a.c < b.c; });
+    std::sort(byCount, byCount + used, [](const CountedChar& a, const CountedChar& b) {
+        return a.count != b.count ? a.count > b.count : a.c < b.c;
+    });
     const size_t distinct = used;
     size_t otherDistinct = 0;
     for (size_t i = 0; i < used; ++i) otherDistinct += byCount[i].c >= 0x80 || i >= kAsciiElsewhere;
@@ -260,7 +271,8 @@ void Tries::Impl::FreezeLocked() {
         out[head].first = begin | (b.End() ? kEndBit : 0);
         if (count >= kScannedChildren) {
             for (uint32_t k = begin; k < tail; ++k)
-                wideIndex.emplace_back((static_cast<uint64_t>(head) << 32) | (wide ? wideLabels[k] : out[k].label), k);
+                wideIndex.emplace_back(
+                    (static_cast<uint64_t>(head) << 32) | (wide ? wideLabels[k] : out[k].label), k);
         }
         if (count >= kManyChildren) {
             out[head].count = kManyChildren;
@@ -280,7 +292,8 @@ void Tries::Impl::FreezeLocked() {
     if (n >= kDenseTreeNodes && static_cast<uint64_t>(rows) * symbols.size() <= (1u << 16)) {
         dense.assign(static_cast<size_t>(rows) * symbols.size(), kNone);
         for (uint32_t i = 0; i < rows; ++i)
-            for (uint32_t k = First(i); k < End(i); ++k) dense[static_cast<size_t>(i) * symbols.size() + LabelOf(k)] = k;
+            for (uint32_t k = First(i); k < End(i); ++k)
+                dense[static_cast<size_t>(i) * symbols.size() + LabelOf(k)] = k;
         denseRows = rows;
     }
     Release(build);

@@ -2,7 +2,10 @@
 // own subclass in Setup and ignores the rest.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/DateTime.h"
 
 namespace plimsy {
 
@@ -15,6 +18,16 @@ struct AlertParameters : PopupParameters {
     std::string description;
     AlertParameters() = default;
     AlertParameters(std::string t, std::string d) : title(std::move(t)), description(std::move(d)) {}
+};
+
+// The event screen, opened after an event level: the tier just played.
+struct EventViewParameters : PopupParameters {
+    int32_t playedIndex = 0;
+};
+
+// The daily challenge screen: the day to select.
+struct DailyChallengeParameters : PopupParameters {
+    DateTime dateTime;
 };
 
 }  // namespace plimsy

@@ -25,7 +25,8 @@ std::vector<std::string> Words(const Tries& t) {
 std::string Candidates(const std::string& prefix, int n, int difficulty) {
     std::string text;
     for (int i = 0; i < n; ++i) {
-        const std::string w = prefix + "x" + static_cast<char>('a' + i / 26) + static_cast<char>('a' + i % 26);
+        const std::string w =
+            prefix + "x" + static_cast<char>('a' + i / 26) + static_cast<char>('a' + i % 26);
         text += w + " " + std::to_string(difficulty) + "\n";
     }
     return text;
@@ -258,12 +259,14 @@ TEST(TextFileTest, ReadsPlainAndGzippedFiles) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "plimsy_textfile_test";
     std::filesystem::create_directories(dir);
     const auto write = [&](const std::string& name, std::string_view bytes) {
-        std::ofstream(dir / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return (dir / name).string();
     };
     // gzip of "Dog\r\ndog\r\nowl", then the same member twice (concatenated members are valid).
     const std::string gz(
-        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x73\xc9\x4f\xe7\xe5\x4a\x01\x11\xf9\xe5\x39\x00\x76\x0b\xcb\xfd\x0d"
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x73\xc9\x4f\xe7\xe5\x4a\x01\x11\xf9\xe5\x39\x00\x76\x0b\xcb"
+        "\xfd\x0d"
         "\x00\x00\x00",
         30);
     EXPECT_EQ(TextFile::Read(write("words.txt", "plain\n")), "plain\n");

@@ -93,7 +93,8 @@ TEST(GeneratorUtilsTest, ReportsInNeighbourOrderAndKeepsGoing) {
         "- - b - s",
         "- - e - -",
     });
-    EXPECT_EQ(Find(b, Tree({"odes", "ode", "oce", "obe", "oae"})), (Words{"oae", "obe", "oce", "ode", "odes"}));
+    EXPECT_EQ(Find(b, Tree({"odes", "ode", "oce", "obe", "oae"})),
+              (Words{"oae", "obe", "oce", "ode", "odes"}));
     const Board turn = MakeBoard({"*o d e", "- - s"});
     EXPECT_EQ(Find(turn, Tree({"odes", "ode"})), (Words{"ode", "odes"}));
 }
@@ -167,7 +168,8 @@ private:
         if (prefixes_.count(text)) {
             for (int nx = x - 1; nx <= x + 1 && nx < w_; ++nx) {
                 for (int ny = y - 1; ny <= y + 1 && ny < h_; ++ny) {
-                    if (nx < 0 || ny < 0 || visited_[static_cast<size_t>(nx * h_ + ny)] || (nx != x && ny != y))
+                    if (nx < 0 || ny < 0 || visited_[static_cast<size_t>(nx * h_ + ny)] ||
+                        (nx != x && ny != y))
                         continue;
                     const Tile* tile = grid_.At(nx, ny);
                     if (tile != nullptr && !tile->StartTile && !tile->Letter.empty()) Util(nx, ny, text);
@@ -219,7 +221,8 @@ TEST(GeneratorUtilsTest, RandomBoardsMatchReference) {
         const int count = static_cast<int>(rng() % 40);
         for (int i = 0; i < count; ++i) {
             std::string word;
-            for (int k = 0, len = 1 + static_cast<int>(rng() % 6); k < len; ++k) word += letters[rng() % letters.size()];
+            for (int k = 0, len = 1 + static_cast<int>(rng() % 6); k < len; ++k)
+                word += letters[rng() % letters.size()];
             t.Add(std::string_view(word));
             words.insert(Utf8ToU32(word));
         }

@@ -268,6 +268,32 @@ TEST(HttpHardening, KeepAlivePipeliningAndSlowClients) {
     ExpectStillServing(stack, s);
 }
 
+TEST(HttpHardening, ConnectionAndMemoryCapsAnswer503) {
+    test::StackSettings settings;
+    settings.http.maxConnections = 2;
+    TestStack stack(settings);
+    {
+        HttpConnection first(stack.Port());
+        HttpConnection second(stack.Port());
+        first.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        second.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_EQ(first.Read().status, 200);
+        EXPECT_EQ(second.Read().status, 200);
+        HttpConnection third(stack.Port());
+        EXPECT_EQ(third.Read().status, 503);
+    }
+    test::StackSettings small;
+    small.http.maxBufferedBytes = 64 * 1024;
+    TestStack tight(small);
+    {
+        // A body larger than all the memory requests may hold is refused while it arrives.
+        HttpConnection upload(tight.Port());
+        upload.Send("PUT /v1/documents/users/x HTTP/1.1\r\nHost: x\r\nContent-Length: 500000\r\n\r\n");
+        upload.Send(std::string(100000, ' '));
+        EXPECT_EQ(upload.Read().status, 503);
+    }
+}
+
 TEST(HttpHardening, LogsNeverShowTokensOrTheKey) {
     std::mutex mutex;
     std::vector<std::string> lines;

@@ -200,6 +200,7 @@ struct StackSettings {
     bool testIdentity = true;
     RateOptions rates{0, 0, 0, 0, 0, 0};  // off unless a test is about them
     DocumentLimits limits;
+    HttpOptions http;  // the port is always chosen by the system
 };
 
 inline StackSettings OnStore(const std::string& kind) {
@@ -230,9 +231,9 @@ public:
         options.limits = settings_.limits;
         options.publicUrl = "https://plimsy.example";
         backend_ = std::make_unique<CloudBackend>(store_, options);
-        HttpOptions http;
+        HttpOptions http = settings_.http;
         http.port = 0;
-        http.threads = 16;
+        if (http.threads == 0) http.threads = 16;
         http.limits.maxBodyBytes = settings_.limits.maxBytes + 64 * 1024;
         server_ = std::make_unique<HttpServer>(*backend_, http);
         port_ = server_->Start();

@@ -176,6 +176,16 @@ void CheckOverrides(const ModeContext& ctx, const PackRef& ref, size_t place, co
 void CheckTemplates(const std::vector<ModeContext>& modes, Problems& problems, CatalogueCheckResult& result) {
     for (const ModeContext& ctx : modes) {
         const LevelStore& levels = *ctx.mode->typeLevels;
+        // A level kept from random choice is only ever played as a pack's fixed level.
+        std::unordered_set<int32_t> fixed;
+        for (const PackRef& ref : ctx.packs)
+            for (const auto& t : ref.pack->packLevels)
+                for (const auto& o : t.overrideLevels)
+                    if (o.level) fixed.insert(o.level->Id);
+        for (const LevelEntry& e : levels.Entries())
+            if (!e.useAsRandomLevel && !fixed.count(e.Id))
+                problems.Add("unused", levels.Folder() + ": level " + std::to_string(e.Id) +
+                                           " is kept from random choice, and no pack plays it as a fixed level");
         for (const PackRef& ref : ctx.packs) {
             for (size_t i = 0; i < ref.pack->packLevels.size(); ++i) {
                 const LevelTemplate& t = ref.pack->packLevels[i];

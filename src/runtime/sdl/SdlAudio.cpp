@@ -17,7 +17,8 @@ int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 
 
 }  // namespace
 
-SdlAudio::SdlAudio(const std::filesystem::path& soundsDir) : recipes_(LoadSoundRecipes(soundsDir)) {
+SdlAudio::SdlAudio(const std::filesystem::path& soundsDir, bool openDevice) : recipes_(LoadSoundRecipes(soundsDir)) {
+    if (!openDevice) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("no sound: ") + SDL_GetError());
         return;

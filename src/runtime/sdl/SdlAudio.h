@@ -21,7 +21,8 @@ class SdlAudio : public IAudioBackend {
 public:
     static constexpr int kSampleRate = 44100;
 
-    explicit SdlAudio(const std::filesystem::path& soundsDir);
+    // With openDevice false nothing is ever played (the recipes are still read).
+    explicit SdlAudio(const std::filesystem::path& soundsDir, bool openDevice = true);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;

@@ -1,0 +1,77 @@
+#include "GameCommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <CLI/CLI.hpp>
+
+namespace plimsy {
+namespace {
+
+std::string CheckLocale(const std::string& v) {
+    const bool ok = !v.empty() && v.size() <= 16 && std::isalpha(static_cast<unsigned char>(v.front())) &&
+                    std::all_of(v.begin(), v.end(), [](char c) {
+                        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+                    });
+    return ok ? std::string() : "a locale such as en, sv or de-DE";
+}
+
+std::string CheckWebUrl(const std::string& v) {
+    const bool scheme = v.rfind("https://", 0) == 0 || v.rfind("http://", 0) == 0;
+    const bool clean = std::none_of(v.begin(), v.end(), [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c));
+    });
+    return scheme && clean && v.size() > 8 ? std::string() : "an http:// or https:// address";
+}
+
+}  // namespace
+
+GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args, const std::string& version,
+                                           std::ostream& out, std::ostream& err) {
+    GameCommandLineResult result;
+    GameCommandLine& o = result.options;
+    CLI::App app{"Plimsy, a word-search puzzle game.", "plimsy"};
+    app.set_version_flag("--version", "plimsy " + version);
+    bool windowed = false;
+    auto* full = app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    auto* win = app.add_flag("--windowed", windowed, "Start in a window (the default)");
+    full->excludes(win);
+    app.add_option("--user-dir", o.userDir, "Keep every user file in this one folder")->type_name("DIR");
+    app.add_option("--lang", o.lang, "Language of the game, e.g. en, sv, fr, de, nb, es, it, da")
+        ->type_name("LOCALE")
+        ->check(CLI::Validator(CheckLocale, "LOCALE"));
+    auto* headless = app.add_flag("--headless", o.headless, "No window: run on the headless backend");
+    app.add_flag("--fast", o.fast, "Virtual time, as fast as the machine allows");
+    app.add_option("--script", o.script, "Play a scripted session from FILE")->type_name("FILE")->check(
+        CLI::ExistingFile);
+    app.add_option("--screenshot-on-exit", o.screenshotOnExit, "Save the last screen as a PNG on exit")
+        ->type_name("FILE");
+    app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds of game time")
+        ->type_name("SECONDS")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--demo", o.demo, "Demo mode");
+    app.add_option("--open-link", o.openLink, "Open the game through this link")
+        ->type_name("URL")
+        ->check(CLI::Validator(CheckWebUrl, "URL"));
+    app.add_option("--cloud", o.cloudUrl, "Use the cloud backend at this address")
+        ->type_name("URL")
+        ->check(CLI::Validator(CheckWebUrl, "URL"));
+    headless->excludes(full);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        result.exitNow = 0;
+    } catch (const CLI::CallForVersion&) {
+        out << "plimsy " << version << "\n";
+        result.exitNow = 0;
+    } catch (const CLI::ParseError& e) {
+        err << "plimsy: " << e.what() << "\nRun 'plimsy --help' to see the options.\n";
+        result.exitNow = 2;
+    }
+    return result;
+}
+
+}  // namespace plimsy

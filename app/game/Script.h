@@ -1,0 +1,58 @@
+// Scripted sessions: a plain-text list of steps that drives the game like a player and checks
+// what it shows. One command a line; blank lines and lines starting with '#' are skipped.
+//
+//   wait SECONDS                       game time
+//   tap X Y                            a finger down in one frame, up in the next
+//   drag X1 Y1 X2 Y2 ... [SECONDS]     a finger through the points over SECONDS (0.5 by default)
+//   key escape|back|f11|enter|space|backspace|tab|left|right|up|down
+//   screenshot FILE.png                the screen as drawn now (relative to the working folder)
+//   expect-scene NAME                  the active scene
+//   expect-popup NAME                  the topmost open popup
+//   expect-no-popup
+//   expect-text TEXT                   some text on screen contains TEXT (quotes optional)
+//   quit
+//
+// Coordinates are in the portrait design: x from 0 to 750 left to right, y from 0 to 1334 top
+// to bottom, whatever the window's size. Numeric commands may end in a '# comment'.
+#pragma once
+
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/Math2D.h"
+
+namespace plimsy {
+
+inline constexpr float kScriptDesignWidth = 750;
+inline constexpr float kScriptDesignHeight = 1334;
+
+enum class ScriptOp { Wait, Tap, Drag, Key, Screenshot, ExpectScene, ExpectPopup, ExpectNoPopup, ExpectText, Quit };
+
+struct ScriptCommand {
+    ScriptOp op = ScriptOp::Wait;
+    int line = 0;
+    double seconds = 0;
+    std::vector<Vec2> points;  // design coordinates, y down
+    Key key = Key::Unknown;
+    std::string text;  // file, scene, popup or text
+};
+
+struct Script {
+    std::string file;
+    std::vector<ScriptCommand> commands;
+};
+
+// "FILE:LINE: what is wrong".
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+Script ParseScript(std::istream& in, const std::string& fileName);
+Script LoadScript(const std::string& path);
+const char* ScriptOpName(ScriptOp op);
+
+}  // namespace plimsy

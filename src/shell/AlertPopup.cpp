@@ -1,0 +1,49 @@
+#include "shell/AlertPopup.h"
+
+#include "runtime/Animation.h"
+#include "runtime/Button.h"
+#include "runtime/CanvasGroup.h"
+#include "runtime/Text.h"
+#include "shell/PopupClips.h"
+#include "shell/PopupManager.h"
+#include "shell/UiKit.h"
+#include "shell/UiPalette.h"
+
+namespace plimsy {
+
+Template AlertPopup::MakeTemplate() {
+    return {std::string(kTemplateName), [](GameObject& root) {
+                root.AddComponent<CanvasGroup>();
+                root.AddComponent<Animation>();
+                auto* popup = root.AddComponent<AlertPopup>();
+                popup->inAnim = PopupClips::In();
+                popup->outAnim = PopupClips::Out();
+                GameObject* panel = ui::MakePanel(root, "Panel", {600, 520});
+                Text* title = ui::Label(*panel, "Title", "", 46, palette::Ink, {520, 70}, {0, 170});
+                title->SetBold(true);
+                popup->title = title;
+                popup->description = ui::Label(*panel, "Description", "", 32, palette::InkMuted, {520, 200}, {0, 20});
+                GameObject* ok = ui::MakeButton(*panel, "OkButton", ui::ButtonStyle::Primary, {360, 116}, {0, -170},
+                                                "OK", "BUTTON_OK", 46);
+                popup->button = ok->GetComponent<Button>();
+            }};
+}
+
+void AlertPopup::Inject(const DiContainer& container) {
+    if (!popupManager) popupManager = container.Resolve<PopupManager>();
+}
+
+void AlertPopup::Setup(const std::shared_ptr<PopupParameters>& parameters) {
+    BasePopup::Setup(parameters);
+    if (auto* alert = dynamic_cast<AlertParameters*>(parameters.get())) {
+        if (Text* t = title.Get()) t->SetText(alert->title);
+        if (Text* d = description.Get()) d->SetText(alert->description);
+    }
+    if (Button* b = button.Get()) clicked_ = b->OnClick.Connect([this] { OnClose(); });
+}
+
+void AlertPopup::OnClose() {
+    if (PopupManager* m = popupManager.Get()) m->CloseCurrentPopup();
+}
+
+}  // namespace plimsy
