@@ -179,11 +179,14 @@ void AdMediationManager::HandleEvent(const AdMediationEvent& event) {
             break;
         case E::InterstitialShowSucceeded:
             interstitialVisible_ = true;
-            EventManager::EventWatchingInterstitial(placementOf(std::exchange(currentPlacement_, {})));
+            interstitialOnScreen_ = std::exchange(currentPlacement_, {});
+            EventManager::EventWatchingInterstitial(placementOf(interstitialOnScreen_));
             interstitialLastTime_ = RunningTime();
             break;
         case E::InterstitialClicked:
-            EventManager::EventClickedInterstitial(placementOf(std::exchange(currentPlacement_, {})));
+            // The show already emptied currentPlacement; the click belongs to the ad on screen.
+            EventManager::EventClickedInterstitial(placementOf(interstitialOnScreen_));
+            currentPlacement_.clear();
             break;
         case E::InterstitialClosed:
             interstitialVisible_ = false;

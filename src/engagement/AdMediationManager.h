@@ -97,6 +97,7 @@ private:
     int32_t levelsCompletedSinceLastVideo_ = 0;
     bool adsDeactivated_ = false;
     std::string currentPlacement_;
+    std::string interstitialOnScreen_;  // placement of the interstitial last shown
     bool instantiated_ = false;
     ScopedConnection acceptTerms_;
     ScopedConnection signedIn_;

@@ -24,9 +24,11 @@ int32_t FreeGemsVideoOffer::Amount() { return RemoteConfigs::GetInteger(RemoteCo
 std::string FreeGemsVideoOffer::AmountText() { return "+" + std::to_string(Amount()); }
 
 void FreeGemsVideoOffer::WatchVideo() {
+    watching_ = true;
     success_ = ads_.OnRewardedVideoSuccess.Connect([this] { GetReward(); });
     // A video that closes without paying must not leave the handler behind for someone else's.
     closed_ = ads_.OnRewardedVideoClosed.Connect([this] {
+        watching_ = false;
         success_.Disconnect();
         closed_.Disconnect();
     });
@@ -34,6 +36,7 @@ void FreeGemsVideoOffer::WatchVideo() {
 }
 
 void FreeGemsVideoOffer::GetReward() {
+    watching_ = false;
     success_.Disconnect();
     closed_.Disconnect();
     commerce_.PurchaseItem(rewardItem_, Amount(), false, [this](bool ok) {

@@ -40,7 +40,7 @@ public:
     // Once a frame: hands over a paid claim once no rewarded video is open any more.
     void Update();
 
-    bool Watching() const { return success_.Connected(); }
+    bool Watching() const { return watching_; }
     bool ClaimPending() const { return claimPending_; }
 
 private:
@@ -53,6 +53,7 @@ private:
     ScopedConnection success_;
     ScopedConnection closed_;
     bool claimPending_ = false;
+    bool watching_ = false;
 };
 
 }  // namespace plimsy
