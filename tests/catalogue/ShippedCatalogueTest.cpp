@@ -3,10 +3,13 @@
 // reasons) is shown on the small fixture catalogue.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -49,6 +52,54 @@ TEST(ShippedCatalogueTest, WordsAndReportCoverEveryLanguage) {
     ASSERT_FALSE(j.is_discarded()) << report.output.substr(0, 500);
     EXPECT_EQ(j["languages"].size(), 8u);
     EXPECT_GT(j["languages"]["German"]["bonusWordsPerLevel"]["mean"].get<double>(), 0.0);
+}
+
+// The shipped pack bundles are what the design makes: planning again from design.json gives
+// the same bytes, so nobody edited a generated file by hand.
+TEST(ShippedCatalogueTest, PackBundlesFollowFromTheDesign) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(PLIMSY_SOURCE_DIR) / "data";
+    const fs::path copy = fs::temp_directory_path() / ("plimsy-plan-" + std::to_string(getpid()));
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    for (const char* folder : {"catalogue", "authoring", "events"})
+        fs::copy(data / folder, copy / folder, fs::copy_options::recursive);
+    const RunResult r = Author("--data '" + copy.string() + "' -q catalogue plan --work '" + (copy / "work").string() + "'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    for (const char* file : {"catalogue/core-packs.json", "catalogue/daily-packs.json"}) {
+        std::ifstream shipped(data / file), planned(copy / file);
+        const std::string a((std::istreambuf_iterator<char>(shipped)), {}), b((std::istreambuf_iterator<char>(planned)), {});
+        EXPECT_EQ(a, b) << file << " differs from what catalogue plan makes of design.json";
+    }
+    std::ifstream jobs(copy / "work/jobs.txt");
+    const std::string first((std::istreambuf_iterator<char>(jobs)), {});
+    EXPECT_NE(first.find("generate -l English -l Swedish"), std::string::npos);
+    EXPECT_NE(first.find("catalogue generate-event --event-definition"), std::string::npos);
+    fs::remove_all(copy);
+}
+
+TEST(CatalogueCommandTest, GenerateEventDrawsFromTheEventLists) {
+    namespace fs = std::filesystem;
+    const fs::path out = fs::temp_directory_path() / ("plimsy-event-" + std::to_string(getpid()));
+    fs::remove_all(out);
+    const std::string definition = std::string(PLIMSY_SOURCE_DIR) + "/data/events/summer-picnic/definition.json";
+    const RunResult r = Author(kData + " -q catalogue generate-event --event-definition '" + definition +
+                               "' --list Small --size 3x4 -d Easy -n 2 --seed 7 --first-id 500 -o '" + out.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream list(std::string(PLIMSY_SOURCE_DIR) + "/data/events/summer-picnic/small.txt");
+    std::set<std::string> words;
+    for (std::string word, grade; list >> word >> grade;) words.insert(word);
+    for (const char* file : {"level-500.json", "level-501.json"}) {
+        std::ifstream in(out / file);
+        const auto level = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(level.is_discarded()) << file;
+        EXPECT_EQ(level["gameModeType"], 2);
+        for (const auto& s : level["sequences"]) {
+            ASSERT_EQ(s["words"].size(), 1u);  // English only
+            EXPECT_TRUE(words.count(s["words"][0]["word"].get<std::string>())) << s["words"][0]["word"];
+        }
+    }
+    fs::remove_all(out);
 }
 
 TEST(CatalogueCommandTest, CheckExitsOneWithItsReasons) {
