@@ -69,6 +69,22 @@ std::string Unquote(std::string s) {
     return s;
 }
 
+// Takes a trailing "within SECONDS" off a check's argument (never from quoted text); false when
+// "within" ends the argument without a usable number.
+bool SplitWithin(std::string& arg, double& seconds) {
+    if (!arg.empty() && arg.back() == '"') return true;
+    std::vector<std::string> w;
+    std::istringstream in(arg);
+    for (std::string word; in >> word;) w.push_back(word);
+    if (!w.empty() && w.back() == "within") return false;
+    if (w.size() < 2 || w[w.size() - 2] != "within") return true;
+    double v = 0;
+    if (!ParseNumber(w.back(), v) || v <= 0) return false;
+    seconds = v;
+    arg = Trim(arg.substr(0, arg.rfind("within")));
+    return true;
+}
+
 }  // namespace
 
 const char* ScriptOpName(ScriptOp op) {
@@ -145,15 +161,28 @@ Script ParseScript(std::istream& in, const std::string& file) {
                 break;
             }
             case ScriptOp::Screenshot:
+                cmd.text = Unquote(rest);
+                if (cmd.text.empty()) fail("screenshot: expected a file name");
+                break;
             case ScriptOp::ExpectScene:
             case ScriptOp::ExpectPopup:
             case ScriptOp::ExpectText:
-                cmd.text = Unquote(rest);
-                if (cmd.text.empty()) fail(std::string(ScriptOpName(cmd.op)) + ": expected an argument");
+            case ScriptOp::ExpectNoPopup: {
+                std::string arg = rest;
+                if (!SplitWithin(arg, cmd.seconds))
+                    fail(std::string(ScriptOpName(cmd.op)) + ": 'within' needs a number of seconds, more than 0");
+                cmd.text = Unquote(arg);
+                if (cmd.op == ScriptOp::ExpectNoPopup) {
+                    if (!cmd.text.empty()) fail("expect-no-popup: takes no argument but 'within SECONDS'");
+                } else if (cmd.text.empty()) {
+                    fail(std::string(ScriptOpName(cmd.op)) + ": expected an argument");
+                } else if (cmd.op != ScriptOp::ExpectText && cmd.text.find_first_of(" \t") != std::string::npos) {
+                    fail(std::string(ScriptOpName(cmd.op)) + ": expected one name, got '" + cmd.text + "'");
+                }
                 break;
-            case ScriptOp::ExpectNoPopup:
+            }
             case ScriptOp::Quit:
-                if (!Words(rest).empty()) fail(std::string(ScriptOpName(cmd.op)) + ": takes no argument");
+                if (!Words(rest).empty()) fail("quit: takes no argument");
                 break;
         }
         script.commands.push_back(std::move(cmd));

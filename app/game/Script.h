@@ -12,6 +12,12 @@
 //   expect-text TEXT                   some text on screen contains TEXT (quotes optional)
 //   quit
 //
+// A check may end in "within SECONDS": it is then tried every frame until it holds, and fails
+// only when that much game time has passed. Start-up answers come from other threads, so
+// under --fast their game time varies from run to run; checks after them need "within".
+// (Quote a TEXT that itself ends in "within" and a number.)
+//
+// A session's script starts once the first scene is on screen (after the game's second frame).
 // Coordinates are in the portrait design: x from 0 to 750 left to right, y from 0 to 1334 top
 // to bottom, whatever the window's size. Numeric commands may end in a '# comment'.
 #pragma once
@@ -34,7 +40,7 @@ enum class ScriptOp { Wait, Tap, Drag, Key, Screenshot, ExpectScene, ExpectPopup
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
     int line = 0;
-    double seconds = 0;
+    double seconds = 0;  // wait and drag: how long; checks: how long they may take to hold
     std::vector<Vec2> points;  // design coordinates, y down
     Key key = Key::Unknown;
     std::string text;  // file, scene, popup or text

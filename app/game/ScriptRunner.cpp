@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace plimsy {
 namespace {
@@ -9,6 +10,12 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 
 std::string Quoted(const std::string& s) { return s.empty() ? "none" : "'" + s + "'"; }
+
+std::string Seconds(double s) {
+    std::ostringstream out;
+    out << s << " s";
+    return out.str();
+}
 
 }  // namespace
 
@@ -38,6 +45,18 @@ Vec2 ScriptRunner::AlongDrag(const ScriptCommand& cmd, double fraction) const {
         left -= seg;
     }
     return p.back();
+}
+
+bool ScriptRunner::Check(const ScriptCommand& cmd, bool holds, const std::string& why) {
+    if (holds) return true;
+    const double now = host_.Now();
+    if (phase_ == 0) {
+        startedAt_ = now;
+        phase_ = 1;
+    }
+    if (cmd.seconds > 0 && now + kEpsilon < startedAt_ + cmd.seconds) return false;  // try again next frame
+    Fail(cmd, cmd.seconds > 0 ? why + ", after " + Seconds(cmd.seconds) : why);
+    return true;
 }
 
 bool ScriptRunner::Step(const ScriptCommand& cmd) {
@@ -74,34 +93,33 @@ bool ScriptRunner::Step(const ScriptCommand& cmd) {
         case ScriptOp::Screenshot:
             if (const std::string e = host_.Screenshot(cmd.text); !e.empty()) Fail(cmd, e);
             return true;
-        case ScriptOp::ExpectScene:
-            if (const std::string s = host_.ActiveScene(); s != cmd.text)
-                Fail(cmd, "expected scene '" + cmd.text + "', the active scene is " + Quoted(s));
-            return true;
-        case ScriptOp::ExpectPopup:
-            if (const std::string p = host_.TopPopup(); p != cmd.text)
-                Fail(cmd, "expected popup '" + cmd.text + "' on top, the top popup is " + Quoted(p));
-            return true;
-        case ScriptOp::ExpectNoPopup:
-            if (const std::string p = host_.TopPopup(); !p.empty()) Fail(cmd, "expected no popup, " + Quoted(p) + " is open");
-            return true;
+        case ScriptOp::ExpectScene: {
+            const std::string s = host_.ActiveScene();
+            return Check(cmd, s == cmd.text, "expected scene '" + cmd.text + "', the active scene is " + Quoted(s));
+        }
+        case ScriptOp::ExpectPopup: {
+            const std::string p = host_.TopPopup();
+            return Check(cmd, p == cmd.text, "expected popup '" + cmd.text + "' on top, the top popup is " + Quoted(p));
+        }
+        case ScriptOp::ExpectNoPopup: {
+            const std::string p = host_.TopPopup();
+            return Check(cmd, p.empty(), "expected no popup, " + Quoted(p) + " is open");
+        }
         case ScriptOp::ExpectText: {
             const std::vector<std::string> texts = host_.TextsOnScreen();
             const bool found = std::any_of(texts.begin(), texts.end(),
                                            [&](const std::string& t) { return t.find(cmd.text) != std::string::npos; });
-            if (!found) {
-                std::string shown;
-                for (const std::string& t : texts) {
-                    if (shown.size() > 300) {
-                        shown += ", ...";
-                        break;
-                    }
-                    shown += (shown.empty() ? "'" : ", '") + t + "'";
+            std::string shown;
+            for (const std::string& t : texts) {
+                if (shown.size() > 300) {
+                    shown += ", ...";
+                    break;
                 }
-                Fail(cmd, "no text on screen contains '" + cmd.text + "' (shown: " + (shown.empty() ? "nothing" : shown) +
-                              ")");
+                shown += (shown.empty() ? "'" : ", '") + t + "'";
             }
-            return true;
+            return Check(cmd, found,
+                         "no text on screen contains '" + cmd.text + "' (shown: " + (shown.empty() ? "nothing" : shown) +
+                             ")");
         }
         case ScriptOp::Quit:
             state_ = State::Quit;

@@ -1,8 +1,9 @@
 // Plays a Script against a running game, one frame at a time: before each frame the loop calls
 // BeforeFrame, which carries out every command due now and injects the input of the coming
 // frame. Input commands take frames (a tap is a finger down in one frame and up in the next, a
-// drag moves once a frame), waits take game time, checks and screenshots take none. A failed
-// check stops the run with "FILE:LINE: what was expected, what was found".
+// drag moves once a frame), waits take game time, checks and screenshots take none (a check
+// with "within" takes frames until it holds). A failed check stops the run with
+// "FILE:LINE: what was expected, what was found".
 #pragma once
 
 #include <string>
@@ -42,6 +43,8 @@ public:
 
 private:
     bool Step(const ScriptCommand& cmd);  // true: the command is done
+    // A check: done when it holds, failed when it does not (once its "within" time is up).
+    bool Check(const ScriptCommand& cmd, bool holds, const std::string& why);
     void Fail(const ScriptCommand& cmd, const std::string& why);
     void Touch(TouchPhase phase, Vec2 design);
     Vec2 AlongDrag(const ScriptCommand& cmd, double fraction) const;

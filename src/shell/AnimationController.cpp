@@ -6,7 +6,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Image.h"
 #include "runtime/Runtime.h"
-#include "shell/SceneParameters.h"
+#include "shell/SceneHandOff.h"
 
 namespace plimsy {
 
@@ -35,16 +35,16 @@ std::shared_ptr<const AnimationClip> AnimationController::LevelUIClip() {
 }
 
 void AnimationController::Awake() {
-    SceneParameters* carrier = SceneParameters::Find(GetRuntime());
+    SceneHandOff* carrier = SceneHandOff::Find(GetRuntime());
     Animation* player = animation.Get();
-    if (!carrier || carrier->SceneName != SceneUtils::GameScene || !player) {
+    if (!carrier || !carrier->values.IsForGameScene() || !player) {
         BlackFade();
         return;
     }
-    const Scenes previous = carrier->PreviousSceneKey();
-    const bool showBlackFade = carrier->ShowBlackFade();
+    const Scenes previous = carrier->PreviousSceneValue();
+    const bool showBlackFade = carrier->ShowBlackFadeValue();
     if (Image* picture = mainViewImage.Get()) {
-        if (auto texture = carrier->ImageTexture()) {
+        if (auto texture = carrier->ImageValue()) {
             picture->SetPicture(texture);
             picture->Owner().SetActive(true);
         } else {

@@ -11,7 +11,6 @@
 namespace plimsy {
 
 class Runtime;
-class ShellContext;
 
 struct GameOptions {
     std::string userDir;                 // empty: the XDG folders (UserFolders in src/services/local)
@@ -31,9 +30,10 @@ public:
     std::vector<std::string> OpenPopupNames() const;
 
 private:
+    struct Impl;
     Runtime& runtime_;
     GameOptions options_;
-    std::unique_ptr<ShellContext> context_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace plimsy

@@ -11,11 +11,11 @@ void LoadMainView::Awake() {
     if (Button* b = button.Get()) clicked_ = b->OnClick.Connect([this] { LoadScene(); });
 }
 
-SceneParameters::Map LoadMainView::CoreParameters() {
-    SceneParameters::Map m;
-    m[std::string(SceneParameters::kGameModeKey)] = GameModeType::Core;
-    m[std::string(SceneParameters::kShowBlackFadeKey)] = false;
-    m[std::string(SceneParameters::kPreviousSceneKey)] = Scenes::GameScene;
+SceneParameters::Parameters LoadMainView::CoreParameters() {
+    SceneParameters::Parameters m;
+    m.emplace(SceneParameters::GameModeKey, GameModeType::Core);
+    m.emplace(SceneParameters::ShowBlackFade, false);
+    m.emplace(SceneParameters::PreviousSceneKey, Scenes::GameScene);
     return m;
 }
 
@@ -26,9 +26,9 @@ void LoadMainView::LoadScene() {
     if (BatterySaveController* saver = BatterySaveController::Existing()) saver->ForceHighRendering(5);
     SceneLoadOperation load = rt.Scenes().LoadSceneAsync(SceneUtils::MainScene);
     load.SetAllowSceneActivation(false);
-    SceneParameters::Map parameters = sceneParameters ? sceneParameters() : CoreParameters();
-    parameters[std::string(SceneParameters::kImageKey)] = CameraUtil::CaptureCameraImage(rt);
-    SceneParameters::HandOff(rt, load, std::move(parameters));
+    SceneParameters::Parameters parameters = sceneParameters ? sceneParameters() : CoreParameters();
+    parameters.insert_or_assign(std::string(SceneParameters::ImageTexture), CameraUtil::CaptureCameraImage(rt));
+    SceneHandOff::HandOff(rt, load, std::move(parameters));
 }
 
 }  // namespace plimsy

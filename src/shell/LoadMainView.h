@@ -8,7 +8,7 @@
 #include "platform/Signal.h"
 #include "runtime/Component.h"
 #include "runtime/Object.h"
-#include "shell/SceneParameters.h"
+#include "shell/SceneHandOff.h"
 
 namespace plimsy {
 
@@ -20,13 +20,13 @@ public:
 
     Handle<Button> button;
     // The playing mode's GetSceneParameters(); a core hand-off when unset.
-    std::function<SceneParameters::Map()> sceneParameters;
+    std::function<SceneParameters::Parameters()> sceneParameters;
     bool isAnimating = false;
 
     void LoadScene();
 
     // What the core mode hands back to the main scene.
-    static SceneParameters::Map CoreParameters();
+    static SceneParameters::Parameters CoreParameters();
 
 protected:
     void Awake() override;

@@ -12,7 +12,7 @@
 #include "shell/CameraUtil.h"
 #include "shell/LocalizeText.h"
 #include "shell/PopupManager.h"
-#include "shell/SceneParameters.h"
+#include "shell/SceneHandOff.h"
 #include "shell/ShellAnalytics.h"
 #include "shell/SoundNames.h"
 #include "shell/StartupServices.h"
@@ -38,12 +38,12 @@ void MainView::Awake() {
 }
 
 void MainView::ReadHandOff() {
-    SceneParameters* carrier = SceneParameters::Find(GetRuntime());
+    SceneHandOff* carrier = SceneHandOff::Find(GetRuntime());
     if (!carrier) return;
-    const Scenes previous = carrier->PreviousSceneKey();
+    const Scenes previous = carrier->PreviousSceneValue();
     if (previous == Scenes::SplashScene) {
-        if (Image* picture = gameSceneImage.Get(); picture && carrier->ImageTexture()) {
-            picture->SetPicture(carrier->ImageTexture());
+        if (Image* picture = gameSceneImage.Get(); picture && carrier->ImageValue()) {
+            picture->SetPicture(carrier->ImageValue());
             picture->Owner().SetActive(true);
         }
         if (Animation* a = animation.Get(); a && a->Play(std::string(kFadeOutSplashImage)))
@@ -52,15 +52,15 @@ void MainView::ReadHandOff() {
             picture->Owner().SetActive(false);
     } else if (previous == Scenes::GameScene) {
         PopupManager* m = popupManager.Get();
-        const GameModeType mode = carrier->GameModeKey();
+        const GameModeType mode = carrier->GameModeValue();
         if (mode == GameModeType::Event && eventPopup && m) {
             auto parameters = std::make_shared<EventViewParameters>();
-            parameters->playedIndex = carrier->EventIndex();
+            parameters->playedIndex = carrier->EventIndexValue();
             m->ShowPopup(eventPopup, parameters);
             Owner().SetActive(false);
         } else if (mode == GameModeType::Daily && dailyPopup && m) {
             auto parameters = std::make_shared<DailyChallengeParameters>();
-            parameters->dateTime = carrier->Has(SceneParameters::kDailyDateKey) ? carrier->DailyDate() : Clock::Now();
+            parameters->dateTime = carrier->Has(SceneParameters::DailyDate) ? carrier->DailyDateValue() : Clock::Now();
             m->ShowPopup(dailyPopup, parameters);
             Owner().SetActive(false);
         }
@@ -110,12 +110,12 @@ void MainView::PlayClicked() {
     if (AudioManager* audio = AudioManager::Existing()) audio->PlayClip(sounds::PlayStart);
     SceneLoadOperation load = rt.Scenes().LoadSceneAsync(SceneUtils::GameScene);
     load.SetAllowSceneActivation(false);
-    SceneParameters::Map parameters;
-    parameters[std::string(SceneParameters::kGameModeKey)] = GameModeType::Core;
-    parameters[std::string(SceneParameters::kPreviousSceneKey)] = Scenes::MainScene;
-    parameters[std::string(SceneParameters::kShowBlackFadeKey)] = false;
-    parameters[std::string(SceneParameters::kImageKey)] = CameraUtil::CaptureCameraImage(rt);
-    SceneParameters::HandOff(rt, load, std::move(parameters));
+    SceneParameters::Parameters parameters;
+    parameters.emplace(SceneParameters::GameModeKey, GameModeType::Core);
+    parameters.emplace(SceneParameters::PreviousSceneKey, Scenes::MainScene);
+    parameters.emplace(SceneParameters::ShowBlackFade, false);
+    parameters.emplace(SceneParameters::ImageTexture, CameraUtil::CaptureCameraImage(rt));
+    SceneHandOff::HandOff(rt, load, std::move(parameters));
 }
 
 }  // namespace plimsy

@@ -6,7 +6,7 @@
 #include "runtime/Slider.h"
 #include "shell/CameraUtil.h"
 #include "shell/PopupManager.h"
-#include "shell/SceneParameters.h"
+#include "shell/SceneHandOff.h"
 #include "shell/StartupServices.h"
 
 namespace plimsy {
@@ -64,11 +64,11 @@ void SplashController::ChangeScene() {
     runSpinner = false;
     if (Slider* bar = progressBar.Get()) bar->SetValue(1);
     Runtime& rt = GetRuntime();
-    SceneParameters::Map parameters;
-    parameters[std::string(SceneParameters::kGameModeKey)] = GameModeType::Core;
-    parameters[std::string(SceneParameters::kPreviousSceneKey)] = Scenes::SplashScene;
-    parameters[std::string(SceneParameters::kImageKey)] = CameraUtil::CaptureCameraImage(rt);
-    SceneParameters::HandOff(rt, load_, std::move(parameters));
+    SceneParameters::Parameters parameters;
+    parameters.emplace(SceneParameters::GameModeKey, GameModeType::Core);
+    parameters.emplace(SceneParameters::PreviousSceneKey, Scenes::SplashScene);
+    parameters.emplace(SceneParameters::ImageTexture, CameraUtil::CaptureCameraImage(rt));
+    SceneHandOff::HandOff(rt, load_, std::move(parameters));
 }
 
 }  // namespace plimsy

@@ -1,7 +1,7 @@
 // What the shell needs from the services started at launch: the start-up itself, whether it
-// has finished, the terms consent and the few record facts the first screens read. The game
-// plugs in the account and start-up services here; LocalStartupServices stands in with the
-// device record alone.
+// has finished, the terms consent and the few record facts the first screens read.
+// GameStartupServices puts the game's ServiceManager and UserMethods behind it; tests put a
+// double behind it to control the timing.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,8 @@ public:
     virtual void Init(const std::string& userDir) = 0;
     // Every service the first screens depend on is ready.
     virtual bool Instantiated() const = 0;
+    // Once a frame, for services that watch their own start-up.
+    virtual void Update(double /*deltaSeconds*/) {}
     // The player record; null before it has been read.
     virtual const UserState* Record() const = 0;
     // Sets and saves the consent; OnAcceptTerms follows.

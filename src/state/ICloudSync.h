@@ -22,6 +22,11 @@ struct CloudAccount {
 
 enum class CloudWriteOutcome { Written, Cancelled, Failed };
 
+// Found: the document and its record. Missing: the account has no document yet. Unreadable:
+// a document exists but is not a record this game can read. Failed: no answer (network,
+// service, access).
+enum class CloudReadOutcome { Found, Missing, Unreadable, Failed };
+
 class ICloudSync {
 public:
     using SignInDone = std::function<void(std::optional<CloudAccount>)>;
@@ -36,6 +41,23 @@ public:
     virtual void SignIn(SignInDone done) = 0;
     // Replaces users/{userId} with the whole record.
     virtual void WriteUserState(const std::string& userId, const UserState& state, WriteDone done) = 0;
+
+    using ReadDone = std::function<void(CloudReadOutcome, std::optional<UserState>, const std::string& error)>;
+    using IntegerDone = std::function<void(std::optional<int64_t>, const std::string& error)>;
+    // Reads users/{userId}. A service that keeps no readable documents has nothing to
+    // reconcile with, so it answers Missing.
+    virtual void ReadUserState(const std::string& /*userId*/, ReadDone done) {
+        if (done) done(CloudReadOutcome::Missing, std::nullopt, "");
+    }
+    // Array-union of the current account's id into users/{targetUserId}.ReferredFriends.
+    virtual void AppendReferral(const std::string& /*targetUserId*/, WriteDone done) {
+        if (done) done(CloudWriteOutcome::Failed, "no cloud service");
+    }
+    // An integer field of a document, e.g. level_counters/{id}.count.
+    virtual void ReadIntegerField(const std::string& /*collection*/, const std::string& /*documentId*/,
+                                  const std::string& /*field*/, IntegerDone done) {
+        if (done) done(std::nullopt, "no cloud service");
+    }
 };
 
 // No account and no cloud: sign-in never succeeds and every cloud write is skipped.

@@ -1,6 +1,7 @@
 #include "UserMethods.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "RemoteConfigs.h"
@@ -23,6 +24,10 @@ std::string WithId(std::string_view pattern, std::string_view id) {
     return out;
 }
 
+// Marks a record that began without a readable device file until it has met the cloud copy,
+// so a restart before that still knows the record must not replace the cloud's.
+constexpr const char* kFreshRecordMarker = "cloud-first-read.pending";
+
 }  // namespace
 
 UserMethods::UserMethods() : cloud_(std::make_shared<NullCloudSync>()) {}
@@ -44,8 +49,11 @@ void UserMethods::Init(const std::string& persistentDir) {
     std::filesystem::create_directories(persistentDir, ec);
     if (ec) Log::Error("Could not create the player folder " + persistentDir + ": " + ec.message());
     persistance_.emplace(persistentDir);
-    userState_ = persistance_->GetData<UserState>();
+    auto loaded = persistance_->Load<UserState>();
+    userState_ = std::move(loaded.record);
     localUserState_ = persistance_->GetData<LocalUserState>();
+    freshRecord_ = std::filesystem::exists(persistance_->Folder() / kFreshRecordMarker, ec);
+    if (loaded.outcome != LoadOutcome::Read) SetFreshRecord(true);
     OnSignedIn.Connect([this](const CloudAccount& account) { HandleSignedIn(account); });
     SignIn();
     instantiated_ = true;
@@ -68,7 +76,9 @@ void UserMethods::SignIn() {
     }
     Log::Info("USER IS NULL");
     Log::Info("SignInAnonymouslyAsync start authentication");
+    signInInFlight_ = true;
     cloud_->SignIn([this](std::optional<CloudAccount> account) {
+        signInInFlight_ = false;
         if (!account) {
             Log::Error("SignInAnonymouslyAsync encountered an error: no account");
             return;
@@ -82,8 +92,8 @@ void UserMethods::SignIn() {
 
 void UserMethods::HandleSignedIn(const CloudAccount& account) {
     CrashReporter::SetUserId(CurrentUserId());
-    // The start-up reconciliation with the cloud copy belongs to the cloud service's owner;
-    // until it exists the device copy stays the record in use.
+    if (cloudReadFor_ != account.userId) cloudReadDone_ = false;
+    SyncUserStateStartup();
     if (userState_.RegisterDate.IsMin()) {
         if (account.creationTimestampMs != 0) {
             const DateTime utc = DateTime::FromUnixSeconds(static_cast<double>(account.creationTimestampMs) / 1000.0);
@@ -116,7 +126,21 @@ void UserMethods::UpdateUserStateReporting(bool updateCloud, std::function<void(
     const bool writeCloud = updateCloud && (forceUpdate || ShouldUpdateCloud());
     std::optional<CloudAccount> account = writeCloud ? cloud_->CurrentAccount() : std::nullopt;
     if (!writeCloud || !cloud_->IsAvailable() || !account) {
+        // A sign-in that failed earlier (no network at start) is tried again when the record
+        // has something for the cloud, so the account catches up once the service is back.
+        if (writeCloud && !account && cloud_->IsAvailable() && instantiated_ && !signInInFlight_) SignIn();
         if (onComplete) onComplete(true);
+        return;
+    }
+    if (!cloudReadDone_ || cloudReadFor_ != account->userId) {
+        // Writing before the cloud copy has been seen could replace newer progress (or a whole
+        // account's) with this device's record; the read decides first, and writes the device
+        // copy itself when that one wins.
+        cloudWriteWaiting_ = true;
+        cloudWriteWaitingForced_ = cloudWriteWaitingForced_ || forceUpdate;
+        Log::Info("The cloud write waits for the cloud copy to be read");
+        SyncUserStateStartup();
+        if (onComplete) onComplete(false);
         return;
     }
     const std::string userId = account->userId;
@@ -138,6 +162,112 @@ void UserMethods::UpdateUserStateReporting(bool updateCloud, std::function<void(
                                        break;
                                }
                            });
+}
+
+void UserMethods::SyncUserStateStartup() {
+    if (!cloud_->IsAvailable()) return;
+    const auto account = cloud_->CurrentAccount();
+    if (!account) return;
+    const std::string userId = account->userId;
+    if (syncInFlightFor_ == userId) return;
+    syncInFlightFor_ = userId;
+    Log::Info("SyncUserStateStartup start for " + userId);
+    cloud_->ReadUserState(userId, [this, userId](CloudReadOutcome outcome, std::optional<UserState> cloud,
+                                                 const std::string& error) {
+        HandleDocumentRead(userId, outcome, std::move(cloud), error);
+    });
+}
+
+void UserMethods::HandleDocumentRead(const std::string& userId, CloudReadOutcome outcome,
+                                     std::optional<UserState> cloud, const std::string& error) {
+    if (syncInFlightFor_ == userId) syncInFlightFor_.clear();
+    const auto current = cloud_->CurrentAccount();
+    // An answer for an account that is no longer the current one decides nothing.
+    if (!current || current->userId != userId) return;
+    switch (outcome) {
+        case CloudReadOutcome::Failed:
+            // The device copy stays in use; the next cloud write asks again.
+            Log::Error("Could not read the " + userId + " document: " + error);
+            return;
+        case CloudReadOutcome::Unreadable:
+            // Kept as it is: it may hold progress this version cannot read.
+            Log::Error("The " + userId + " document is not a player record; the cloud copy is left as it is: " + error);
+            return;
+        case CloudReadOutcome::Missing: {
+            Log::Info(WithId("Document {0} does not exist!", userId));
+            cloudReadFor_ = userId;
+            OpenCloudGate();
+            if (cloudWriteWaiting_) {
+                const bool forced = cloudWriteWaitingForced_;
+                cloudWriteWaiting_ = cloudWriteWaitingForced_ = false;
+                UpdateUserState(true, std::function<void()>{}, forced);
+            }
+            return;
+        }
+        case CloudReadOutcome::Found:
+            break;
+    }
+    if (!cloud) return;
+    Log::Info(WithId("Document data for {0} document:", userId));
+    cloudReadFor_ = userId;
+    const bool fresh = freshRecord_;
+    const bool forced = cloudWriteWaitingForced_;
+    cloudWriteWaiting_ = cloudWriteWaitingForced_ = false;
+    OpenCloudGate();
+    if (!fresh && cloud->Version < userState_.Version) {
+        userState_.ReferredFriends = cloud->ReferredFriends;
+        Log::Warning("The cloud copy (Version " + std::to_string(cloud->Version) +
+                     ") is older than the device copy and will be updated");
+        // Known now; the write below raises it once it is done.
+        latestCloudSyncId_ = cloud->Version;
+        UpdateUserState(true, std::function<void()>{}, forced);
+        return;
+    }
+    if (fresh && cloud->Version < userState_.Version)
+        Log::Warning("The device record started without a readable device file; the cloud copy is taken");
+    else
+        Log::Info("The cloud copy is newer or the same and is kept");
+    userState_ = std::move(*cloud);
+    UpdateUserState(false);
+    latestCloudSyncId_ = userState_.Version;
+    OnCloudCopyTaken.Invoke();
+}
+
+void UserMethods::OpenCloudGate() {
+    cloudReadDone_ = true;
+    SetFreshRecord(false);
+}
+
+void UserMethods::SetFreshRecord(bool fresh) {
+    freshRecord_ = fresh;
+    if (!persistance_) return;
+    std::error_code ec;
+    const auto marker = persistance_->Folder() / kFreshRecordMarker;
+    if (fresh) {
+        std::ofstream(marker) << "1\n";
+    } else {
+        std::filesystem::remove(marker, ec);
+    }
+}
+
+void UserMethods::SendReferralReward(const std::string& referralUserId) {
+    if (!cloud_->IsAvailable() || !cloud_->CurrentAccount()) {
+        Log::Error("Could not set data on database: no account");
+        return;
+    }
+    cloud_->AppendReferral(referralUserId, [referralUserId](CloudWriteOutcome outcome, const std::string& error) {
+        switch (outcome) {
+            case CloudWriteOutcome::Written:
+                Log::Info(WithId("Added data to the {0} document in the users collection.", referralUserId));
+                break;
+            case CloudWriteOutcome::Cancelled:
+                Log::Error("Could not set data on database. was canceled");
+                break;
+            case CloudWriteOutcome::Failed:
+                Log::Error("Could not set data on database: " + error);
+                break;
+        }
+    });
 }
 
 bool UserMethods::ShouldUpdateCloud() const {

@@ -58,12 +58,27 @@ public:
     // A record newer than the cloud copy is pushed when the app goes to the background.
     void OnApplicationPause(bool paused);
 
+    // Reads the account's cloud document and reconciles it with the device copy: the higher
+    // Version wins, a tie goes to the cloud copy, and the device copy that wins still takes
+    // the cloud's ReferredFriends. Until one read of the current account's document has
+    // answered, no cloud write is made: a write asked for meanwhile waits for this read (and
+    // asks for it again when the last one failed). A record that started this session (or an
+    // earlier one not yet reconciled) from no readable device file takes an existing cloud copy
+    // whatever its Version, so it never replaces progress kept in the cloud.
+    void SyncUserStateStartup();
+    bool CloudReadDone() const { return cloudReadDone_; }
+    // Appends the current account's id to users/{referralUserId}.ReferredFriends.
+    void SendReferralReward(const std::string& referralUserId);
+
     // Raised after every successful sign-in.
     Signal<const CloudAccount&> OnSignedIn;
     Signal<> OnAcceptTerms;
     // Raised when ClearPersistedDate replaced the record, before it is saved, so the game-mode
     // layer recreates what every record must hold.
     Signal<> OnUserStateCleared;
+    // Raised when the start-up sync made the cloud copy the record in use, so the commerce
+    // layer copies the gem count into its wallet.
+    Signal<> OnCloudCopyTaken;
 
     // For tests: the device files' folder handler.
     const Persistance* Files() const { return persistance_ ? &*persistance_ : nullptr; }
@@ -72,6 +87,10 @@ private:
     UserMethods();
     void SignIn();
     void HandleSignedIn(const CloudAccount& account);
+    void HandleDocumentRead(const std::string& userId, CloudReadOutcome outcome, std::optional<UserState> cloud,
+                            const std::string& error);
+    void OpenCloudGate();
+    void SetFreshRecord(bool fresh);
 
     std::shared_ptr<ICloudSync> cloud_;
     std::optional<Persistance> persistance_;
@@ -80,6 +99,16 @@ private:
     LocalUserState localUserState_;
     int32_t latestCloudSyncId_ = 0;
     bool instantiated_ = false;
+    bool signInInFlight_ = false;
+    // The account whose document has been read this session; writes wait until it is current.
+    bool cloudReadDone_ = false;
+    std::string cloudReadFor_;
+    std::string syncInFlightFor_;
+    // A cloud write asked for before the first read answered.
+    bool cloudWriteWaiting_ = false;
+    bool cloudWriteWaitingForced_ = false;
+    // The record in use began without a readable device file and has not met the cloud yet.
+    bool freshRecord_ = false;
 };
 
 }  // namespace plimsy

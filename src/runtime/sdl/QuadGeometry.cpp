@@ -52,6 +52,15 @@ void QuadGeometry::Cell(const QuadCommand& q, float s0, float s1, float t0, floa
     out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
 }
 
+bool QuadGeometry::Planar(const QuadCommand& q) {
+    // Bilinear colours are planar, so two triangles draw them exactly, when opposite corners
+    // sum alike (a gradient along one side, or one colour).
+    const Color &a = q.colors[0], &b = q.colors[1], &c = q.colors[2], &d = q.colors[3];
+    const auto same = [](float x, float y) { return std::fabs(x - y) < 1.f / 512; };
+    return same(a.r + d.r, b.r + c.r) && same(a.g + d.g, b.g + c.g) && same(a.b + d.b, b.b + c.b) &&
+           same(a.a + d.a, b.a + c.a);
+}
+
 void QuadGeometry::Plain(const QuadCommand& q, UvRect uv, Geometry& out) {
     // The corners themselves, not PointAt: a quad that is not quite a parallelogram stays exact.
     const int base = static_cast<int>(out.vertices.size());
@@ -59,7 +68,17 @@ void QuadGeometry::Plain(const QuadCommand& q, UvRect uv, Geometry& out) {
     out.vertices.push_back({q.corners[1], q.colors[1], {uv.u1, uv.v1}});
     out.vertices.push_back({q.corners[2], q.colors[2], {uv.u0, uv.v0}});
     out.vertices.push_back({q.corners[3], q.colors[3], {uv.u1, uv.v0}});
-    out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+    if (Planar(q)) {
+        out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+        return;
+    }
+    // Four corner colours that do not lie in a plane: a fan around the centre, whose colour is
+    // the bilinear middle, so neither diagonal wins.
+    const Vec2 centre = (q.corners[0] + q.corners[1] + q.corners[2] + q.corners[3]) * 0.25f;
+    out.vertices.push_back({centre, ColorAt(q, 0.5f, 0.5f), {(uv.u0 + uv.u1) / 2, (uv.v0 + uv.v1) / 2}});
+    const int m = base + 4;
+    out.indices.insert(out.indices.end(),
+                       {base, base + 1, m, base + 1, base + 3, m, base + 3, base + 2, m, base + 2, base, m});
 }
 
 void QuadGeometry::NineSlice(const QuadCommand& q, float texW, float texH, SliceBorders src, Geometry& out) {

@@ -52,6 +52,7 @@ public:
 
     // The interpolated corner colour at (s, t).
     static Color ColorAt(const QuadCommand& quad, float s, float t);
+    static bool Planar(const QuadCommand& quad);
     static Vec2 PointAt(const QuadCommand& quad, float s, float t);
     static float WidthPixels(const QuadCommand& quad) { return Distance(quad.corners[0], quad.corners[1]); }
     static float HeightPixels(const QuadCommand& quad) { return Distance(quad.corners[0], quad.corners[2]); }

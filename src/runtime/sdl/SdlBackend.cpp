@@ -1,16 +1,33 @@
 #include "runtime/sdl/SdlBackend.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/Log.h"
 #include "runtime/sdl/SdlAudio.h"
 #include "runtime/sdl/SdlEventTranslator.h"
 #include "runtime/sdl/SdlRenderer.h"
+#include "runtime/sdl/SvgFixups.h"
 
 namespace plimsy {
+namespace {
+
+bool RequestedByName(const char* variable, const std::string& driver) {
+    const char* v = std::getenv(variable);
+    if (!v) return false;
+    std::string wanted(v);
+    for (char& c : wanted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return wanted.find(driver) != std::string::npos;
+}
+
+}  // namespace
 
 const char* SdlBackend::NoDisplayMessage() {
     return "no display found: set DISPLAY, or run with --headless, or SDL_VIDEODRIVER=offscreen for screenshots";
@@ -32,12 +49,20 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(Failure::NoDisplay, std::string(NoDisplayMessage()) + " (" + SDL_GetError() + ")");
+    // Without a display SDL falls back to a driver that shows nothing; that is only wanted when
+    // asked for by name (screenshots, tests).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool invisible = driver == "offscreen" || driver == "dummy";
+    if (invisible && !RequestedByName("SDL_VIDEODRIVER", driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return fail(Failure::NoDisplay, NoDisplayMessage());
+    }
 
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->ownsVideo_ = true;
     int width = options.width, height = options.height;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h - 40) {
+    if (!invisible && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h - 40) {
         // A small screen: the same portrait shape, as tall as fits.
         const float k = static_cast<float>(usable.h - 40) / static_cast<float>(height);
         width = std::max(options.minWidth, static_cast<int>(static_cast<float>(width) * k));
@@ -50,6 +75,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
                                   flags);
     if (!b->window_) return fail(Failure::Other, std::string("window not created: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(b->window_, options.minWidth, options.minHeight);
+    b->SetIcon(options.assetsDir / "icons" / "plimsy.svg");
 
     // Frames are paced by the runtime's loop; vertical sync stays off, as the game asks.
     b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -61,10 +87,24 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
 
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_, SdlRendererOptions{options.assetsDir,
                                                                                      options.designWidth});
-    b->audio_ = std::make_unique<SdlAudio>(options.assetsDir / "sounds", options.sound);
+    // Nobody hears an invisible window, unless a sound driver was asked for by name.
+    const bool sound = options.sound && (!invisible || std::getenv("SDL_AUDIODRIVER") != nullptr);
+    b->audio_ = std::make_unique<SdlAudio>(options.assetsDir / "sounds", sound);
     b->events_ = std::make_unique<SdlEventTranslator>();
     b->UpdateGeometry();
     return b;
+}
+
+void SdlBackend::SetIcon(const std::filesystem::path& svg) {
+    std::ifstream in(svg, std::ios::binary);
+    if (!in) return;
+    const std::string text = FixSvgForRaster(std::string(std::istreambuf_iterator<char>(in), {}));
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 128, 128) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 SdlBackend::~SdlBackend() {
@@ -94,7 +134,12 @@ void SdlBackend::UpdateGeometry() {
 }
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
-    for (InputEvent& e : injected_) out.push_back(std::move(e));
+    for (InputEvent& e : injected_) {
+        // A scripted F11 does what the key does.
+        if (const auto* k = std::get_if<KeyEvent>(&e); k && k->key == Key::F11 && k->down && !k->repeat)
+            ToggleFullscreen();
+        out.push_back(std::move(e));
+    }
     injected_.clear();
     UpdateGeometry();
     SDL_Event e;

@@ -68,6 +68,7 @@ public:
 private:
     SdlBackend() = default;
     void UpdateGeometry();
+    void SetIcon(const std::filesystem::path& svg);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;

@@ -101,6 +101,28 @@ SDL_Texture* SdlRenderer::TextureOf(const Picture& picture) {
     return it->second.texture;
 }
 
+float SdlRenderer::PixelsPerDesignUnit() const {
+    return frame_.viewport.width > 0 ? frame_.viewport.width / options_.designWidth : 1.f;
+}
+
+SliceBorders SdlRenderer::SliceSource(const SliceBorders& drawn, float fileWidth, float fileHeight) const {
+    // A nine-slice file is drawn in design units: a border of 40 on screen is 40 units of the
+    // file, as long as the file is large enough; a small file gives up to half of itself.
+    const float ppu = PixelsPerDesignUnit();
+    SliceBorders b{drawn.left / ppu, drawn.right / ppu, drawn.top / ppu, drawn.bottom / ppu};
+    const auto fit = [](float& first, float& second, float total) {
+        const float limit = total * 0.98f;
+        if (first + second > limit && first + second > 0) {
+            const float k = limit / (first + second);
+            first *= k;
+            second *= k;
+        }
+    };
+    fit(b.left, b.right, fileWidth);
+    fit(b.top, b.bottom, fileHeight);
+    return b;
+}
+
 void SdlRenderer::DrawQuad(const QuadCommand& q) {
     SDL_Texture* texture = nullptr;
     UvRect uv;
@@ -110,14 +132,19 @@ void SdlRenderer::DrawQuad(const QuadCommand& q) {
         texture = TextureOf(*q.picture);
     } else if (!q.sprite.empty()) {
         const SpriteTexture* sprite = nullptr;
-        if (q.slice.Any()) {
-            // A nine-slice sprite's file is drawn at one source unit per design unit, so its
-            // corners come out at the size they were drawn in the file.
-            const float ppu = frame_.viewport.width > 0 ? frame_.viewport.width / options_.designWidth : 1.f;
-            sprite = sprites_->AtScale(q.sprite, ppu);
+        float fileW = 0, fileH = 0;
+        if (q.slice.Any() && sprites_->NaturalSize(q.sprite, fileW, fileH)) {
+            const SliceBorders file = SliceSource(q.slice, fileW, fileH);
+            // Rasterised so the borders come out at the pixel size they are drawn at.
+            float scale = PixelsPerDesignUnit();
+            const float drawn[4] = {q.slice.left, q.slice.right, q.slice.top, q.slice.bottom};
+            const float inFile[4] = {file.left, file.right, file.top, file.bottom};
+            for (int i = 0; i < 4; ++i)
+                if (inFile[i] > 0) scale = std::max(scale, drawn[i] / inFile[i]);
+            sprite = sprites_->AtScale(q.sprite, scale);
             if (sprite) {
-                const float k = sprite->scale / ppu;
-                source = {q.slice.left * k, q.slice.right * k, q.slice.top * k, q.slice.bottom * k};
+                const float k = sprite->scale;
+                source = {file.left * k, file.right * k, file.top * k, file.bottom * k};
                 sliced = true;
             }
         } else {

@@ -54,6 +54,9 @@ private:
         uint64_t lastPresent = 0;
     };
     void Clear(const FrameInfo& frame);
+    float PixelsPerDesignUnit() const;
+    // The borders in the sprite file's own units for borders drawn `drawn` pixels wide.
+    SliceBorders SliceSource(const SliceBorders& drawn, float fileWidth, float fileHeight) const;
     void SetClip(bool clipped, const Rect& clip);
     void Submit(SDL_Texture* texture, const Geometry& geometry);
     SDL_Texture* TextureOf(const Picture& picture);

@@ -70,7 +70,12 @@ SoundRecipes ParseSoundRecipes(const std::string& text) {
     if (!j.is_object() || !j.contains("clips") || !j["clips"].is_object())
         throw std::runtime_error("expected an object with \"clips\"");
     SoundRecipes out;
+    std::vector<std::pair<std::string, std::string>> aliases;
     for (const auto& [name, clip] : j["clips"].items()) {
+        if (clip.is_object() && clip.contains("like") && clip["like"].is_string()) {
+            aliases.emplace_back(name, clip["like"].get<std::string>());
+            continue;
+        }
         if (!clip.is_object() || !clip.contains("voices") || !clip["voices"].is_array() || clip["voices"].empty())
             throw std::runtime_error("sound '" + name + "': expected a non-empty \"voices\" list");
         SoundRecipe r;
@@ -90,6 +95,11 @@ SoundRecipes ParseSoundRecipes(const std::string& text) {
             r.voices.push_back(s);
         }
         out.emplace(name, std::move(r));
+    }
+    for (const auto& [name, like] : aliases) {
+        auto it = out.find(like);
+        if (it == out.end()) throw std::runtime_error("sound '" + name + "': \"like\" names no clip: '" + like + "'");
+        out[name] = it->second;
     }
     return out;
 }
@@ -116,7 +126,7 @@ SoundRecipes LoadSoundRecipes(const std::filesystem::path& dir) {
 }
 
 std::vector<float> Synthesize(const SoundRecipe& recipe, int rate) {
-    const auto total = static_cast<size_t>(std::ceil(recipe.Duration() * rate));
+    const auto total = static_cast<size_t>(std::ceil(recipe.Duration() * rate - 1e-3));
     std::vector<float> out(total, 0.f);
     uint32_t seed = 12345;
     for (const SynthVoice& v : recipe.voices) {

@@ -33,7 +33,8 @@ struct SoundRecipe {
 
 using SoundRecipes = std::map<std::string, SoundRecipe>;
 
-// Parses one recipe file; throws std::runtime_error naming the clip and field on bad input.
+// Parses one recipe file: {"clips": {NAME: {"gain": G, "voices": [...]}, NAME: {"like": OTHER}}}.
+// Throws std::runtime_error naming the clip and the field on bad input.
 SoundRecipes ParseSoundRecipes(const std::string& jsonText);
 // Every *.json in the folder; unreadable files are logged and skipped.
 SoundRecipes LoadSoundRecipes(const std::filesystem::path& soundsDir);

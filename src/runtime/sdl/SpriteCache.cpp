@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include "platform/Log.h"
+#include "runtime/sdl/SvgFixups.h"
 
 namespace plimsy {
 namespace fs = std::filesystem;
@@ -22,6 +23,15 @@ std::string ReadAll(const fs::path& path) {
 }
 
 SDL_RWops* Reader(const std::string& data) { return SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())); }
+
+// The SVG loaders leave their reader open; width 0 and height 0 is the file's own size.
+SDL_Surface* LoadSvg(const std::string& data, int width, int height) {
+    SDL_RWops* rw = Reader(data);
+    if (!rw) return nullptr;
+    SDL_Surface* s = width > 0 || height > 0 ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_LoadSVG_RW(rw);
+    SDL_RWclose(rw);
+    return s;
+}
 
 }  // namespace
 
@@ -81,7 +91,8 @@ SpriteCache::Source* SpriteCache::Find(std::string_view name) {
 bool SpriteCache::Measure(Source& s) {
     s.data = ReadAll(s.path);
     if (s.data.empty()) return false;
-    SDL_Surface* natural = s.svg ? IMG_LoadSVG_RW(Reader(s.data)) : IMG_Load_RW(Reader(s.data), 1);
+    if (s.svg) s.data = FixSvgForRaster(s.data);
+    SDL_Surface* natural = s.svg ? LoadSvg(s.data, 0, 0) : IMG_Load_RW(Reader(s.data), 1);
     if (!natural) return false;
     s.width = static_cast<float>(natural->w);
     s.height = static_cast<float>(natural->h);
@@ -120,7 +131,7 @@ const SpriteTexture* SpriteCache::Load(const std::string& name, Source& s, int s
     scale = std::min(scale, static_cast<float>(kMaxSide) / std::max(s.width, s.height));
     const int w = std::max(1, static_cast<int>(std::ceil(s.width * scale - 1e-3f)));
     const int h = std::max(1, static_cast<int>(std::ceil(s.height * scale - 1e-3f)));
-    SDL_Surface* surface = s.svg ? IMG_LoadSizedSVG_RW(Reader(s.data), w, h) : IMG_Load_RW(Reader(s.data), 1);
+    SDL_Surface* surface = s.svg ? LoadSvg(s.data, w, h) : IMG_Load_RW(Reader(s.data), 1);
     if (!surface) {
         Log::Warning("sprite not rasterised: " + s.path.string() + ": " + IMG_GetError());
         return nullptr;

@@ -1,0 +1,77 @@
+#include "GameSceneContent.h"
+
+#include "BonusWordBag.h"
+#include "GameController.h"
+#include "GameGrid.h"
+#include "GameTimer.h"
+#include "WordIndicator.h"
+#include "runtime/GameObject.h"
+#include "runtime/Runtime.h"
+#include "runtime/Text.h"
+
+namespace plimsy {
+
+namespace {
+// Keeps the wiring between the board's parts for as long as the board lives.
+class BoardWiring : public Component {
+public:
+    BoardWiring() { SetWantsUpdate(false); }
+    std::vector<ScopedConnection> connections;
+};
+}  // namespace
+
+GameBoard BuildGameBoard(GameObject& root, GameBoardSetup setup) {
+    Runtime& rt = root.GetRuntime();
+    GameBoard b;
+
+    GameObject* controllerObject = rt.CreateObject("GameController", &root);
+    b.controller = controllerObject->AddComponent<GameController>();
+    b.controller->gameModes = setup.gameModes;
+    GameObject* titleObject = rt.CreateObject("LevelTitle", controllerObject);
+    titleObject->SetLocalPosition({0, 560});
+    b.controller->title = titleObject->AddComponent<Text>("", 52);
+    b.controller->title->SetSize({460, 80});
+    b.timer = controllerObject->AddComponent<GameTimer>();
+    b.timer->gameController = b.controller;
+
+    GameObject* gridObject = rt.CreateObject("GameGrid", &root);
+    b.grid = gridObject->AddComponent<GameGrid>();
+    b.grid->gameController = b.controller;
+    b.grid->isPopupShowing = setup.isPopupShowing;
+
+    GameObject* indicatorObject = rt.CreateObject("WordIndicator", &root);
+    b.indicator = WordIndicator::Create(*indicatorObject);
+
+    GameObject* bagObject = rt.CreateObject("BonusWordBag", &root);
+    bagObject->SetLocalPosition({-290, -500});
+    b.bag = BonusWordBag::Create(*bagObject);
+    b.bag->oneGemItem = setup.oneGemItem;
+    b.bag->addGemsToCounter = setup.addGemsToCounter;
+    b.bag->screenWidthPixels = static_cast<float>(rt.Backend().Window().width);
+    b.indicator->animateToPos = bagObject;
+    b.controller->bonusWordBag = b.bag;
+
+    GameController* controller = b.controller;
+    GameGrid* grid = b.grid;
+    WordIndicator* indicator = b.indicator;
+    BonusWordBag* bag = b.bag;
+    if (setup.showWordBag)
+        bag->onClick = [controller, show = setup.showWordBag] { show(controller->FoundWordBagWords()); };
+
+    auto* wiring = root.AddComponent<BoardWiring>();
+    wiring->connections.emplace_back(
+        controller->OnChangesToSequence.Connect([indicator](const WordSequence& s) { indicator->OnSequenceChanged(s); }));
+    wiring->connections.emplace_back(
+        controller->OnWordBagFound.Connect([indicator](const std::string& w) { indicator->OnWordBagFound(w); }));
+    wiring->connections.emplace_back(
+        controller->OnWordBagFound.Connect([bag](const std::string& w) { bag->OnWordBagFound(w); }));
+    wiring->connections.emplace_back(grid->OnGridSetupFinished.Connect([grid, indicator, bag, controller] {
+        indicator->OnGridSetupFinished(grid->Height());
+        bag->OnGridSetupFinished(static_cast<int32_t>(controller->FoundWordBagWords().size()));
+    }));
+
+    b.controller->setup = std::move(setup);
+    return b;
+}
+
+}  // namespace plimsy

@@ -1,0 +1,81 @@
+#include "WordIndicator.h"
+
+#include <algorithm>
+
+#include "Text.h"
+#include "platform/Random.h"
+#include "runtime/GameObject.h"
+#include "runtime/Image.h"
+#include "runtime/Runtime.h"
+#include "runtime/Text.h"
+#include "runtime/Tween.h"
+
+namespace plimsy {
+
+WordIndicator* WordIndicator::Create(GameObject& root) {
+    Runtime& rt = root.GetRuntime();
+    auto* w = root.AddComponent<WordIndicator>();
+    GameObject* banner = rt.CreateObject("Banner", &root);
+    w->bg = banner->AddComponent<SlicedImage>("board/banner");
+    w->bg->SetSize({200, 90});
+    GameObject* label = rt.CreateObject("TracedWord", &root);
+    w->text = label->AddComponent<Text>("", 56);
+    w->text->SetSize({700, 90});
+    w->text->SetBold(true);
+    w->text->SetRichText(false);
+    banner->SetActive(false);
+    w->layout = rt.CreateObject("FlyingLetters", &root);
+    return w;
+}
+
+void WordIndicator::OnSequenceChanged(const WordSequence& sequence) {
+    text->SetText(sequence.Word());
+    if (sequence.IsEmpty()) {
+        bg->Owner().SetActive(false);
+        return;
+    }
+    const float letters = static_cast<float>(CharCount(sequence.Word()));
+    bg->SetSize({std::min(static_cast<float>(targetWidth) - 2 * padding, spacing * letters + padding), 90});
+    currentColor = sequence.Gradient();
+    if (sequence.Tiles().front()->UseCheckermark())
+        bg->SetCheckerMaterial(currentColor.Evaluate(0), currentColor.Evaluate(1), 22.5f);
+    else
+        bg->SetNormalMaterial();
+    bg->SetColor(currentColor.Evaluate(0));
+    text->SetColor(colors::White);
+    bg->Owner().SetActive(true);
+}
+
+float WordIndicator::LetterX(size_t i, size_t n) const {
+    const float step = letterSpacing + 20;
+    return step * static_cast<float>(i) - (step * static_cast<float>(n) * 0.5f - 10);
+}
+
+void WordIndicator::OnWordBagFound(const std::string& word) {
+    const std::u32string letters = Utf8ToU32(word);
+    Runtime& rt = GetRuntime();
+    for (size_t i = 0; i < letters.size(); ++i) {
+        GameObject* o = rt.CreateObject("FlyingLetter", layout);
+        o->SetLocalPosition({LetterX(i, letters.size()), 0});
+        TileActive* tile = TileActive::Create(*o, letterSize);
+        tile->UpdateLetter(U32ToUtf8(std::u32string(1, letters[i])));
+        tile->ColorBackground(currentColor);
+        const Vec2 target = animateToPos ? animateToPos->WorldPosition() : o->WorldPosition();
+        Handle<GameObject> handle = o->GetHandle();
+        Tween::Move(*o, target, 0.5f)
+            .SetEase(Ease::InOutSine)
+            .SetDelay(Random::Range(0.f, 0.5f))
+            .OnComplete([handle, &rt] {
+                if (GameObject* g = handle.Get()) {
+                    g->SetActive(false);
+                    rt.Destroy(g);
+                }
+            });
+    }
+}
+
+void WordIndicator::OnGridSetupFinished(float boardHeight) {
+    Owner().SetLocalPosition({0, boardHeight * 0.5f + 110});
+}
+
+}  // namespace plimsy

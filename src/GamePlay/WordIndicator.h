@@ -1,0 +1,41 @@
+// The banner above the board showing the word being traced, coloured like the word whose start
+// tile began the path; a bonus word's letters fly from it into the bag. Wired to the controller
+// and the board by BuildGameBoard.
+#pragma once
+
+#include <string>
+
+#include "ColorGradient.h"
+#include "WordSequence.h"
+#include "runtime/Component.h"
+
+namespace plimsy {
+
+class GameObject;
+class Image;
+class Text;
+
+class WordIndicator : public Component {
+public:
+    WordIndicator() { SetWantsUpdate(false); }
+    static WordIndicator* Create(GameObject& root);
+
+    Text* text = nullptr;
+    Image* bg = nullptr;
+    GameObject* layout = nullptr;      // parent of the flying letters
+    GameObject* animateToPos = nullptr;  // where they fly (the bag)
+    int32_t targetWidth = 750;
+    float padding = 50;
+    float spacing = 50;  // banner width per letter, in units
+    float letterSpacing = 10;  // between flying letters
+    float letterSize = 28;
+    ColorGradient currentColor;
+
+    void OnSequenceChanged(const WordSequence& sequence);
+    void OnWordBagFound(const std::string& word);
+    void OnGridSetupFinished(float boardHeight);
+    // The local x of flying letter i of n.
+    float LetterX(size_t i, size_t n) const;
+};
+
+}  // namespace plimsy

@@ -1,0 +1,88 @@
+#include "InProcessTransport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "server/CloudBackend.h"
+#include "server/Crypto.h"
+
+namespace plimsy {
+namespace {
+
+std::string Trim(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+// The key file the standalone server would make for this folder, so either can open it.
+std::string LoadOrMakeKey(const std::string& dataDir) {
+    std::error_code ec;
+    if (std::filesystem::create_directories(dataDir, ec)) ::chmod(dataDir.c_str(), 0700);
+    if (ec) throw std::runtime_error("cannot create the cloud folder " + dataDir + ": " + ec.message());
+    const std::string path = dataDir + "/token-key";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+        const std::string key = cloud::Crypto::Hex(cloud::Crypto::RandomBytes(32)) + "\n";
+        const bool written =
+            ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
+        ::close(fd);
+        if (!written) throw std::runtime_error("cannot write " + path);
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::stringstream content;
+    content << in.rdbuf();
+    std::string key = Trim(content.str());
+    if (key.size() < 32) throw std::runtime_error(path + " holds no usable key");
+    return key;
+}
+
+}  // namespace
+
+InProcessTransport::InProcessTransport(std::shared_ptr<cloud::CloudBackend> backend) : backend_(std::move(backend)) {
+    if (!backend_) throw std::invalid_argument("InProcessTransport needs a backend");
+}
+
+std::shared_ptr<cloud::CloudBackend> InProcessTransport::OpenBackend(const std::string& dataDir,
+                                                                     const std::string& tokenKey, bool testIdentity,
+                                                                     bool rateLimits) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    cloud::StoreOptions store;
+    store.dataDir = dataDir;
+    cloud::BackendOptions options;
+    options.tokenKey = tokenKey;
+    options.testIdentity = testIdentity;
+    if (!rateLimits) options.rates = cloud::RateOptions{0, 0, 0, 0, 0, 0};
+    return std::make_shared<cloud::CloudBackend>(cloud::OpenStore(store), std::move(options));
+}
+
+std::shared_ptr<InProcessTransport> InProcessTransport::Open(const std::string& dataDir) {
+    const std::string key = LoadOrMakeKey(dataDir);
+    cloud::StoreOptions store;
+    store.dataDir = dataDir;
+    cloud::BackendOptions options;
+    options.tokenKey = key;
+    return std::make_shared<InProcessTransport>(
+        std::make_shared<cloud::CloudBackend>(cloud::OpenStore(store), std::move(options)));
+}
+
+TransportReply InProcessTransport::Send(const std::string& method, const std::string& path,
+                                        const std::string& authorization, const std::string& body) {
+    cloud::CloudRequest request;
+    request.method = method;
+    request.path = path;
+    request.authorization = authorization;
+    request.body = body;
+    request.remoteAddress = "in-process";
+    const auto response = backend_->Handle(request);
+    return TransportReply{response.status, response.body, {}};
+}
+
+}  // namespace plimsy

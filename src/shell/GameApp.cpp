@@ -1,0 +1,176 @@
+#include "shell/GameApp.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/KeyValueStore.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/Signal.h"
+#include "runtime/Application.h"
+#include "runtime/Runtime.h"
+#include "runtime/SceneManager.h"
+#include "services/local/FileKeyValueStore.h"
+#include "state/ServiceManager.h"
+#include "services/local/UserFolders.h"
+#include "shell/AlertPopup.h"
+#include "shell/AudioManager.h"
+#include "shell/BatterySaveController.h"
+#include "shell/DarkModeController.h"
+#include "shell/GDPRPopup.h"
+#include "shell/GameStartupServices.h"
+#include "shell/LocalizationTables.h"
+#include "shell/PopupManager.h"
+#include "shell/SceneContext.h"
+#include "shell/ShellContext.h"
+#include "shell/ShellData.h"
+#include "shell/Scenes.h"
+#include "shell/ShellScenes.h"
+#include "shell/Singleton.h"
+
+namespace plimsy {
+namespace {
+
+// The triggers start-up cannot do without, for when the trigger data cannot be read.
+void AddBuiltInTriggers(PopupCatalogue& popups) {
+    if (!popups.Find("GDPRTrigger")) {
+        auto gdpr = std::make_shared<PopupTrigger>("GDPRTrigger");
+        gdpr->popupTemplate = std::string(GDPRPopup::kTemplateName);
+        gdpr->closeWithShade = false;
+        popups.Add(gdpr);
+    }
+    if (!popups.Find("AlertTrigger")) {
+        auto alert = std::make_shared<PopupTrigger>("AlertTrigger");
+        alert->popupTemplate = std::string(AlertPopup::kTemplateName);
+        alert->closeWithAndroidBack = true;
+        alert->fullScreen = false;
+        popups.Add(alert);
+    }
+}
+
+ShellLinks ReadLinks(const std::string& path) {
+    ShellLinks links;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_object()) {
+        links.termsOfUse = doc.value("termsOfUse", std::string());
+        links.privacyPolicy = doc.value("privacyPolicy", std::string());
+    } else {
+        Log::Warning(path + ": the terms links cannot be read");
+    }
+    return links;
+}
+
+// Drives the start-up services' own per-frame watch; lives in the surviving scene.
+class StartupDriver : public Component {
+public:
+    explicit StartupDriver(IStartupServices& services) : services_(services) {}
+
+protected:
+    void Update() override { services_.Update(GetRuntime().GetTime().UnscaledDeltaSeconds()); }
+
+private:
+    IStartupServices& services_;
+};
+
+PopupManager* ActivePopupManager(Runtime& rt) {
+    SceneContext* context = SceneContext::Of(rt.Scenes().ActiveScene());
+    return context ? context->Container().Resolve<PopupManager>() : nullptr;
+}
+
+}  // namespace
+
+struct GameApp::Impl {
+    std::shared_ptr<LocalizationTables> tables;
+    std::shared_ptr<ILocalization> previousTables;
+    std::unique_ptr<IStartupServices> services;
+    std::unique_ptr<ShellContext> context;
+    ScopedConnection quit;
+};
+
+GameApp::GameApp(Runtime& runtime, GameOptions options) : runtime_(runtime), options_(std::move(options)) {
+    // A new game starts the process-wide services afresh (tests run several in one process).
+    SingletonRegistry::ResetAll();
+}
+
+GameApp::~GameApp() {
+    if (!impl_) return;
+    if (Localization::Get() == impl_->tables.get()) Localization::Install(impl_->previousTables);
+}
+
+void GameApp::Start() {
+    if (impl_) return;
+    impl_ = std::make_unique<Impl>();
+    Impl& s = *impl_;
+
+    if (!options_.userDir.empty()) UserFolders::SetOverride(options_.userDir);
+    const std::string userDir = UserFolders::DataDir();
+    if (auto error = UserFolders::EnsureExists(userDir)) Log::Error("User folder: " + *error);
+    runtime_.App().SetDataPaths(userDir, UserFolders::CacheDir());
+#ifndef PLIMSY_MODES_LINKED
+    // The game modes install the device backends; without them the settings file is ours.
+    ServiceManager::RegisterBackendInstaller(
+        [](const std::string& dir) { DeviceKeys::Install(std::make_shared<FileKeyValueStore>(dir)); });
+#endif
+
+    const std::string dataDir = ShellData::DataDir();
+    LocalizationSettings language;
+    language.folder = dataDir + "/localization";
+    language.store = [] { return &DeviceKeys::Get(); };
+    language.forcedLocale = options_.locale;
+    // A virtual clock does not wait for real time: headless runs read the tables at once
+    // (still answered on the main thread), so every run of a script sees the same frames.
+    language.loadOnThread = runtime_.Backend().PlatformName() != "Headless";
+    s.tables = std::make_shared<LocalizationTables>(runtime_.MainThread(), language);
+    s.previousTables = Localization::Install(s.tables);
+
+    s.services = std::make_unique<GameStartupServices>();
+    s.context = std::make_unique<ShellContext>(runtime_, *s.services);
+    ShellContext& ctx = *s.context;
+    ctx.dataDir = dataDir;
+    if (auto error = ctx.popups.LoadFile(ctx.DataPath("ui/popup_triggers.json"))) Log::Error(*error);
+    AddBuiltInTriggers(ctx.popups);
+    if (auto error = DarkModeColors::FromFile(ctx.DataPath("ui/dark_mode_colors.json"), ctx.colors)) Log::Error(*error);
+    ctx.links = ReadLinks(ctx.DataPath("ui/links.json"));
+    PopupTemplates::Register(std::string(GDPRPopup::kTemplateName), GDPRPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(AlertPopup::kTemplateName), AlertPopup::MakeTemplate());
+
+    // Start-up installs the device store the sound and scheme services read their switches from.
+    s.services->Init(userDir);
+    GameObject* driver = runtime_.CreateObject("StartupServices");
+    runtime_.DontDestroyOnLoad(driver);
+    driver->AddComponent<StartupDriver>(*s.services);
+
+    if (DarkModeController* dark = DarkModeController::Instance(runtime_)) dark->darkMode = ctx.colors;
+    AudioManager::Instance(runtime_);
+    BatterySaveController::Instance(runtime_);
+    s.quit = runtime_.App().OnQuitRequested.Connect([] { SingletonRegistry::ShutDownAll(); });
+
+    ShellScenes::Register(ctx);
+    runtime_.Scenes().LoadScene(SceneUtils::SplashScene);
+}
+
+std::string GameApp::ActiveSceneName() const { return runtime_.Scenes().ActiveSceneName(); }
+
+std::string GameApp::TopPopupName() const {
+    PopupManager* m = ActivePopupManager(runtime_);
+    if (!m || !m->IsShowingPopup()) return {};
+    const PopupManager::Entry top = m->CurrentlyActivePopup();
+    return top.popup ? top.popup->Owner().Name() : std::string();
+}
+
+std::vector<std::string> GameApp::OpenPopupNames() const {
+    std::vector<std::string> names;
+    PopupManager* m = ActivePopupManager(runtime_);
+    if (!m) return names;
+    for (const PopupManager::Entry& e : m->Stack())
+        if (e.popup && e.popup.Get() != m->startPopup.Get()) names.push_back(e.popup->Owner().Name());
+    return names;
+}
+
+}  // namespace plimsy

@@ -1,0 +1,106 @@
+// The whole shell on the game's own start-up services: the first run asks for consent, a
+// later run goes straight to the main scene, and the language asked for on the command line
+// is the one shown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ShellTestUtil.h"
+#include "shell/GameApp.h"
+#include "state/ServiceManager.h"
+#include "state/UserMethods.h"
+#ifdef PLIMSY_MODES_LINKED
+#include "modes/GameMethods.h"
+#endif
+
+namespace plimsy::testing {
+namespace {
+
+void FreshServices() {
+    ResetProcessWide();
+    ServiceManager::ResetForTests();
+    UserMethods::ResetForTests();
+#ifdef PLIMSY_MODES_LINKED
+    GameMethods::ResetForTests();
+#endif
+}
+
+GameOptions InFolder(const std::string& dir) {
+    GameOptions o;
+    o.userDir = dir;
+    return o;
+}
+
+std::string UserDir() {
+    const auto dir = std::filesystem::path(PLIMSY_BIN_DIR) / "shell-test-user" /
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return dir.string();
+}
+
+bool RunUntil(HeadlessApp& app, const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        if (done()) return true;
+        app.Frame();
+    }
+    return done();
+}
+
+void TapNamed(HeadlessApp& app, std::string_view name) {
+    GameObject* o = app.Rt().Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    const Vec2 w = o->WorldPosition();
+    app.Tap(w.x + 375, 667 - w.y);
+}
+
+TEST(GameAppRun, TheFirstRunAsksForConsentAndTheNextOneDoesNot) {
+    const std::string dir = UserDir();
+    std::filesystem::remove_all(dir);
+    {
+        FreshServices();
+        HeadlessApp app;
+        GameApp game(app.Rt(), InFolder(dir));
+        game.Start();
+        ASSERT_TRUE(RunUntil(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+        EXPECT_EQ(game.ActiveSceneName(), "SplashScene");
+        EXPECT_EQ(game.OpenPopupNames(), std::vector<std::string>{"GDPRPopup"});
+        app.Advance(0.5);
+        TapNamed(app, "AcceptButton");
+        EXPECT_EQ(game.ActiveSceneName(), "MainScene");
+        EXPECT_EQ(game.TopPopupName(), "");
+        EXPECT_TRUE(UserMethods::Instance().State().AcceptedTerms);
+        app.Advance(1);
+        EXPECT_TRUE(app.IsVisible("PlayButton"));
+    }
+    {
+        FreshServices();
+        HeadlessApp app;
+        GameApp game(app.Rt(), InFolder(dir));
+        game.Start();
+        bool prompted = false;
+        ASSERT_TRUE(RunUntil(app, [&] {
+            prompted = prompted || !game.TopPopupName().empty();
+            return game.ActiveSceneName() == "MainScene";
+        }, 10));
+        EXPECT_FALSE(prompted);
+        EXPECT_GE(app.Rt().GetTime().Now(), 5.0);
+    }
+}
+
+TEST(GameAppRun, TheLanguageAskedForIsTheOneOnScreen) {
+    const std::string dir = UserDir();
+    std::filesystem::remove_all(dir);
+    FreshServices();
+    HeadlessApp app;
+    GameOptions options = InFolder(dir);
+    options.locale = "sv";
+    GameApp game(app.Rt(), options);
+    game.Start();
+    ASSERT_TRUE(RunUntil(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    app.Advance(0.5);
+    EXPECT_TRUE(app.TextOnScreen("Välkommen till Plimsy!"));
+    EXPECT_TRUE(app.TextOnScreen("Godkänn"));
+    EXPECT_EQ(LanguageMethods::SelectedLanguage(), LanguageCode::Swedish);
+}
+
+}  // namespace
+}  // namespace plimsy::testing
