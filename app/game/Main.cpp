@@ -140,6 +140,9 @@ int Run(const GameCommandLine& o) {
             if (state == ScriptRunner::State::Finished && unattended && !o.quitAfter) break;
         }
         if (o.quitAfter && rt.GetTime().UnscaledNow() + 1e-9 >= *o.quitAfter) break;
+        // Start-up answers come from other threads: a check waiting for one gives them real
+        // time, or fast game time would run out before a loaded machine answers.
+        if (o.fast && runner && runner->WaitingOnCheck()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (s.headless) {
             const auto start = std::chrono::steady_clock::now();
             s.headless->Frame();

@@ -14,8 +14,9 @@
 //
 // A check may end in "within SECONDS": it is then tried every frame until it holds, and fails
 // only when that much game time has passed. Start-up answers come from other threads, so
-// under --fast their game time varies from run to run; checks after them need "within".
-// (Quote a TEXT that itself ends in "within" and a number.)
+// under --fast their game time varies from run to run; checks after them need "within" (and
+// while one waits, --fast gives every frame a millisecond of real time). Quote a TEXT that
+// itself ends in "within" and a number.
 //
 // A session's script starts once the first scene is on screen (after the game's second frame).
 // Coordinates are in the portrait design: x from 0 to 750 left to right, y from 0 to 1334 top

@@ -54,7 +54,10 @@ bool ScriptRunner::Check(const ScriptCommand& cmd, bool holds, const std::string
         startedAt_ = now;
         phase_ = 1;
     }
-    if (cmd.seconds > 0 && now + kEpsilon < startedAt_ + cmd.seconds) return false;  // try again next frame
+    if (cmd.seconds > 0 && now + kEpsilon < startedAt_ + cmd.seconds) {
+        waitingOnCheck_ = true;
+        return false;  // try again next frame
+    }
     Fail(cmd, cmd.seconds > 0 ? why + ", after " + Seconds(cmd.seconds) : why);
     return true;
 }
@@ -129,6 +132,7 @@ bool ScriptRunner::Step(const ScriptCommand& cmd) {
 }
 
 ScriptRunner::State ScriptRunner::BeforeFrame() {
+    waitingOnCheck_ = false;
     while (state_ == State::Running) {
         if (next_ >= script_.commands.size()) {
             state_ = State::Finished;

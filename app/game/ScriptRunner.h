@@ -38,6 +38,9 @@ public:
     State BeforeFrame();
     State Current() const { return state_; }
     const std::string& Error() const { return error_; }
+    // A check is being retried until it holds ("within"): a loop running faster than real time
+    // should give the game's background work some real time meanwhile.
+    bool WaitingOnCheck() const { return waitingOnCheck_; }
     // The line of the command being carried out (0 once finished).
     int Line() const;
 
@@ -57,6 +60,7 @@ private:
     // Progress of the current multi-frame command.
     int phase_ = 0;
     double startedAt_ = 0;
+    bool waitingOnCheck_ = false;
 };
 
 }  // namespace plimsy

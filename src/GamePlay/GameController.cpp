@@ -10,6 +10,7 @@
 #include "platform/CrashReporter.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "runtime/Image.h"
 #include "runtime/Runtime.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Text.h"
@@ -48,6 +49,10 @@ Task GameController::StartSequence() {
     }
     gameMode->Setup(GameModeParameters{dailyDate_, eventIndex});
     LoadLevel(gameMode->CurrentGameState());
+    if (background) {
+        LevelPack* pack = CurrentPack();
+        background->SetSprite(pack && !pack->background.empty() ? pack->background : fallBackSprite);
+    }
 }
 
 void GameController::LoadLevel(GameState& gameState) {

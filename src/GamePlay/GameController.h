@@ -17,6 +17,7 @@
 namespace plimsy {
 
 class BonusWordBag;
+class Image;
 class Text;
 
 class GameController : public Component {
@@ -28,6 +29,9 @@ public:
     BonusWordBag* bonusWordBag = nullptr;
     Text* title = nullptr;
     Text* debugTitle = nullptr;
+    // The picture behind the board: the pack's own, else fallBackSprite. Null: none drawn here.
+    Image* background = nullptr;
+    std::string fallBackSprite;
 
     LanguageCode selectedLanguage = LanguageCode::English;
     int32_t levelPackIndex = 0;

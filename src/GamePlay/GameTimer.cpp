@@ -14,6 +14,8 @@ namespace plimsy {
 
 DateTime GameTimer::startTime;
 int64_t GameTimer::currentTimeSpent = 0;
+bool GameTimer::paused = false;
+bool GameTimer::carriedRead = false;
 
 std::string FormatTimeSpan(int64_t ticks) {
     const bool negative = ticks < 0;
@@ -72,27 +74,41 @@ std::optional<int64_t> ParseTimeSpan(std::string_view text) {
 void GameTimer::StartLevelTimer() {
     startTime = Clock::Now();
     currentTimeSpent = 0;
+    paused = false;
+    carriedRead = false;
     timerRunning = true;
 }
 
 void GameTimer::PauseTimer() {
     if (!timerRunning) return;
-    const int64_t spent = Clock::Now().Ticks() - startTime.Ticks() + currentTimeSpent;
-    const std::string text = FormatTimeSpan(spent);
+    if (!paused) {
+        currentTimeSpent += Clock::Now().Ticks() - startTime.Ticks();
+        paused = true;
+    }
+    const std::string text = FormatTimeSpan(currentTimeSpent);
     DeviceKeys::Get().SetString(DeviceKeyNames::TimeSpent, text);
     DeviceKeys::Get().Save();
     Log::Info("current spent time " + text);
 }
 
 void GameTimer::ResumeTimer() {
-    IKeyValueStore& keys = DeviceKeys::Get();
-    if (!keys.HasKey(DeviceKeyNames::TimeSpent)) return;
-    if (auto span = ParseTimeSpan(keys.GetString(DeviceKeyNames::TimeSpent))) {
-        currentTimeSpent = *span;
-    } else {
-        // A value nobody can read would otherwise be re-read on every resume.
-        Log::Warning("Unreadable timeSpent; the level timer starts from zero");
-        keys.DeleteKey(DeviceKeyNames::TimeSpent);
+    // The stored span is read once, when the level's timer starts: it is the time of earlier
+    // runs. Later resumes only restart the clock; re-reading would count a stretch twice or drop one.
+    if (!carriedRead) {
+        carriedRead = true;
+        IKeyValueStore& keys = DeviceKeys::Get();
+        if (keys.HasKey(DeviceKeyNames::TimeSpent)) {
+            if (auto span = ParseTimeSpan(keys.GetString(DeviceKeyNames::TimeSpent)); span && *span >= 0) {
+                currentTimeSpent = *span;
+            } else {
+                Log::Warning("Unreadable timeSpent; the level timer starts from zero");
+                keys.DeleteKey(DeviceKeyNames::TimeSpent);
+            }
+        }
+    }
+    if (paused) {
+        startTime = Clock::Now();
+        paused = false;
     }
 }
 
@@ -103,7 +119,7 @@ void GameTimer::StopTimer() {
 }
 
 int64_t GameTimer::GetCurrentTimeSpent() {
-    const int64_t spent = Clock::Now().Ticks() - startTime.Ticks() + currentTimeSpent;
+    const int64_t spent = currentTimeSpent + (paused ? 0 : Clock::Now().Ticks() - startTime.Ticks());
     Log::Info("Time spent on level -> " + FormatTimeSpan(spent));
     return spent;
 }

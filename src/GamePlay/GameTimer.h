@@ -1,5 +1,7 @@
 // Time spent on the level in progress, carried across app restarts through the device key
-// "timeSpent" so that leaving and reopening the app resumes the count.
+// "timeSpent" so that leaving and reopening the app resumes the count. A pause banks the time
+// run so far and stops the clock; a resume restarts it from the banked time, so time spent in
+// the background or under a popup is not counted and no stretch is ever counted twice.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,9 @@ public:
 
     // The level's timer is process-wide: one level is played at a time.
     static DateTime startTime;
-    static int64_t currentTimeSpent;  // ticks
+    static int64_t currentTimeSpent;  // ticks banked before startTime
+    static bool paused;
+    static bool carriedRead;  // the stored span of earlier runs was taken
     bool timerRunning = false;
     GameController* gameController = nullptr;
 
@@ -35,7 +39,8 @@ public:
     void StopTimer();
     static int64_t GetCurrentTimeSpent();  // ticks
     void OnLevelComplete() { StopTimer(); }
-    // Popup hooks: a popup about to show pauses, one about to hide resumes.
+    // Popup hooks (the shell connects them): a popup about to show pauses, one about to hide
+    // resumes.
     void OnPopupWillShow() { PauseTimer(); }
     void OnPopupWillHide() { ResumeTimer(); }
 

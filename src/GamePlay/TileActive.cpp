@@ -146,6 +146,12 @@ void TileActive::Setup(const Tile& t, const ColorGradient& color) {
         mark->SetSiblingIndex(2);
     }
     if (tile.Hinted && !tile.Locked) ShowHint(false);
+    if (tile.Locked) {
+        // A word found in an earlier run takes the found look at once, without the burst.
+        outline->Owner().SetActive(true);
+        tick->Owner().SetActive(true);
+        text->SetColor(WithAlpha(kIdleLetter, 0.4f));
+    }
 }
 
 void TileActive::Activate(const ColorGradient& color, const CornerFlags& newCorners, Direction direction,

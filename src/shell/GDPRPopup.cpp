@@ -25,25 +25,25 @@ Template GDPRPopup::MakeTemplate() {
                 popup->inAnim = PopupClips::In();
                 popup->outAnim = PopupClips::Out();
 
-                GameObject* panel = ui::MakePanel(root, "Panel", {640, 860}, {0, -10});
-                GameObject* mark = ui::Child(*panel, "Emblem", {0, 400});
+                GameObject* panel = ui::MakePanel(root, "Panel", {640, 800}, {0, -10});
+                GameObject* mark = ui::Child(*panel, "Emblem", {0, 370});
                 ui::AddImage(*mark, sprites::LogoMark, {170, 170});
 
-                Text* title = ui::Label(*panel, "Title", "Welcome to Plimsy!", 50, palette::Ink, {560, 80},
-                                        {0, 250}, "GDPR_TITLE");
+                Text* title = ui::Label(*panel, "Title", "Welcome to Plimsy!", 50, palette::Ink, {580, 80},
+                                        {0, 225}, "GDPR_TITLE");
                 title->SetBold(true);
                 Text* body = ui::Label(*panel, "Description",
                                        "Before you start, please accept our Terms of Use and Privacy Policy.",
-                                       31, palette::InkMuted, {540, 330}, {0, 40}, "GDPR_DESCRIPTION");
+                                       31, palette::InkMuted, {540, 300}, {0, 30}, "GDPR_DESCRIPTION");
                 body->SetVerticalAlignment(VerticalAlignment::Top);
                 body->Owner().AddComponent<OpenHyperlinks>();
                 popup->description = body->Owner().GetComponent<LocalizeText>();
 
                 GameObject* accept = ui::MakeButton(*panel, "AcceptButton", ui::ButtonStyle::Primary, {480, 124},
-                                                    {0, -220}, "Accept", "GDPR_ACCEPT", 48);
+                                                    {0, -195}, "Accept", "GDPR_ACCEPT", 48);
                 popup->acceptButton = accept->GetComponent<Button>();
                 GameObject* terms = ui::MakeButton(*panel, "TermsButton", ui::ButtonStyle::Secondary, {420, 96},
-                                                   {0, -350}, "Read the terms", "GDPR_READ_TERMS", 34);
+                                                   {0, -320}, "Read the terms", "GDPR_READ_TERMS", 34);
                 popup->termsButton = terms->GetComponent<Button>();
             }};
 }

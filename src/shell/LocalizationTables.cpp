@@ -107,6 +107,13 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// "sv_SE.UTF-8" -> "sv", "nb-NO" -> "no": the language part, Bokmal and Nynorsk as Norwegian.
+std::string LanguagePart(std::string_view locale) {
+    std::string v = Lower(std::string(locale));
+    v = v.substr(0, v.find_first_of("_.@-"));
+    return (v == "nb" || v == "nn") ? "no" : v;
+}
+
 }  // namespace
 
 LocalizationTables::LocalizationTables(IMainThreadDispatcher& mainThread, LocalizationSettings settings)
@@ -151,7 +158,7 @@ std::string LocalizationTables::ChooseLocale(const Loaded& loaded) const {
     for (const LocaleInfo& l : loaded.locales) codes.push_back(l.code);
     auto available = [&](const std::string& c) { return std::find(codes.begin(), codes.end(), c) != codes.end(); };
     if (settings_.forcedLocale) {
-        const std::string forced = Lower(*settings_.forcedLocale);
+        const std::string forced = LanguagePart(*settings_.forcedLocale);
         if (available(forced)) return forced;
         Log::Warning("No texts for the language \"" + *settings_.forcedLocale + "\"; using the saved or system language");
     }
@@ -231,10 +238,7 @@ std::optional<std::string> LocalizationTables::SystemLocale(const std::function<
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = env(name);
         if (!value || !*value) continue;
-        std::string v = Lower(value);
-        const size_t cut = v.find_first_of("_.@-");
-        const std::string language = v.substr(0, cut);
-        std::string code = (language == "nb" || language == "nn") ? "no" : language;
+        const std::string code = LanguagePart(value);
         if (std::find(codes.begin(), codes.end(), code) != codes.end()) return code;
         return std::nullopt;  // set but not one of ours ("C", "ja_JP"): no system choice
     }

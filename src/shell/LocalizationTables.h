@@ -3,9 +3,10 @@
 // to entry key to text with {0}-style arguments. Start-up reads the files off the main thread
 // and answers on it; entries missing in the selected locale come from the fallback locale.
 //
-// The selected locale is, in order: the one asked for on the command line (this run only),
-// the player's last choice (device key "selected_locale"), the system language (LC_ALL,
-// LC_MESSAGES, LANG; Norwegian Bokmal and Nynorsk count as Norwegian), the fallback locale.
+// The selected locale is, in order: the one asked for on the command line (this run only), the
+// player's last choice (device key "selected_locale"), the system language (LC_ALL,
+// LC_MESSAGES, LANG), the fallback locale. Locale texts name their language ("sv_SE.UTF-8" is
+// "sv"), and Norwegian Bokmal and Nynorsk ("nb", "nn") count as Norwegian ("no").
 #pragma once
 
 #include <functional>

@@ -6,7 +6,9 @@
 #include "runtime/GameObject.h"
 #include "runtime/Input.h"
 #include "runtime/Runtime.h"
+#include "shell/AudioManager.h"
 #include "shell/ShadeBlocker.h"
+#include "shell/SoundNames.h"
 
 namespace plimsy {
 namespace {
@@ -123,6 +125,7 @@ BasePopup* PopupManager::Create(const PopupTrigger& trigger) {
 }
 
 void PopupManager::ActivatePopup(BasePopup& popup) {
+    if (AudioManager* audio = AudioManager::Existing()) audio->PlayClip(sounds::PopupOpen);
     popup.Owner().SetActive(true);
     popup.AnimateIn({});
 }
@@ -169,6 +172,7 @@ void PopupManager::Deactivate(BasePopup* popup) {
                            [popup](const Entry& e) { return e.popup.Get() == popup && !e.closing; });
     if (it == activePopupQueue_.end()) return;
     it->closing = true;
+    if (AudioManager* audio = AudioManager::Existing()) audio->PlayClip(sounds::PopupClose);
     OnWillHidePopup.Invoke();
     ReactivatePopupBehind();
     closeWithAndroidBack_ = false;

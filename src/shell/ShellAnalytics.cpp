@@ -1,17 +1,26 @@
 #include "shell/ShellAnalytics.h"
 
-#include <string>
-
-#include "platform/Log.h"
+#include "platform/Analytics.h"
+#ifdef PLIMSY_ANALYTICS_LINKED
+#include "shell/analytics/EventManager.h"
+#endif
 
 namespace plimsy {
 
-void ShellAnalytics::EventShowMainViewTutorial() { Log::Info("Analytics: main_view_tutorial"); }
+void ShellAnalytics::EventShowMainViewTutorial() {
+#ifdef PLIMSY_ANALYTICS_LINKED
+    EventManager::EventShowMainViewTutorial();
+#endif
+}
 
-void ShellAnalytics::EventClickedPlay() { Log::Info("Analytics: clicked_play"); }
+void ShellAnalytics::EventClickedPlay() {
+#ifdef PLIMSY_ANALYTICS_LINKED
+    EventManager::EventClickedPlay();
+#endif
+}
 
 void ShellAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
-    Log::Info("Analytics user property " + std::string(name) + " = " + std::string(value));
+    if (IAnalyticsService* analytics = AnalyticsServices::Analytics()) analytics->SetUserProperty(name, value);
 }
 
 }  // namespace plimsy

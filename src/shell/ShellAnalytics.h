@@ -1,5 +1,6 @@
 // The analytics reports the shell makes (the main view's first-time events, the colour theme
-// property), in one place so the screens do not depend on how reports are delivered.
+// property), in one place so the screens do not depend on how reports are delivered. Without
+// the analytics library in the build the events go nowhere.
 #pragma once
 
 #include <string_view>

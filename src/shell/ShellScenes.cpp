@@ -110,7 +110,8 @@ void ShellScenes::Register(ShellContext& context) {
     scenes.RegisterScene(std::string(SceneUtils::GameScene), [ctx](Scene& s) { BuildGame(s, *ctx); });
 }
 
-SceneScaffold ShellScenes::BuildScaffold(Scene& scene, ShellContext& context, std::string_view sceneName) {
+SceneScaffold ShellScenes::BuildScaffold(Scene& scene, ShellContext& context, std::string_view sceneName,
+                                         const std::vector<CloudPlacement>& stillClouds) {
     SceneScaffold out;
     DiContainer& container = SceneContext::Create(scene).Container();
     container.Bind<ShellContext>(&context);
@@ -131,9 +132,8 @@ SceneScaffold ShellScenes::BuildScaffold(Scene& scene, ShellContext& context, st
 
     GameObject* clouds = scene.CreateObject("Clouds");
     clouds->SetSortingOrder(-90);
-    AddCloud(*clouds, "Cloud1", {-250, 520}, 300, false);
-    AddCloud(*clouds, "Cloud2", {255, 390}, 220, false);
-    AddCloud(*clouds, "Cloud3", {290, -250}, 180, false);
+    for (size_t i = 0; i < stillClouds.size(); ++i)
+        AddCloud(*clouds, "Cloud" + std::to_string(i + 1), stillClouds[i].position, stillClouds[i].width, false);
     AddCloud(*clouds, "DriftingCloud1", {0, 0}, 260, true);
     AddCloud(*clouds, "DriftingCloud2", {0, 0}, 200, true);
 
@@ -171,7 +171,8 @@ SceneScaffold ShellScenes::BuildScaffold(Scene& scene, ShellContext& context, st
 }
 
 void ShellScenes::BuildSplash(Scene& scene, ShellContext& context) {
-    SceneScaffold s = BuildScaffold(scene, context, SceneUtils::SplashScene);
+    SceneScaffold s = BuildScaffold(scene, context, SceneUtils::SplashScene,
+                                    {{{-250, 520}, 300}, {{255, 390}, 220}, {{290, -250}, 180}});
     GameObject* root = scene.CreateObject("Splash");
     auto* controller = root->AddComponent<SplashController>();
 
@@ -198,7 +199,8 @@ void ShellScenes::BuildSplash(Scene& scene, ShellContext& context) {
 }
 
 void ShellScenes::BuildMain(Scene& scene, ShellContext& context) {
-    SceneScaffold s = BuildScaffold(scene, context, SceneUtils::MainScene);
+    SceneScaffold s = BuildScaffold(scene, context, SceneUtils::MainScene,
+                                    {{{-270, 600}, 250}, {{290, 250}, 170}, {{-300, -60}, 150}});
     Runtime& rt = scene.GetRuntime();
     GameObject* root = scene.CreateObject("MainView");
     auto* animation = root->AddComponent<Animation>();
@@ -239,7 +241,8 @@ void ShellScenes::BuildMain(Scene& scene, ShellContext& context) {
 }
 
 void ShellScenes::BuildGame(Scene& scene, ShellContext& context) {
-    SceneScaffold s = BuildScaffold(scene, context, SceneUtils::GameScene);
+    SceneScaffold s = BuildScaffold(scene, context, SceneUtils::GameScene,
+                                    {{{-235, 440}, 170}, {{260, 410}, 200}});
     Runtime& rt = scene.GetRuntime();
     GameObject* root = scene.CreateObject("GameUI");
     auto* animation = root->AddComponent<Animation>();

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "platform/Math2D.h"
 
 namespace plimsy {
 
@@ -12,6 +15,12 @@ class GameObject;
 class PopupManager;
 class Scene;
 struct ShellContext;
+
+// A still cloud of the scene's sky: where, and how wide.
+struct CloudPlacement {
+    Vec2 position;
+    float width = 200;
+};
 
 struct SceneScaffold {
     DiContainer* container = nullptr;
@@ -25,7 +34,9 @@ public:
     // Registers "SplashScene", "MainScene" and "GameScene".
     static void Register(ShellContext& context);
 
-    static SceneScaffold BuildScaffold(Scene& scene, ShellContext& context, std::string_view sceneName);
+    // Two drifting clouds join the still ones.
+    static SceneScaffold BuildScaffold(Scene& scene, ShellContext& context, std::string_view sceneName,
+                                       const std::vector<CloudPlacement>& clouds = {});
     static void BuildSplash(Scene& scene, ShellContext& context);
     static void BuildMain(Scene& scene, ShellContext& context);
     static void BuildGame(Scene& scene, ShellContext& context);

@@ -15,13 +15,9 @@ inline constexpr std::string_view ButtonGreen = "ui/button_green";   // primary 
 inline constexpr std::string_view ButtonBlue = "ui/button_blue";     // secondary pill, 9-slice
 inline constexpr std::string_view ButtonRound = "ui/button_round";   // round icon button
 inline constexpr std::string_view Panel = "ui/panel";                // popup panel, 9-slice, white
-inline constexpr std::string_view PanelHeader = "ui/panel_header";   // ribbon over a popup panel
 inline constexpr std::string_view ProgressTrack = "ui/progress_track";
 inline constexpr std::string_view ProgressFill = "ui/progress_fill";
 inline constexpr std::string_view IconBack = "ui/icon_back";
-inline constexpr std::string_view IconPlay = "ui/icon_play";
-inline constexpr std::string_view IconClose = "ui/icon_close";
-inline constexpr std::string_view Spinner = "ui/spinner";
 inline constexpr std::string_view LogoMark = "ui/logo_mark";         // the traced-word emblem
 inline constexpr std::string_view BoardFrame = "ui/board_frame";     // the empty board, 9-slice
 

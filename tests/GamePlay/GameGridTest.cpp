@@ -179,6 +179,8 @@ TEST_F(GameGridTest, RebuildingFromTheSavedStateRestoresWordsBagAndHints) {
     EXPECT_EQ(board.controller->FoundSequences().size(), 1u);
     EXPECT_EQ(board.controller->FoundSequences()[0].Word(), "dog");
     EXPECT_TRUE(grid.ActiveGrid(0, 1)->IsLocked());
+    EXPECT_TRUE(grid.ActiveGrid(0, 1)->tick->Owner().ActiveSelf());  // found look, not colour alone
+    EXPECT_EQ(grid.ActiveGrid(0, 2)->Shape(), TileShape::SquareVertical);  // dressed as one band
     EXPECT_FALSE(grid.ActiveGrid(0, 0)->IsLocked());
     EXPECT_EQ(board.controller->FoundWordBagWords(), std::vector<std::string>{"Car"});
     EXPECT_EQ(board.bag->amount, 1);
@@ -225,6 +227,48 @@ TEST_F(GameGridTest, ProgressOfAnotherLevelIsDroppedWhenALevelIsChosenInItsPlace
     EXPECT_FALSE(board.grid->ActiveGrid(0, 1)->IsLocked());
     EXPECT_TRUE(Core().WordsFound.empty());
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "State not matching current active level board_test"));
+}
+
+TEST_F(GameGridTest, BonusGemsFlyToTheTopBarOneByOneAtTheLevelsEnd) {
+    GameBoardSetup setup;
+    int arrived = 0;
+    setup.addGemsToCounter = [&arrived](int32_t n) { arrived += n; };
+    Core().LevelId = 1;
+    Core().WordsInWordBag = {"x1", "x2"};
+    mode = std::shared_ptr<GameMode>(MakeMode({test::BoardLevel()}, {{test::MakeTemplate(4, 4), test::MakeTemplate(4, 4)}}));
+    StartBoard(setup);
+    EXPECT_EQ(board.bag->text->GetText(), "2");  // restored bonus words count from the start
+    Trace({{0, 0}, {1, 0}, {2, 0}});             // a third one
+    std::vector<std::string> counter;
+    board.grid->FinishLevel();
+    for (int i = 0; i < 120; ++i) {
+        app->Frame();
+        const std::string& t = board.bag->text->GetText();
+        if (counter.empty() || counter.back() != t) counter.push_back(t);
+    }
+    EXPECT_EQ(counter, (std::vector<std::string>{"3", "2", "1", "0"}));
+    EXPECT_EQ(arrived, 3);
+    EXPECT_EQ(app->Rt().Find("FlyingGem"), nullptr);
+}
+
+TEST_F(GameGridTest, RestoredHintsStartTheHighlightOnlyForRunsLongerThanOneTile) {
+    Core().LevelId = 1;
+    Tile a("a", 1, {1, 0}), r("r", 2, {2, 0}), o("o", 1, {0, 2});
+    a.Hinted = r.Hinted = o.Hinted = true;
+    Core().HintedTiles = {a, r, o};
+    mode = std::shared_ptr<GameMode>(MakeMode({test::BoardLevel()}, {{test::MakeTemplate(4, 4)}}));
+    StartBoard();
+    EXPECT_EQ(board.grid->HintedTiles().size(), 3u);
+    Image* aMark = board.grid->ActiveGrid(1, 0)->hintSprite;
+    Image* oMark = board.grid->ActiveGrid(0, 2)->hintSprite;
+    float aLowest = 1, oLowest = 1;
+    for (int i = 0; i < 6 * 60; ++i) {
+        app->Frame();
+        aLowest = std::min(aLowest, aMark->Alpha());
+        oLowest = std::min(oLowest, oMark->Alpha());
+    }
+    EXPECT_LT(aLowest, 0.5f);     // "Cart": a and r are a run of two
+    EXPECT_FLOAT_EQ(oLowest, 1);  // "dog": o alone is not animated
 }
 
 }  // namespace

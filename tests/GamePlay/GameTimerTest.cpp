@@ -24,21 +24,38 @@ TEST(TimeSpanText, FormatsAndParsesTheStandardDurationText) {
 
 class GameTimerTest : public test::BoardTest {};
 
-TEST_F(GameTimerTest, PauseStoresAndAReopenedLevelContinuesTheCount) {
-    Clock::SetOverride(DateTime::FromParts(2026, 1, 1, 10, 0, 0));
-    keys->SetString(DeviceKeyNames::TimeSpent, "00:02:00");
+TEST_F(GameTimerTest, PausesBankTheTimeOnceAndAReopenedLevelContinuesTheCount) {
+    const int64_t sec = DateTime::kTicksPerSecond;
+    const int64_t base = DateTime::FromParts(2026, 1, 1, 10, 0, 0).Ticks();
+    auto at = [base, sec](int64_t s) { Clock::SetOverride(DateTime::FromTicks(base + s * sec)); };
+    at(0);
+    keys->SetString(DeviceKeyNames::TimeSpent, "00:02:00");  // an earlier run of this level
     StartBoard();
     EXPECT_TRUE(board.timer->timerRunning);
-    EXPECT_EQ(GameTimer::currentTimeSpent, 120 * DateTime::kTicksPerSecond);  // picked up from the last run
-    Clock::SetOverride(DateTime::FromParts(2026, 1, 1, 10, 0, 30));
-    board.timer->PauseTimer();
+    at(30);
+    board.timer->PauseTimer();  // the app goes to the background
     EXPECT_EQ(keys->GetString(DeviceKeyNames::TimeSpent), "00:02:30");
-    EXPECT_EQ(GameTimer::GetCurrentTimeSpent(), 150 * DateTime::kTicksPerSecond);
-
-    keys->SetString(DeviceKeyNames::TimeSpent, "garbage");
+    at(100);  // time in the background does not count
     board.timer->ResumeTimer();
+    at(105);
+    board.timer->PauseTimer();
+    board.timer->ResumeTimer();
+    at(110);
+    EXPECT_EQ(GameTimer::GetCurrentTimeSpent(), 160 * sec);  // 2:00 + 30 s + 5 s + 5 s, none twice
+
+    at(120);
+    board.timer->ResumeTimer();  // a resume without a pause (focus gained twice) changes nothing
+    EXPECT_EQ(GameTimer::GetCurrentTimeSpent(), 170 * sec);
+    board.timer->StopTimer();
     EXPECT_FALSE(keys->HasKey(DeviceKeyNames::TimeSpent));
     Clock::ClearOverride();
+}
+
+TEST_F(GameTimerTest, AnUnreadableStoredSpanStartsFromZero) {
+    keys->SetString(DeviceKeyNames::TimeSpent, "garbage");
+    StartBoard();
+    EXPECT_FALSE(keys->HasKey(DeviceKeyNames::TimeSpent));
+    EXPECT_EQ(GameTimer::currentTimeSpent, 0);
 }
 
 }  // namespace

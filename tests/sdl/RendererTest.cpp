@@ -207,3 +207,27 @@ TEST_F(Renderer, FramesThatDoNotRenderDoNotPresent) {
 
 }  // namespace
 }  // namespace plimsy
+
+namespace plimsy {
+namespace {
+
+TEST(SdlBackendStart, WithoutADisplayItSaysSoInsteadOfOpeningAnInvisibleWindow) {
+    // Whatever the machine has, this process now has no display to talk to.
+    const std::string saved = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    SdlBackendOptions o;
+    o.sound = false;
+    std::string error;
+    SdlBackend::Failure failure = SdlBackend::Failure::None;
+    auto backend = SdlBackend::Create(o, error, &failure);
+    if (!saved.empty()) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    if (backend) GTEST_SKIP() << "a real video driver answered without a display";
+    EXPECT_EQ(failure, SdlBackend::Failure::NoDisplay);
+    EXPECT_EQ(error.rfind(SdlBackend::NoDisplayMessage(), 0), 0u) << error;
+    EXPECT_NE(error.find("SDL_VIDEODRIVER=offscreen"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plimsy

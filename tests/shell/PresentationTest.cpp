@@ -8,6 +8,8 @@
 #include "runtime/Camera.h"
 #include "runtime/Image.h"
 #include "runtime/Input.h"
+#include "runtime/Text.h"
+#include "shell/OpenHyperlinks.h"
 #include "shell/BatterySaveController.h"
 #include "shell/BubbleClickAnimation.h"
 #include "shell/CloudAnimation.h"
@@ -87,6 +89,19 @@ TEST_F(Presentation, ACloudWaitsThenCrossesTheWholeView) {
         return !image->Enabled();
     }, 21 * 60));
     EXPECT_NEAR(lastShown, startX > 0 ? -400 - 750 : 750 + 400, 0.5);
+}
+
+TEST_F(Presentation, ATapOnALinkInRichTextOpensItsAddress) {
+    GameObject* o = Rt().CreateObject("Terms");
+    // The headless font: 16 units a letter at size 32; "Read our " is 9 letters wide.
+    auto* text = o->AddComponent<Text>(R"(Read our <link="https://www.plimsy.example/terms">terms</link>)", 32);
+    text->SetSize({600, 60});
+    text->SetAlignment(TextAlignment::Left);
+    o->AddComponent<OpenHyperlinks>();
+    app.Frame();
+    app.Tap(375 - 300 + 9 * 16 + 30, 667);
+    app.Tap(375 - 300 + 20, 667);  // on "Read": no link there
+    EXPECT_EQ(app.OpenedUrls(), std::vector<std::string>{"https://www.plimsy.example/terms"});
 }
 
 TEST_F(Presentation, AClickSqueezesTheButtonAndLetsItSpringBack) {

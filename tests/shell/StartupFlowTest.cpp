@@ -98,6 +98,7 @@ TEST_F(StartupFlow, TheMainViewFadesTheSplashPictureAndConsumesTheHandOff) {
     EXPECT_FALSE(picture->Owner().ActiveSelf());
     EXPECT_EQ(picture->GetPicture(), nullptr);
     EXPECT_TRUE(app.IsVisible("PlayButton"));
+    EXPECT_EQ(DeviceKeys::Get().GetString("mainViewTracking"), "true");  // a new record: reported once
 }
 
 TEST_F(StartupFlow, PlayOpensTheGameSceneOnceAndItsBackButtonReturns) {
@@ -109,6 +110,7 @@ TEST_F(StartupFlow, PlayOpensTheGameSceneOnceAndItsBackButtonReturns) {
     app.Release(375, 667 + 260);
     // The load is held back only until the hand-off is placed: it activates in the same frame.
     EXPECT_EQ(ActiveScene(), "GameScene");
+    EXPECT_EQ(DeviceKeys::Get().GetString("clickedPlay_first"), "true");
     auto* entry = Rt().FindObjectOfType<AnimationController>();
     ASSERT_NE(entry, nullptr);
     int completed = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestUtil.h"
+#include "platform/Analytics.h"
 #include "platform/Log.h"
 #include "runtime/AudioSource.h"
 #include "runtime/Camera.h"
@@ -16,6 +17,15 @@
 
 namespace plimsy::testing {
 namespace {
+
+class RecordingAnalytics : public IAnalyticsService {
+public:
+    std::vector<std::pair<std::string, std::string>> properties;
+    void LogEvent(std::string_view, const AnalyticsParameters&) override {}
+    void SetUserProperty(std::string_view name, std::string_view value) override {
+        properties.emplace_back(name, value);
+    }
+};
 
 class Theme : public ShellTest {
 protected:
@@ -47,6 +57,8 @@ TEST_F(Theme, ElementsFollowTheSchemeThroughTheirOwnKindsTable) {
 
     int events = 0;
     ScopedConnection e = c.UpdateDarkModeColors.Connect([&] { ++events; });
+    auto analytics = std::make_shared<RecordingAnalytics>();
+    auto previous = AnalyticsServices::Install({analytics, nullptr, nullptr, nullptr});
     c.ChangeColorScheme(true);
     EXPECT_EQ(ink->GetColor(), HexColor("#E8ECFF"));
     EXPECT_EQ(unknown->GetColor(), HexColor("#123456"));
@@ -55,8 +67,12 @@ TEST_F(Theme, ElementsFollowTheSchemeThroughTheirOwnKindsTable) {
     c.ChangeColorScheme(true);  // already dark: nothing happens
     EXPECT_EQ(events, 1);
     c.ChangeColorScheme(false);
+    AnalyticsServices::Install(previous);
     EXPECT_EQ(ink->GetColor(), palette::Ink);
     EXPECT_EQ(image->GetColor(), palette::PanelCream);
+    using Property = std::pair<std::string, std::string>;
+    EXPECT_EQ(analytics->properties,
+              (std::vector<Property>{{"color_theme", "dark_mode_active"}, {"color_theme", "light_mode_active"}}));
 }
 
 TEST_F(Theme, TheSchemeStartsFromTheDeviceKeyAndNewElementsSwitchAtCreation) {

@@ -1,0 +1,69 @@
+#include "CloudSessionFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace plimsy {
+
+std::optional<StoredSession> CloudSessionFile::Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream content;
+    content << in.rdbuf();
+    const auto json = nlohmann::json::parse(content.str(), nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    try {
+        StoredSession session;
+        session.backend = json.at("backend").get<std::string>();
+        session.refreshToken = json.at("refreshToken").get<std::string>();
+        session.account.userId = json.at("uid").get<std::string>();
+        session.account.displayName = json.value("displayName", std::string());
+        session.account.creationTimestampMs = json.value("createdAt", int64_t{0});
+        session.account.anonymous = json.value("anonymous", true);
+        if (session.refreshToken.empty() || session.account.userId.empty()) return std::nullopt;
+        return session;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string CloudSessionFile::Write(const StoredSession& session) const {
+    const nlohmann::json json = {{"backend", session.backend},
+                                 {"uid", session.account.userId},
+                                 {"displayName", session.account.displayName},
+                                 {"createdAt", session.account.creationTimestampMs},
+                                 {"anonymous", session.account.anonymous},
+                                 {"refreshToken", session.refreshToken}};
+    const std::string text = json.dump() + "\n";
+    const std::string temp = path_ + ".tmp";
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path_).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    ::unlink(temp.c_str());
+    // Created owner-only, so the token is never readable by others, not even briefly.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::string("cannot create the session file: ") + std::strerror(errno);
+    ::fchmod(fd, 0600);
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ::close(fd);
+    if (!ok || std::rename(temp.c_str(), path_.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return "cannot write the session file: " + why;
+    }
+    return {};
+}
+
+void CloudSessionFile::Remove() const { ::unlink(path_.c_str()); }
+
+}  // namespace plimsy

@@ -1,0 +1,34 @@
+// The one secret the client keeps on the device: the refresh token of the signed-in account,
+// with the account's id and the backend that issued it. The file is written owner-only (0600)
+// and replaced atomically; ID tokens are kept in memory only. Nothing here is ever logged.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "state/ICloudSync.h"
+
+namespace plimsy {
+
+struct StoredSession {
+    std::string backend;  // ICloudTransport::Name of the issuer
+    CloudAccount account;
+    std::string refreshToken;
+};
+
+class CloudSessionFile {
+public:
+    explicit CloudSessionFile(std::string path) : path_(std::move(path)) {}
+
+    const std::string& Path() const { return path_; }
+    // None when there is no file or it cannot be read.
+    std::optional<StoredSession> Read() const;
+    // Empty on success, else why the file could not be written.
+    std::string Write(const StoredSession& session) const;
+    void Remove() const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace plimsy

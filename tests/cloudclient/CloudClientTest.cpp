@@ -1,0 +1,227 @@
+// The client against the real backend: two devices keeping one account in step through the
+// in-process backend, the referral append and the pack counter, and the HTTP transport on
+// loopback including a backend that is not there.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CloudClientTestSupport.h"
+#include "server/CloudBackend.h"
+#include "server/HttpServer.h"
+#include "server/JsonLog.h"
+#include "services/cloud/CloudClient.h"
+#include "services/cloud/HttpTransport.h"
+#include "services/cloud/InProcessTransport.h"
+#include "state/Persistance.h"
+#include "state/RemoteConfigs.h"
+#include "state/UserMethods.h"
+#include "platform/Log.h"
+
+namespace plimsy {
+namespace {
+
+const std::string kKey = "0123456789abcdef0123456789abcdef-test-key";
+
+// The backend logs refused requests; one test is refused on purpose.
+const bool quietBackend = [] {
+    cloud::JsonLog::SetLevel(cloud::JsonLog::Level::Error);
+    return true;
+}();
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+class CloudClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserMethods::ResetForTests();
+        RemoteConfigs::ResetForTests();
+        backend = InProcessTransport::OpenBackend((server.Path() / "store").string(), kKey, false, false);
+    }
+    void TearDown() override {
+        frames.RunUntil([&] { return !client || client->Pending() == 0; });
+        frames.Drain();
+        UserMethods::ResetForTests();
+        client.reset();
+        RemoteConfigs::ResetForTests();
+    }
+    UserMethods& Users() { return UserMethods::Instance(); }
+
+    // One device starting the game: its own folder, a client on the shared backend, and the
+    // start-up sync run to its end.
+    void StartDevice(const std::filesystem::path& folder) {
+        frames.RunUntil([&] { return !client || client->Pending() == 0; });
+        frames.Drain();
+        UserMethods::ResetForTests();
+        client = std::make_shared<CloudClient>(std::make_shared<InProcessTransport>(backend), frames,
+                                               (folder / CloudClient::SessionFileName()).string());
+        Users().SetCloudSync(client);
+        Users().Init(folder.string());
+        ASSERT_TRUE(frames.RunUntil([&] { return Users().CloudReadDone(); }));
+        if (!Users().State().CoreGameState) Users().State().CoreGameState = GameState{};
+    }
+    void Settle() { ASSERT_TRUE(frames.RunUntil([&] { return client->Pending() == 0; })); frames.Drain(); }
+    void PlayLevels(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto& core = *Users().State().CoreGameState;
+            core.TotalLevelsPlayed += 1;
+            core.CompletedLevels["0"].Add(core.TotalLevelsPlayed);
+            Users().UpdateUserState(true);
+        }
+        Settle();
+    }
+
+    test::FrameQueue frames;
+    test::ScratchFolder server, deviceA, deviceB, deviceC;
+    std::shared_ptr<cloud::CloudBackend> backend;
+    std::shared_ptr<CloudClient> client;
+};
+
+TEST_F(CloudClientTest, TwoDevicesKeepOneAccountInStepAndReferralsAndCountersArrive) {
+    backend->Store().Write([](cloud::StoreTransaction& t) { t.SetPack(0, 8); });
+
+    StartDevice(deviceA.Path());
+    const std::string uidA = Users().CurrentUserId();
+    ASSERT_NE(uidA, "ErrorUser");
+    PlayLevels(7);  // the throttle opens after level 6
+    ASSERT_EQ(Users().LatestCloudSyncId(), Users().State().Version);
+
+    // The second device carries the first one's session: same account, no device record yet.
+    std::filesystem::copy_file(deviceA.Path() / CloudClient::SessionFileName(),
+                               deviceB.Path() / CloudClient::SessionFileName());
+    StartDevice(deviceB.Path());
+    EXPECT_EQ(Users().CurrentUserId(), uidA);
+    EXPECT_EQ(Users().State().CoreGameState->TotalLevelsPlayed, 7);
+    PlayLevels(1);
+    Users().State().CoreGameState->PackId = 1;  // the pack's last level moves the map on
+    Users().UpdateUserState(true);
+    Settle();
+    const int32_t versionB = Users().State().Version;
+
+    // A friend on a third device accepts A's invitation.
+    StartDevice(deviceC.Path());
+    const std::string uidC = Users().CurrentUserId();
+    ASSERT_NE(uidC, uidA);
+    LogCapture log;
+    Users().SendReferralReward(uidA);
+    Settle();
+    EXPECT_TRUE(log.Contains("Added data to the " + uidA + " document in the users collection."));
+    std::optional<int64_t> counted;
+    client->ReadPackCounter(0, 8, [&](std::optional<int64_t> value, const std::string&) { counted = value; });
+    Settle();
+    EXPECT_EQ(counted, 1);
+
+    // Back on the first device, whose own file is older: it takes the newer cloud copy, with
+    // the friend in it.
+    StartDevice(deviceA.Path());
+    EXPECT_EQ(Users().State().CoreGameState->TotalLevelsPlayed, 8);
+    EXPECT_EQ(Users().State().CoreGameState->PackId, 1);
+    EXPECT_EQ(Users().State().Version, versionB + 1);
+    EXPECT_EQ(Users().State().ReferredFriends, std::vector<std::string>{uidC});
+    EXPECT_EQ(Persistance(deviceA.Path()).GetData<UserState>().Version, versionB + 1);
+}
+
+TEST_F(CloudClientTest, SessionFileIsOwnerOnlyAndTokensNeverReachTheLog) {
+    LogCapture log;
+    StartDevice(deviceA.Path());
+    const auto path = deviceA.Path() / CloudClient::SessionFileName();
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+    const auto session = CloudSessionFile(path.string()).Read();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->account.userId, Users().CurrentUserId());
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(session->refreshToken), std::string::npos);
+    // The whole file holds the refresh token only; no ID token is kept on the device.
+    EXPECT_EQ(ReadText(path).find("idToken"), std::string::npos);
+}
+
+TEST_F(CloudClientTest, OverHttpTheClientSignsInWritesAndReads) {
+    cloud::HttpOptions options;
+    options.port = 0;
+    options.threads = 2;
+    cloud::HttpServer http(*backend, options);
+    const int port = http.Start();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+
+    auto remote = std::make_shared<CloudClient>(std::make_shared<HttpTransport>(url), frames,
+                                                (deviceA.Path() / CloudClient::SessionFileName()).string());
+    std::optional<CloudAccount> account;
+    remote->SignIn([&](std::optional<CloudAccount> a) { account = a; });
+    ASSERT_TRUE(frames.RunUntil([&] { return remote->Pending() == 0; }));
+    frames.Drain();
+    ASSERT_TRUE(account);
+
+    UserState record;
+    record.Version = 3;
+    record.GemWalletAmount = 42;
+    std::optional<CloudWriteOutcome> wrote;
+    std::optional<CloudReadOutcome> read;
+    std::optional<UserState> back;
+    remote->WriteUserState(account->userId, record, [&](CloudWriteOutcome o, const std::string&) { wrote = o; });
+    remote->ReadUserState(account->userId, [&](CloudReadOutcome o, std::optional<UserState> s, const std::string&) {
+        read = o;
+        back = std::move(s);
+    });
+    ASSERT_TRUE(frames.RunUntil([&] { return read.has_value(); }));
+    EXPECT_EQ(wrote, CloudWriteOutcome::Written);
+    EXPECT_EQ(read, CloudReadOutcome::Found);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GemWalletAmount, 42);
+
+    // Someone else's document is refused, and reads as a failure rather than a missing record.
+    remote->ReadUserState("someone-else", [&](CloudReadOutcome o, std::optional<UserState>, const std::string&) {
+        read = o;
+    });
+    read.reset();
+    ASSERT_TRUE(frames.RunUntil([&] { return read.has_value(); }));
+    EXPECT_EQ(read, CloudReadOutcome::Failed);
+    http.Stop();
+
+    // The backend gone: the stored account still counts, requests fail without blocking play.
+    auto offline = std::make_shared<CloudClient>(std::make_shared<HttpTransport>(url, 1), frames,
+                                                 (deviceA.Path() / CloudClient::SessionFileName()).string());
+    EXPECT_EQ(offline->CurrentAccount()->userId, account->userId);
+    read.reset();
+    std::string error;
+    offline->ReadUserState(account->userId, [&](CloudReadOutcome o, std::optional<UserState>, const std::string& e) {
+        read = o;
+        error = e;
+    });
+    ASSERT_TRUE(frames.RunUntil([&] { return read.has_value(); }));
+    EXPECT_EQ(read, CloudReadOutcome::Failed);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(CloudClientTest, DefaultInProcessBackendLivesInTheUserFolder) {
+    auto local = CloudClient::Create({deviceA.Path().string(), ""}, frames);
+    std::optional<CloudAccount> account;
+    local->SignIn([&](std::optional<CloudAccount> a) { account = a; });
+    ASSERT_TRUE(frames.RunUntil([&] { return account.has_value(); }));
+    EXPECT_TRUE(std::filesystem::exists(deviceA.Path() / "cloud" / "plimsy-cloud.sqlite3"));
+    struct stat info {};
+    ASSERT_EQ(::stat((deviceA.Path() / "cloud" / "token-key").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+    local.reset();
+
+    // After a restart the account is the same one, and the backend still knows it.
+    auto again = CloudClient::Create({deviceA.Path().string(), ""}, frames);
+    ASSERT_TRUE(again->CurrentAccount());
+    EXPECT_EQ(again->CurrentAccount()->userId, account->userId);
+    std::optional<CloudReadOutcome> read;
+    again->ReadUserState(account->userId, [&](CloudReadOutcome o, std::optional<UserState>, const std::string&) {
+        read = o;
+    });
+    ASSERT_TRUE(frames.RunUntil([&] { return read.has_value(); }));
+    EXPECT_EQ(read, CloudReadOutcome::Missing);
+}
+
+}  // namespace
+}  // namespace plimsy
