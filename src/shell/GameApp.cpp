@@ -27,6 +27,7 @@
 #include "shell/SceneContext.h"
 #include "shell/ShellContext.h"
 #include "shell/ShellData.h"
+#include "shell/ShellGameBoard.h"
 #include "shell/Scenes.h"
 #include "shell/ShellScenes.h"
 #include "shell/Singleton.h"
@@ -137,6 +138,7 @@ void GameApp::Start() {
     AddBuiltInTriggers(ctx.popups);
     if (auto error = DarkModeColors::FromFile(ctx.DataPath("ui/dark_mode_colors.json"), ctx.colors)) Log::Error(*error);
     ctx.links = ReadLinks(ctx.DataPath("ui/links.json"));
+    ctx.gameSceneContent = ShellGameBoard::Make(ctx);
     PopupTemplates::Register(std::string(GDPRPopup::kTemplateName), GDPRPopup::MakeTemplate());
     PopupTemplates::Register(std::string(AlertPopup::kTemplateName), AlertPopup::MakeTemplate());
 

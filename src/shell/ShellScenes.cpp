@@ -251,14 +251,18 @@ void ShellScenes::BuildGame(Scene& scene, ShellContext& context) {
 
     GameObject* top = ui::Child(*root, "TopBar", {0, 560});
     GameObject* back = ui::MakeIconButton(*top, "BackButton", sprites::IconBack, 104, {-300, 0});
-    back->AddComponent<LoadMainView>();
-    Text* title = ui::Label(*top, "Title", "Level 1", 56, palette::Ink, {460, 80}, {0, 0}, "LEVEL_TITLE_CORE",
-                            {std::to_string(context.services.CoreLevelNumber())});
-    title->SetBold(true);
+    s.container->Bind<LoadMainView>(back->AddComponent<LoadMainView>());
 
-    GameObject* board = ui::Child(*root, "Board", {0, -40});
+    // The board brings its own level title; the empty stage shows the level the player is on.
+    GameObject* board = ui::Child(*root, "Board");
     board->AddComponent<CanvasGroup>();
-    ui::AddSliced(*board, sprites::BoardFrame, {690, 690}, 60);
+    if (!context.gameSceneContent) {
+        Text* title = ui::Label(*top, "Title", "Level 1", 56, palette::Ink, {460, 80}, {0, 0}, "LEVEL_TITLE_CORE",
+                                {std::to_string(context.services.CoreLevelNumber())});
+        title->SetBold(true);
+        GameObject* frame = ui::Child(*board, "BoardFrame", {0, -40});
+        ui::AddSliced(*frame, sprites::BoardFrame, {690, 690}, 60);
+    }
 
     GameObject* picture = FullViewImage(*root, "MainViewImage", rt, SortingLayer::Overlay, 50, colors::White);
     GameObject* black = FullViewImage(*root, "BlackFade", rt, SortingLayer::Overlay, 60, colors::Black);

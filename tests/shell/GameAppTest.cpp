@@ -7,6 +7,7 @@
 
 #include "ShellTestUtil.h"
 #include "shell/GameApp.h"
+#include "shell/SceneHandOff.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
 #ifdef PLIMSY_MODES_LINKED
@@ -70,6 +71,19 @@ TEST(GameAppRun, TheFirstRunAsksForConsentAndTheNextOneDoesNot) {
         EXPECT_TRUE(UserMethods::Instance().State().AcceptedTerms);
         app.Advance(1);
         EXPECT_TRUE(app.IsVisible("PlayButton"));
+
+        // Into the game scene and back, with the hand-off read at each end.
+        TapNamed(app, "PlayButton");
+        EXPECT_EQ(game.ActiveSceneName(), "GameScene");
+        app.Advance(2);
+        EXPECT_EQ(SceneHandOff::Find(app.Rt()), nullptr);
+#ifdef PLIMSY_GAMEPLAY_LINKED
+        EXPECT_TRUE(app.IsVisible("GameGrid"));
+#endif
+        TapNamed(app, "BackButton");
+        EXPECT_EQ(game.ActiveSceneName(), "MainScene");
+        app.Advance(1);
+        EXPECT_EQ(SceneHandOff::Find(app.Rt()), nullptr);
     }
     {
         FreshServices();
