@@ -4,6 +4,8 @@
 // or a runtime failure (no display among them), 2 bad arguments or a bad script.
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>

@@ -187,6 +187,48 @@ TEST_F(Tables, AFailedStartIsReportedAndStillCountsAsReady) {
     EXPECT_TRUE(LanguageMethods::Instantiated());
 }
 
+// Tables whose start-up the test finishes by hand, recording what is asked of them.
+class ScriptedTables : public ILocalization {
+public:
+    std::string locale = "en";
+    std::vector<std::string> requests;
+    std::shared_ptr<LocalizationInitOperation> op = std::make_shared<LocalizationInitOperation>();
+    Signal<const std::string&> changed;
+
+    std::shared_ptr<LocalizationInitOperation> InitializationOperation() override { return op; }
+    std::vector<LocaleInfo> AvailableLocales() const override { return {}; }
+    std::string SelectedLocale() const override { return locale; }
+    bool SetSelectedLocale(std::string_view) override { return false; }
+    Signal<const std::string&>& SelectedLocaleChanged() override { return changed; }
+    void GetLocalizedString(std::string_view table, std::string_view key, std::vector<std::string>,
+                            TextCallback onComplete) override {
+        requests.push_back(std::string(table) + "/" + std::string(key));
+        onComplete("");
+    }
+};
+
+TEST_F(Tables, LanguageMethodsWaitsForTheStartAndAsksForTheFirstCategoryOnce) {
+    struct Case {
+        std::string locale;
+        LanguageCode expected;
+    };
+    for (const Case& c : {Case{"no", LanguageCode::Norwegian}, Case{"nb", LanguageCode::English},
+                          Case{"es-MX", LanguageCode::Spanish}}) {
+        SCOPED_TRACE(c.locale);
+        LanguageMethods::ResetForTests();
+        auto tables = std::make_shared<ScriptedTables>();
+        tables->locale = c.locale;
+        Localization::Install(tables);
+        LanguageMethods::Init();
+        EXPECT_FALSE(LanguageMethods::Instantiated());
+        EXPECT_TRUE(tables->requests.empty());
+        tables->op->Complete(true);
+        EXPECT_TRUE(LanguageMethods::Instantiated());
+        EXPECT_EQ(LanguageMethods::SelectedLanguage(), c.expected);
+        EXPECT_EQ(tables->requests, std::vector<std::string>{"/CATEGORY_0"});
+    }
+}
+
 TEST(LocaleNames, MonthAndWeekdayNamesComeInTheLocalesOwnWords) {
     EXPECT_EQ(LocaleNames::MonthName(1, "sv"), "Januari");
     EXPECT_EQ(LocaleNames::MonthName(1, "sv", false), "januari");

@@ -9,6 +9,7 @@ Run through build.sh, which installs the packages first.
 
 import argparse
 import base64
+import bisect
 import gzip
 import json
 import math
@@ -835,6 +836,43 @@ def npm_version(npm, pkg):
         return json.load(f)['version']
 
 
+def add_extra3(code, cands, scored, freq, kept, removed, drop):
+    """Adds the hand-reviewed three-letter nouns of lists/<code>.extra3.txt.
+    They are graded by where their score falls among the analysed nouns but
+    take no rank from them, so the grades of every other candidate stay as
+    they were. The count of such a word is mostly that of its other reading,
+    hence the same penalty as a homograph."""
+    extra = read_review_list(os.path.join(LISTS, code + '.extra3.txt'))
+    if not extra:
+        return cands
+    have = set(w for _, w in scored)
+    keys = [(s, w) for s, w in scored]
+    added = []
+    for w in sorted(extra):
+        why = None
+        if len(w) != 3:
+            why = 'not three letters'
+        elif w in removed:
+            why = 'blocked (%s)' % removed[w]
+        elif w not in kept:
+            why = 'not in the all-words list'
+        elif w in drop:
+            why = 'on the drop list'
+        elif w in have:
+            why = 'already a candidate'
+        if why:
+            log('[%s]   extra3: %s skipped, %s' % (code, w, why))
+            continue
+        key = (freq.score(w) + 1.0, w)
+        pos = bisect.bisect_left(keys, key)
+        g = 0 if pos < GRADE0 else 1 if pos < GRADE1 else 2
+        added.append((g, key, w))
+    log('[%s]   %d reviewed three-letter nouns added' % (code, len(added)))
+    merged = [(g, (s, w), w) for (g, _, w), (s, _) in zip(cands, scored)] + added
+    merged.sort(key=lambda e: (e[0], e[1]))
+    return [(g, i, w) for i, (g, _, w) in enumerate(merged)]
+
+
 def build_language(code, ctx):
     t0 = time.time()
     L = Lang(code)
@@ -923,6 +961,7 @@ def build_language(code, ctx):
     for rank, (s, w) in enumerate(scored[:limit]):
         g = 0 if rank < GRADE0 else 1 if rank < GRADE1 else 2
         cands.append((g, rank, w))
+    cands = add_extra3(code, cands, scored[:limit], freq, set(kept_words), removed, drop)
     log('[%s]   %d candidates (%d capitalised-in-text dropped)' % (code, len(cands), proper))
 
     nouns_txt = ''.join('%s %d\n' % (w, g) for g, _, w in cands)
@@ -1019,7 +1058,8 @@ def write_sources(ctx):
               'Reviewed project lists (tools/wordlists/lists/): `<locale>.block.txt` adds offensive words the',
               'packaged lists miss, `<locale>.allow.txt` (copied to `allowlist.txt`) lists ordinary words they',
               'wrongly flag, `<locale>.drop.txt` removes candidates that are not ordinary common nouns',
-              '(proper nouns, abbreviations, rarities) without blocking them as bonus words.', '',
+              '(proper nouns, abbreviations, rarities) without blocking them as bonus words,',
+              '`<locale>.extra3.txt` adds three-letter common nouns the analysers read as another word first.', '',
               'The combined data are distributable under GPL-3.0-or-later: every source is GPL-2+, GPL-3+,',
               'LGPL, MPL-2.0, CC-BY-4.0, CC-BY-SA-4.0 or permissive. Attribution for naughty-words',
               '(List of Dirty, Naughty, Obscene, and Otherwise Bad Words, CC-BY-4.0) and for the',

@@ -134,6 +134,7 @@ std::vector<fs::path> FontLocator::SystemFontFolders() {
     if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home == '/') addDataDir(home);
     else if (const char* h = std::getenv("HOME"); h && *h == '/') addDataDir(std::string(h) + "/.local/share");
     const char* dirs = std::getenv("XDG_DATA_DIRS");
+    // Unset, the XDG base directory standard says these two.
     std::stringstream list(dirs && *dirs ? dirs : "/usr/local/share:/usr/share");
     for (std::string dir; std::getline(list, dir, ':');) addDataDir(dir);
     return out;

@@ -148,6 +148,7 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateGeometry();
         events_->Translate(e, out);
     }
+    renderer_->SetSuspended((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0);
 }
 
 std::string SdlBackend::PlatformName() const { return SDL_GetPlatform(); }

@@ -52,6 +52,7 @@ void SdlRenderer::Clear(const FrameInfo& frame) {
 }
 
 void SdlRenderer::BeginFrame(const FrameInfo& frame) {
+    if (suspended_) return;
     atlas_->BeginFrame();
     SDL_SetRenderTarget(renderer_, nullptr);
     Clear(frame);
@@ -124,6 +125,7 @@ SliceBorders SdlRenderer::SliceSource(const SliceBorders& drawn, float fileWidth
 }
 
 void SdlRenderer::DrawQuad(const QuadCommand& q) {
+    if (suspended_ && !capturing_) return;
     SDL_Texture* texture = nullptr;
     UvRect uv;
     SliceBorders source;
@@ -168,7 +170,7 @@ void SdlRenderer::DrawQuad(const QuadCommand& q) {
 }
 
 void SdlRenderer::DrawText(const TextCommand& t) {
-    if (fonts_->Empty() || t.pixelSize <= 0 || t.text.empty()) return;
+    if ((suspended_ && !capturing_) || fonts_->Empty() || t.pixelSize <= 0 || t.text.empty()) return;
     SetClip(t.clipped, t.clip);
     const float size = t.pixelSize;
     const int key = FontLibrary::RasterKey(size);
@@ -215,6 +217,7 @@ void SdlRenderer::DrawText(const TextCommand& t) {
 }
 
 void SdlRenderer::Present() {
+    if (suspended_) return;
     SDL_RenderPresent(renderer_);
     ++presents_;
     sprites_->EndFrame();

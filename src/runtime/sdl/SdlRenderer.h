@@ -47,6 +47,9 @@ public:
     SpriteCache& Sprites() { return *sprites_; }
     GlyphAtlas& Glyphs() { return *atlas_; }
     uint64_t PresentCount() const { return presents_; }
+    // A minimised window shows nothing: frames are not drawn (captures still are).
+    void SetSuspended(bool suspended) { suspended_ = suspended; }
+    bool Suspended() const { return suspended_; }
 
 private:
     struct PictureTexture {
@@ -74,6 +77,7 @@ private:
     SDL_Texture* captureTarget_ = nullptr;
     int captureWidth_ = 0, captureHeight_ = 0;
     bool capturing_ = false;
+    bool suspended_ = false;
     bool clipOn_ = false;
     SDL_Rect clipRect_{};
     uint64_t presents_ = 0;
