@@ -14,6 +14,12 @@
 #include "runtime/Runtime.h"
 #include "runtime/SceneManager.h"
 #include "services/local/FileKeyValueStore.h"
+#include "services/local/JsonLinesAnalytics.h"
+#include "services/local/JsonLinesCrashReporter.h"
+#include "state/UserMethods.h"
+#ifdef PLIMSY_SERVICES_CLOUD_LINKED
+#include "services/cloud/CloudClient.h"
+#endif
 #include "state/ServiceManager.h"
 #include "services/local/UserFolders.h"
 #include "shell/AlertPopup.h"
@@ -91,6 +97,7 @@ struct GameApp::Impl {
     std::shared_ptr<ILocalization> previousTables;
     std::unique_ptr<IStartupServices> services;
     std::unique_ptr<ShellContext> context;
+    std::shared_ptr<ICloudSync> cloud;
     ScopedConnection quit;
 };
 
@@ -101,6 +108,9 @@ GameApp::GameApp(Runtime& runtime, GameOptions options) : runtime_(runtime), opt
 
 GameApp::~GameApp() {
     if (!impl_) return;
+    // The cloud client posts its answers to this runtime's queue, so it stops before the queue goes.
+    if (impl_->cloud) UserMethods::Instance().SetCloudSync(nullptr);
+    impl_->cloud.reset();
     if (Localization::Get() == impl_->tables.get()) Localization::Install(impl_->previousTables);
 }
 
@@ -141,6 +151,20 @@ void GameApp::Start() {
     ctx.gameSceneContent = ShellGameBoard::Make(ctx);
     PopupTemplates::Register(std::string(GDPRPopup::kTemplateName), GDPRPopup::MakeTemplate());
     PopupTemplates::Register(std::string(AlertPopup::kTemplateName), AlertPopup::MakeTemplate());
+
+    // Reports and non-fatal faults go to JSON-lines files in the player's folder.
+    JsonLinesAnalytics::Install(userDir);
+    JsonLinesCrashReporter::Install(userDir);
+#ifdef PLIMSY_SERVICES_CLOUD_LINKED
+    // The account and cloud copy: the in-process backend by default, a server with --cloud URL.
+    try {
+        s.cloud = CloudClient::Create({userDir, options_.cloudUrl.value_or("")}, runtime_.MainThread());
+        UserMethods::Instance().SetCloudSync(s.cloud);
+    } catch (const std::exception& e) {
+        // The game stays fully playable from the device copy without a cloud.
+        Log::Error(std::string("Cloud services unavailable: ") + e.what());
+    }
+#endif
 
     // Start-up installs the device store the sound and scheme services read their switches from.
     s.services->Init(userDir);

@@ -75,6 +75,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
                                   flags);
     if (!b->window_) return fail(Failure::Other, std::string("window not created: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(b->window_, options.minWidth, options.minHeight);
+    b->windowedWidth_ = width;
+    b->windowedHeight_ = height;
     b->SetIcon(options.assetsDir / "icons" / "plimsy.svg");
 
     // Frames are paced by the runtime's loop; vertical sync stays off, as the game asks.
@@ -165,8 +167,12 @@ bool SdlBackend::Fullscreen() const {
 }
 
 void SdlBackend::SetFullscreen(bool on) {
+    if (on == Fullscreen()) return;
+    if (on) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::Warning(std::string("fullscreen not switched: ") + SDL_GetError());
+    // Without a window manager the window keeps the screen's size; give it back its own.
+    if (!on && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     UpdateGeometry();
 }
 

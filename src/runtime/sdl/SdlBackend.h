@@ -77,6 +77,7 @@ private:
     std::unique_ptr<SdlEventTranslator> events_;
     std::vector<InputEvent> injected_;
     bool ownsVideo_ = false;
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to return to from fullscreen
 };
 
 }  // namespace plimsy
