@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libdawgdic-dev wamerican-huge
   libcpp-httplib-dev libsqlite3-dev libssl-dev libpqxx-dev postgresql
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev
+  fonts-quicksand fonts-dejavu-core
 )
 
 missing=()
