@@ -1,27 +1,63 @@
 #include "runtime/sdl/SvgFixups.h"
 
-#include <regex>
+#include <cctype>
+#include <charconv>
 #include <sstream>
+#include <string_view>
 
 namespace plimsy {
 namespace {
 
+bool IsCoordinate(std::string_view name) {
+    for (std::string_view n : {"x1", "y1", "x2", "y2", "cx", "cy", "r", "fx", "fy"})
+        if (name == n) return true;
+    return false;
+}
+
+// A plain number: no unit and no percent sign.
+bool IsPlainNumber(std::string_view v) {
+    if (v.empty()) return false;
+    double parsed = 0;
+    const char* end = v.data() + v.size();
+    auto [ptr, ec] = std::from_chars(v.data() + (v.front() == '+' ? 1 : 0), end, parsed);
+    return ec == std::errc() && ptr == end;
+}
+
 std::string FixGradientTag(const std::string& tag) {
     if (tag.find("userSpaceOnUse") != std::string::npos) return tag;
-    static const std::regex kCoordinate(
-        R"((\s(?:x1|y1|x2|y2|cx|cy|r|fx|fy)\s*=\s*)(["'])([-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?)\2)");
     std::string out;
-    auto begin = std::sregex_iterator(tag.begin(), tag.end(), kCoordinate);
-    size_t last = 0;
-    for (auto it = begin; it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        out.append(tag, last, static_cast<size_t>(m.position(0)) - last);
-        std::ostringstream percent;
-        percent << std::stod(m[3].str()) * 100 << '%';
-        out += m[1].str() + m[2].str() + percent.str() + m[2].str();
-        last = static_cast<size_t>(m.position(0) + m.length(0));
+    size_t i = 0;
+    while (i < tag.size()) {
+        // An attribute: whitespace, a name, '=', a quoted value.
+        if (!std::isspace(static_cast<unsigned char>(tag[i]))) {
+            out += tag[i++];
+            continue;
+        }
+        out += tag[i++];
+        size_t nameEnd = i;
+        while (nameEnd < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[nameEnd])) || tag[nameEnd] == '-'))
+            ++nameEnd;
+        size_t eq = nameEnd;
+        while (eq < tag.size() && std::isspace(static_cast<unsigned char>(tag[eq]))) ++eq;
+        if (eq >= tag.size() || tag[eq] != '=') continue;
+        size_t open = eq + 1;
+        while (open < tag.size() && std::isspace(static_cast<unsigned char>(tag[open]))) ++open;
+        if (open >= tag.size() || (tag[open] != '"' && tag[open] != '\'')) continue;
+        const size_t close = tag.find(tag[open], open + 1);
+        if (close == std::string::npos) continue;
+        const std::string_view name(tag.data() + i, nameEnd - i);
+        const std::string_view value(tag.data() + open + 1, close - open - 1);
+        out.append(tag, i, open + 1 - i);
+        if (IsCoordinate(name) && IsPlainNumber(value)) {
+            std::ostringstream percent;
+            percent << std::stod(std::string(value)) * 100 << '%';
+            out += percent.str();
+        } else {
+            out += value;
+        }
+        out += tag[close];
+        i = close + 1;
     }
-    out.append(tag, last, std::string::npos);
     return out;
 }
 
