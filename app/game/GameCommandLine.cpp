@@ -49,8 +49,8 @@ GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args,
     app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds of game time")
         ->type_name("SECONDS")
         ->check(CLI::NonNegativeNumber);
-    app.add_flag("--demo", o.demo, "Demo mode");
-    app.add_option("--open-link", o.openLink, "Open the game through this link")
+    app.add_flag("--demo", o.demo, "Play levels by itself (not available yet)");
+    app.add_option("--open-link", o.openLink, "Open the game through an invitation link (not available yet)")
         ->type_name("URL")
         ->check(CLI::Validator(CheckWebUrl, "URL"));
     app.add_option("--cloud", o.cloudUrl, "Use the cloud backend at this address")

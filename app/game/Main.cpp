@@ -100,6 +100,14 @@ int Run(const GameCommandLine& o) {
     if (!paths.data.empty()) setenv("PLIMSY_DATA_DIR", paths.data.c_str(), 0);
     if (!paths.assets.empty()) setenv("PLIMSY_ASSETS_DIR", paths.assets.c_str(), 0);
 
+    // The demonstration player and invitation links are accepted by the parser but not built
+    // yet; saying so beats starting a game that silently ignores them.
+    if (o.demo || o.openLink) {
+        std::cerr << "plimsy: " << (o.demo ? "--demo" : "--open-link")
+                  << " is not available in this version yet\n";
+        return 2;
+    }
+
     Session s;
     if (std::string error = StartSession(o, paths, s); !error.empty()) {
         std::cerr << "plimsy: " << error << "\n";
