@@ -28,6 +28,7 @@
 #include "shell/DarkModeController.h"
 #include "shell/GDPRPopup.h"
 #include "shell/GameStartupServices.h"
+#include "shell/LevelCompletePopup.h"
 #include "shell/LocalizationTables.h"
 #include "shell/PopupManager.h"
 #include "shell/SceneContext.h"
@@ -55,6 +56,13 @@ void AddBuiltInTriggers(PopupCatalogue& popups) {
         alert->closeWithAndroidBack = true;
         alert->fullScreen = false;
         popups.Add(alert);
+    }
+    if (!popups.Find(LevelCompletePopup::kTriggerName)) {
+        // Only its Next button ends it: the level goes on when it closes.
+        auto complete = std::make_shared<PopupTrigger>(std::string(LevelCompletePopup::kTriggerName));
+        complete->popupTemplate = std::string(LevelCompletePopup::kTemplateName);
+        complete->closeWithShade = false;
+        popups.Add(complete);
     }
 }
 
@@ -151,6 +159,7 @@ void GameApp::Start() {
     ctx.gameSceneContent = ShellGameBoard::Make(ctx);
     PopupTemplates::Register(std::string(GDPRPopup::kTemplateName), GDPRPopup::MakeTemplate());
     PopupTemplates::Register(std::string(AlertPopup::kTemplateName), AlertPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(LevelCompletePopup::kTemplateName), LevelCompletePopup::MakeTemplate());
 
     // Reports and non-fatal faults go to JSON-lines files in the player's folder.
     JsonLinesAnalytics::Install(userDir);

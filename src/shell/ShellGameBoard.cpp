@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "GamePlay/GameController.h"
+#include "GamePlay/GameGrid.h"
 #include "GamePlay/GameSceneContent.h"
+#include "GamePlay/HintController.h"
+#include "economy/ItemCatalogue.h"
 #include "LevelGeneration/DataError.h"
 #include "LevelGeneration/catalogue/ShippedCatalogue.h"
 #include "modes/GameMode.h"
@@ -15,6 +18,7 @@
 #include "runtime/Text.h"
 #include "shell/DarkModeSwitch.h"
 #include "shell/DiContainer.h"
+#include "shell/LevelCompletePopup.h"
 #include "shell/LoadMainView.h"
 #include "shell/PopupManager.h"
 #include "shell/SceneHandOff.h"
@@ -51,6 +55,15 @@ std::vector<std::shared_ptr<GameMode>> LoadModes(const std::string& dataDir) {
     return modes;
 }
 
+std::shared_ptr<const ItemCatalogue> LoadItems(const std::string& dataDir) {
+    try {
+        return std::make_shared<const ItemCatalogue>(ItemCatalogue::Load(dataDir + "/economy/items.json"));
+    } catch (const std::exception& e) {
+        Log::Error(std::string("The items cannot be read; no hints or rewards in play: ") + e.what());
+        return nullptr;
+    }
+}
+
 }  // namespace
 #endif
 
@@ -58,7 +71,13 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
 #ifdef PLIMSY_GAMEPLAY_LINKED
     auto modes = LoadModes(context.dataDir);
     if (modes.empty()) return {};
-    return [modes](Scene& scene, DiContainer& container, GameObject& content) {
+    // Kept for the process: the popup's reward item points into the newest catalogue.
+    static std::shared_ptr<const ItemCatalogue> items;
+    items = LoadItems(context.dataDir);
+    LevelCompletePopup::packRewardItem = items ? items->Find("pack_complete_gems") : nullptr;
+    PopupTriggerPtr completeTrigger = context.popups.Find(LevelCompletePopup::kTriggerName);
+    PopupTriggerPtr alertTrigger = context.popups.Find("AlertTrigger");
+    return [modes, completeTrigger, alertTrigger](Scene& scene, DiContainer& container, GameObject& content) {
         Runtime& rt = scene.GetRuntime();
         GameBoardSetup setup;
         setup.gameModes = modes;
@@ -71,7 +90,42 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
             values.parameters = std::move(parameters);
             SceneHandOff::Create(rt, std::move(values));
         };
+        auto boardRef = std::make_shared<GameBoard>();
+        setup.oneGemItem = items ? items->Find(ItemCatalogue::kBonusWordGem) : nullptr;
+        setup.showLevelComplete = [popups, completeTrigger, boardRef](bool packCompleted, int32_t packId,
+                                                                      int32_t levelIndex) {
+            auto parameters = std::make_shared<LevelCompleteParameters>();
+            parameters->packCompleted = packCompleted;
+            parameters->packId = packId;
+            parameters->levelIndex = levelIndex;
+            if (GameController* c = boardRef->controller) {
+                if (LevelPack* pack = c->CurrentPack()) {
+                    parameters->packLevels = static_cast<int32_t>(pack->packLevels.size());
+                    parameters->comingSoonPack = pack->comingSoonPack;
+                }
+                parameters->bonusGems = static_cast<int32_t>(c->FoundWordBagWords().size());
+            }
+            if (boardRef->grid)
+                for (TileActive* tile : boardRef->grid->ActiveTiles()) tile->AnimateOut();
+            // Without the popup the level must still go on.
+            LevelCompletePopup::AnimationsDone = true;
+            if (popups && completeTrigger) popups->ShowPopup(completeTrigger, parameters);
+        };
+        setup.levelCompleteAnimationsDone = [] { return LevelCompletePopup::AnimationsDone; };
         GameBoard board = BuildGameBoard(content, std::move(setup));
+        *boardRef = board;
+        if (const Item* hint = items ? items->Find(ItemCatalogue::kHintItem) : nullptr) {
+            auto notEnough = [popups, alertTrigger] {
+                if (popups && alertTrigger)
+                    popups->ShowPopup(alertTrigger, std::make_shared<AlertParameters>(
+                                                        "Not enough gems", "You need more gems for a hint."));
+            };
+            for (auto [kind, x] : {std::pair{HintKind::ShowOneTile, -110.f}, std::pair{HintKind::NextLetter, 110.f}}) {
+                HintController* button = HintController::Create(content, kind, {x, -480}, hint, board.grid,
+                                                                 board.controller);
+                button->openShop = notEnough;
+            }
+        }
         if (Text* title = board.controller->title) {
             title->SetColor(palette::Ink);
             title->SetBold(true);

@@ -1,0 +1,151 @@
+// The level-complete screen in the whole shell: it opens after the last word, shows the pack's
+// progress, and its Next button takes the player on to the next level; hints sit beside the
+// board.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ShellTestUtil.h"
+#include "runtime/Button.h"
+#include "runtime/Text.h"
+#include "shell/GameApp.h"
+#include "shell/LevelCompletePopup.h"
+#include "state/ServiceManager.h"
+#include "state/UserMethods.h"
+#ifdef PLIMSY_ECONOMY_LINKED
+#include "../economy/EconomyTestSupport.h"
+#endif
+#ifdef PLIMSY_GAMEPLAY_LINKED
+#include "GamePlay/GameController.h"
+#include "GamePlay/GameGrid.h"
+#include "GamePlay/HintController.h"
+#include "modes/GameMethods.h"
+#endif
+
+namespace plimsy::testing {
+namespace {
+
+#ifdef PLIMSY_GAMEPLAY_LINKED
+bool RunFor(HeadlessApp& app, const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        if (done()) return true;
+        app.Frame();
+    }
+    return done();
+}
+
+void Tap(HeadlessApp& app, std::string_view name) {
+    GameObject* o = app.Rt().Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    const Vec2 w = o->WorldPosition();
+    app.Tap(w.x + 375, 667 - w.y);
+}
+
+TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
+    const auto dir = std::filesystem::path(PLIMSY_BIN_DIR) / "shell-test-user" / "LevelCompletePopup";
+    std::filesystem::remove_all(dir);
+    ResetProcessWide();
+    ServiceManager::ResetForTests();
+    UserMethods::ResetForTests();
+    GameMethods::ResetForTests();
+    HeadlessApp app;
+    GameOptions options;
+    options.userDir = dir.string();
+    GameApp game(app.Rt(), options);
+    game.Start();
+    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    app.Advance(0.5);
+    Tap(app, "AcceptButton");
+    app.Advance(1);
+    Tap(app, "PlayButton");
+    ASSERT_EQ(game.ActiveSceneName(), "GameScene");
+
+    auto* grid = app.Rt().FindObjectOfType<GameGrid>();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(RunFor(app, [&] { return grid->SetupFinished(); }, 5));
+    EXPECT_TRUE(app.Rt().Find("HintShowOneTile"));
+    EXPECT_TRUE(app.Rt().Find("HintNextLetter"));
+    const int32_t played = GameMethods::Instance().CoreGameState().TotalLevelsPlayed;
+
+    auto* controller = app.Rt().FindObjectOfType<GameController>();
+    for (int i = 0; i < 40 && !controller->IsLevelComplete(); ++i) {
+        grid->CheatMakeWord();
+        app.Frame();
+    }
+    ASSERT_TRUE(controller->IsLevelComplete());
+    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "LevelCompletePopup"; }, 10));
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone);
+    auto* popup = app.Rt().FindObjectOfType<LevelCompletePopup>();
+    ASSERT_TRUE(popup);
+    EXPECT_FALSE(popup->LevelParameters().packCompleted);
+    EXPECT_EQ(popup->progressText->GetText(), "1/" + std::to_string(popup->LevelParameters().packLevels));
+
+    // The popup waits for the player.
+    app.Advance(3);
+    EXPECT_FALSE(controller->HandedOff());
+    EXPECT_EQ(game.TopPopupName(), "LevelCompletePopup");
+
+    Tap(app, "NextButton");
+    EXPECT_TRUE(LevelCompletePopup::AnimationsDone);
+    ASSERT_TRUE(RunFor(app, [&] { return app.Rt().FindObjectOfType<GameController>() != controller; }, 10));
+    EXPECT_EQ(game.ActiveSceneName(), "GameScene");
+    EXPECT_EQ(GameMethods::Instance().CoreGameState().TotalLevelsPlayed, played + 1);
+}
+#endif
+
+TEST(LevelCompletePopup, PackProgressShowsTheWholePackWhenItIsFinished) {
+    ResetProcessWide();
+    HeadlessApp app;
+    app.Rt().Scenes().RegisterScene("S", [](Scene& s) { s.Instantiate(LevelCompletePopup::MakeTemplate()); });
+    app.Rt().Scenes().LoadScene("S");
+    app.Frame();
+    auto* popup = app.Rt().FindObjectOfType<LevelCompletePopup>();
+    ASSERT_TRUE(popup);
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone);
+    auto parameters = std::make_shared<LevelCompleteParameters>();
+    parameters->packCompleted = true;
+    parameters->levelIndex = 0;
+    parameters->packLevels = 12;
+    popup->Setup(parameters);
+    EXPECT_EQ(popup->progressText->GetText(), "12/12");
+    EXPECT_EQ(popup->ProgressShown(), 12);
+
+    parameters->packCompleted = false;
+    parameters->comingSoonPack = true;
+    parameters->levelIndex = 3;
+    popup->Setup(parameters);
+    EXPECT_FALSE(popup->rewardContent->ActiveSelf());
+    popup->nextButton->Click();
+    EXPECT_TRUE(LevelCompletePopup::AnimationsDone);
+}
+
+#ifdef PLIMSY_ECONOMY_LINKED
+TEST(LevelCompletePopup, NextGrantsThePackRewardOnceWhenThePackIsFinished) {
+    ResetProcessWide();
+    test::CommerceFixture shop(10, 0);
+    LevelCompletePopup::commerce = &shop.commerce;
+    LevelCompletePopup::packRewardItem = &shop.Get("pack_complete_gems");
+    HeadlessApp app;
+    app.Rt().Scenes().RegisterScene("S", [](Scene& s) { s.Instantiate(LevelCompletePopup::MakeTemplate()); });
+    app.Rt().Scenes().LoadScene("S");
+    app.Frame();
+    auto* popup = app.Rt().FindObjectOfType<LevelCompletePopup>();
+    ASSERT_TRUE(popup);
+    auto parameters = std::make_shared<LevelCompleteParameters>();
+    parameters->packCompleted = true;
+    parameters->packLevels = 12;
+    popup->ClaimReward();  // before Setup: nothing
+    EXPECT_EQ(shop.commerce.GemWallet().Amount(), 10);
+    popup->Setup(parameters);
+    EXPECT_TRUE(popup->packRewardText->Owner().ActiveSelf());
+    popup->nextButton->Click();
+    popup->Next();
+    EXPECT_TRUE(popup->RewardClaimed());
+    EXPECT_EQ(shop.commerce.GemWallet().Amount(), 210);  // "gems_pack_Complete" defaults to 200
+    LevelCompletePopup::commerce = nullptr;
+    LevelCompletePopup::packRewardItem = nullptr;
+}
+#endif
+
+}  // namespace
+}  // namespace plimsy::testing
