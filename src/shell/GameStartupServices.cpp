@@ -6,6 +6,13 @@
 #ifdef PLIMSY_MODES_LINKED
 #include "modes/GameMethods.h"
 #endif
+#ifdef PLIMSY_ECONOMY_LINKED
+#include "economy/CommerceMethods.h"
+#include "economy/ItemCatalogue.h"
+#include "economy/UserMethodsCommerceUser.h"
+#include "platform/Log.h"
+#include "shell/ShellData.h"
+#endif
 
 namespace plimsy {
 
@@ -19,6 +26,27 @@ void GameStartupServices::Init(const std::string& userDir) {
 #ifdef PLIMSY_MODES_LINKED
     // Linking GameMethods brings its start-up registration (and the device backends) along.
     (void)GameMethods::Instance();
+#endif
+#ifdef PLIMSY_ECONOMY_LINKED
+    // Balances change only through CommerceMethods, so it starts with the record it mirrors.
+    ServiceManager::RegisterManager(
+        StartupManager::CommerceMethods,
+        {[] {
+             // The catalogue outlives every purchase: the welcome gift is kept by pointer.
+             static std::shared_ptr<const ItemCatalogue> items = [] {
+                 try {
+                     return std::make_shared<const ItemCatalogue>(
+                         ItemCatalogue::Load(ShellData::DataDir() + "/economy/" + ItemCatalogue::kFileName));
+                 } catch (const std::exception& e) {
+                     Log::Error(std::string("Item catalogue: ") + e.what());
+                     return std::make_shared<const ItemCatalogue>();
+                 }
+             }();
+             CommerceMethods& commerce = CommerceMethods::Instance();
+             commerce.Attach(std::make_shared<UserMethodsCommerceUser>(), items->Find(ItemCatalogue::kWelcomeItem));
+             commerce.Init();
+         },
+         [] { return CommerceMethods::Instance().Instantiated(); }});
 #endif
     ServiceManager::Instance().Init(userDir);
 }
