@@ -8,7 +8,8 @@
 //   generate-event  the generator's event path: levels whose hidden words come from an
 //                   event's themed lists (an EventGameDefinition file).
 //   build           gathers the batches, drops levels with blocked hidden words, removes
-//                   blocked bonus words, fixes the tutorial levels and the days of the daily
+//                   blocked bonus words, keeps the tutorial levels (or, the first time or
+//                   with --new-tutorial, picks them), fixes the days of the daily
 //                   challenge, proves every kind of level has its count, and writes the level
 //                   stores under data/levels/.
 #include <CLI/CLI.hpp>
@@ -714,6 +715,7 @@ void RunGenerateEvent(const EventGenerateArgs& args) {
 struct BuildArgs {
     std::string work;
     bool force = false;
+    bool newTutorial = false;
 };
 
 // Bonus words on the block list are taken out of the level's tree: they stay traceable but
@@ -819,6 +821,28 @@ void RunBuild(const BuildArgs& args) {
     // served by the pack's overrides and resumed by id, never drawn at random.
     const json& tutorial = design.root.at("core").at("tutorial");
     const int tutorialCount = tutorial.at("levels").get<int>();
+    auto tutorialFile = [&](int k) { return design.folder + "/tutorial/level-" + std::to_string(k + 1) + ".json"; };
+    // Once shipped they stay: the hand's path, the scripted sessions and the players who are in
+    // the middle of one all rely on these exact boards. Only --new-tutorial picks them again.
+    bool keepTutorial = !args.newTutorial;
+    for (int k = 0; k < tutorialCount && keepTutorial; ++k) {
+        std::error_code ec;
+        keepTutorial = fs::exists(tutorialFile(k), ec);
+    }
+    if (keepTutorial) {
+        for (int k = 0; k < tutorialCount; ++k) {
+            const std::string file = tutorialFile(k);
+            LevelDefinition level = LoadLevelFile(file);
+            if (HasBlockedHiddenWord(level, blockLists))
+                throw AuthorError(file + ": a hidden word is now on a block list; pick new tutorial levels with --new-tutorial");
+            // A word blocked since the level was made leaves its tree; the board stays as it is.
+            if (const size_t removed = RemoveBlockedBonusWords(level, blockLists)) {
+                removedBonus += removed;
+                SaveLevelFile(file, level);
+            }
+            byMode["core"].push_back(std::move(level));
+        }
+    }
     // The tutorial levels teach the game: of the candidates, those with the commonest words
     // (the lowest sum of candidate-list grades over all languages) are taken, and as they are
     // played one after the other they share no hidden word.
@@ -848,7 +872,8 @@ void RunBuild(const BuildArgs& args) {
         return sum;
     };
     std::vector<const LevelDefinition*> candidates;
-    for (const LevelDefinition& c : byRole["tutorial"]) candidates.push_back(&c);
+    if (!keepTutorial)
+        for (const LevelDefinition& c : byRole["tutorial"]) candidates.push_back(&c);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [&](const LevelDefinition* a, const LevelDefinition* b) { return gradeSum(*a) < gradeSum(*b); });
     std::vector<LevelDefinition> tutorialLevels;
@@ -861,17 +886,17 @@ void RunBuild(const BuildArgs& args) {
         tutorialWords.insert(words.begin(), words.end());
         tutorialLevels.push_back(*candidate);
     }
-    if (static_cast<int>(tutorialLevels.size()) < tutorialCount)
+    if (!keepTutorial && static_cast<int>(tutorialLevels.size()) < tutorialCount)
         throw AuthorError("catalogue build: only " + std::to_string(tutorialLevels.size()) +
                           " tutorial levels without a shared word were made, " + std::to_string(tutorialCount) + " needed");
     const int firstTutorialId = design.root.at("ids").at("tutorial").get<int>();
-    for (int k = 0; k < tutorialCount; ++k) {
+    for (int k = 0; k < tutorialCount && !keepTutorial; ++k) {
         LevelDefinition level = tutorialLevels[static_cast<size_t>(k)];
         level.Id = firstTutorialId + k;
         level.name = "tutorial-" + std::to_string(k + 1);
         level.showHint = true;
         level.useAsRandomLevel = false;
-        const std::string file = design.folder + "/tutorial/level-" + std::to_string(k + 1) + ".json";
+        const std::string file = tutorialFile(k);
         std::error_code ec;
         fs::create_directories(fs::path(file).parent_path(), ec);
         SaveLevelFile(file, level);
@@ -1001,6 +1026,8 @@ const bool registered = RegisterCommand([](CLI::App& app) {
         CLI::App* cmd = catalogue->add_subcommand("build", "Gather the generated levels into the shipped level stores");
         cmd->add_option("--work", args->work, "Work folder of catalogue plan")->required();
         cmd->add_flag("--force", args->force, "Write the stores even when some kinds of level are short");
+        cmd->add_flag("--new-tutorial", args->newTutorial,
+                      "Pick the tutorial levels again from the generated candidates (by default the shipped ones stay)");
         cmd->callback([args] { RunBuild(*args); });
     }
 });

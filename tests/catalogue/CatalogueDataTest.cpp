@@ -21,6 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+void RewriteJson(const std::string& path, const std::function<void(json&)>& edit) {
+    json value = json::parse(std::ifstream(path));
+    edit(value);
+    std::ofstream(path) << value.dump(2);
+}
+
 bool HasAsk(const std::vector<LevelAsk>& asks, int w, int h, Difficulty d) {
     return std::find(asks.begin(), asks.end(), LevelAsk{{w, h}, d}) != asks.end();
 }
@@ -149,6 +155,14 @@ TEST_F(CatalogueCheckTest, EachBrokenPieceIsReported) {
          },
          "event fair_2027 tier 0 place 0 (3x3 Easy set1): no level to serve it"},
         {"day without its levels", [](auto& f) { f.daily[1].dailyDate.clear(); }, "daily 2027-01-02 Small: no level"},
+        // The fair's one tier gives 3 items. A claim above 2 completes an event, so a reward
+        // there before the last one, or a last one short of every item, shuts play early.
+        {"event completed before its last reward",
+         [](auto& f) { RewriteJson(f.Path("events/fair/event.json"), [](json& j) { j["rewardTiers"] = {{{"tier", 3}, {"reward", "fair_bundle"}}, {{"tier", 4}, {"reward", "fair_bundle"}}}; }); },
+         "claiming the reward at 3 items would complete the event before its last reward"},
+        {"event's last reward before the last item",
+         [](auto& f) { RewriteJson(f.Path("events/fair/event.json"), [](json& j) { j["rewardTiers"][0]["tier"] = 2; }); },
+         "the last reward opens at 2 items, not with the last of the 3 items"},
         {"fixed pool repeats a word",
          [](auto& f) {
              // Every 4 x 4 level shares one English word with the first: the pack's second

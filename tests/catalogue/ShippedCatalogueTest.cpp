@@ -102,6 +102,42 @@ TEST(CatalogueCommandTest, GenerateEventDrawsFromTheEventLists) {
     fs::remove_all(out);
 }
 
+// A regeneration must not swap the tutorial boards under the hand's path and the players part
+// way through them. Built from a plan with no generated level at all, the tutorial can only be
+// the shipped one, byte for byte; asked to pick anew, the build finds no candidates.
+TEST(CatalogueCommandTest, BuildKeepsTheShippedTutorialLevels) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(PLIMSY_SOURCE_DIR) / "data";
+    const fs::path copy = fs::temp_directory_path() / ("plimsy-tutorial-" + std::to_string(getpid()));
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    for (const char* folder : {"catalogue", "authoring", "events"})
+        fs::copy(data / folder, copy / folder, fs::copy_options::recursive);
+    for (const char* locale : {"en", "sv", "fr", "de", "no", "es", "it", "da"}) {
+        fs::create_directories(copy / "words" / locale);
+        for (const char* file : {"nouns.txt", "blocklist.txt", "allowlist.txt"})
+            fs::copy_file(data / "words" / locale / file, copy / "words" / locale / file);
+    }
+    const std::string args = "--data '" + copy.string() + "' -q catalogue ";
+    const std::string work = " --work '" + (copy / "work").string() + "'";
+    ASSERT_EQ(Author(args + "plan" + work).code, 0);
+
+    const RunResult kept = Author(args + "build --force" + work);
+    EXPECT_EQ(kept.code, 0) << kept.output;
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    for (const char* file : {"level-1.json", "level-2.json", "level-3.json"})
+        EXPECT_EQ(read(copy / "catalogue/tutorial" / file), read(data / "catalogue/tutorial" / file)) << file;
+
+    const RunResult picked = Author(args + "build --force --new-tutorial" + work);
+    EXPECT_EQ(picked.code, 2);
+    EXPECT_NE(picked.output.find("only 0 tutorial levels without a shared word were made"), std::string::npos)
+        << picked.output;
+    fs::remove_all(copy);
+}
+
 TEST(CatalogueCommandTest, CheckExitsOneWithItsReasons) {
     test::CatalogueFixture fixture("cli");
     const std::string data = "--data '" + fixture.DataDir() + "'";

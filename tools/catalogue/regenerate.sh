@@ -8,7 +8,7 @@
 #   4. plimsy-author catalogue check  proves the result
 #
 # Usage: tools/catalogue/regenerate.sh [--jobs N] [--work DIR] [--author PATH] [--data DIR]
-#                                      [--scale F] [--resume]
+#                                      [--scale F] [--resume] [--new-tutorial]
 #   --jobs N     processes at once (default: the number of cores)
 #   --work DIR   scratch folder for the generated batches (default: build/catalogue-work)
 #   --author P   the plimsy-author binary (default: build/bin/plimsy-author)
@@ -16,6 +16,8 @@
 #   --scale F    scale every level count (a quick trial: --scale 0.1; the check then fails
 #                on counts, by design)
 #   --resume     keep the batches already made and run only the missing ones
+#   --new-tutorial  pick the tutorial levels again (by default the shipped ones stay, since
+#                the scripted sessions and players part-way through them rely on those boards)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -26,6 +28,7 @@ work="$repo/build/catalogue-work"
 jobs="$(nproc)"
 scale=1
 resume=0
+build_args=()
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -35,6 +38,7 @@ while [ $# -gt 0 ]; do
     --data) data="$2"; shift 2 ;;
     --scale) scale="$2"; shift 2 ;;
     --resume) resume=1; shift ;;
+    --new-tutorial) build_args+=(--new-tutorial); shift ;;
     -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) echo "regenerate.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -75,7 +79,7 @@ for round in 1 2 3 4; do
 done
 
 stamp "building the level stores"
-"$author" --data "$data" catalogue build --work "$work"
+"$author" --data "$data" catalogue build --work "$work" "${build_args[@]+"${build_args[@]}"}"
 
 stamp "checking"
 check=0

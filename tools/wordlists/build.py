@@ -33,6 +33,7 @@ APERTIUM = '/usr/share/apertium'
 ONBOARD = '/usr/share/onboard/models'
 WORDNET = '/usr/share/wordnet'
 FREEDICT = '/usr/share/dictd/freedict-deu-eng'
+DICTD = '/usr/share/dictd'
 
 LANGS = ['en', 'sv', 'fr', 'de', 'no', 'es', 'it', 'da']
 MIN_LEN = 3
@@ -101,6 +102,17 @@ TECH_DOMAINS = {
     'slang', 'vulg.', 'pej.', 'übtr.', 'alt', 'selten', 'rare', 'dial.', 'Am.', 'Br.',
 }
 VULGAR_DOMAINS = {'vulg.', 'pej.', 'slang'}
+# Usage labels that WikDict's German glosses put before a sense ("umgangssprachlich, vulgär: ...").
+# "abwertend" (derogatory) is left out: it also marks plain words used scornfully (Zeug, Pack, lahm).
+OFFENSIVE_LABELS = ('vulgär', 'derb', 'beleidigend', 'schimpfwort', 'obszön')
+# Bilingual FreeDict/WikDict dictionaries that carry the blocklist over from a language whose packaged
+# lists are long to one whose lists are short: (dictionary, side of the blocked words, side
+# that gets them).
+BLOCK_BY_TRANSLATION = {
+    'sv': [('swe-deu', 'de', 'sv')],
+    'no': [('eng-nor', 'en', 'no'), ('swe-nor', 'sv', 'no')],
+    'da': [('dan-eng', 'en', 'da')],
+}
 
 LOG = []
 
@@ -448,6 +460,81 @@ def freedict_nouns():
     return nouns
 
 
+def wikdict_entries(name):
+    """Entries of a FreeDict/WikDict dictionary (dictd files of dict-freedict-<name>) as
+    (headword, tags, [(translations, gloss)]). Each sense is a line of comma-separated
+    translations followed by a line of gloss, optionally numbered ("1. Schwanz")."""
+    base = os.path.join(DICTD, 'freedict-' + name)
+    with gzip.open(base + '.dict.dz', 'rb') as f:
+        data = f.read()
+    out = []
+    seen = set()
+    with open(base + '.index', encoding='utf-8') as f:
+        for line in f:
+            p = line.rstrip('\n').split('\t')
+            if len(p) != 3 or p[0].startswith('00-database'):
+                continue
+            off, ln = b64num(p[1]), b64num(p[2])
+            if (off, ln) in seen:
+                continue
+            seen.add((off, ln))
+            lines = data[off:off + ln].decode('utf-8', errors='replace').split('\n')
+            m = re.match(r'^(.+?)(?: /[^/]*/)*(?: <([^>]*)>)?\s*$', lines[0])
+            if not m:
+                continue
+            tags = [t.strip() for t in (m.group(2) or '').split(',') if t.strip()]
+            senses = []
+            body = [l for l in lines[1:] if l.strip()]
+            for i in range(0, len(body), 2):
+                # older FreeDict files put usage labels in brackets before the translations
+                tr = re.sub(r'\[[^\]]*\]', '', body[i])
+                tr = re.sub(r'^\s*\d+\.\s*', '', tr)
+                tr = re.sub(r'\s*\d+\.\s*$', '', tr)
+                gloss = body[i + 1].strip() if i + 1 < len(body) else ''
+                senses.append(([nfc(t.strip()) for t in tr.split(',') if t.strip()], gloss))
+            out.append((nfc(m.group(1).strip()), tags, senses))
+    return out
+
+
+def wikdict_offensive_german():
+    """German headwords every sense of which the German Wiktionary labels as vulgar,
+    coarse or insulting (through WikDict's German-French dictionary)."""
+    out = set()
+    for head, _, senses in wikdict_entries('deu-fra'):
+        if ' ' in head or not senses:
+            continue
+        labelled = 0
+        for _, gloss in senses:
+            label = gloss.split(':', 1)[0].lower() if ':' in gloss[:60] else ''
+            if any(l in label for l in OFFENSIVE_LABELS):
+                labelled += 1
+        if labelled == len(senses):
+            out.add(head.lower())
+    return out
+
+
+def wikdict_nouns(name):
+    """Headwords tagged as common nouns in a WikDict dictionary."""
+    return set(h for h, tags, _ in wikdict_entries(name) if tags[:1] == ['n'] and ' ' not in h)
+
+
+def blocked_by_translation(name, src_side, dst_side, blocked):
+    """Words of dst_side that the dictionary links only to blocked words of the other
+    language. A word with one innocent link stays (hane: cock, but also rooster)."""
+    links = defaultdict(set)
+    for head, _, senses in wikdict_entries(name):
+        trs = set(t.lower() for tr, _ in senses for t in tr if ' ' not in t)
+        h = head.lower()
+        if ' ' in h:
+            continue
+        if name.split('-')[0] == {'en': 'eng', 'sv': 'swe', 'de': 'deu'}[src_side]:
+            for t in trs:
+                links[t].add(h)          # translation (dst) -> headwords (src)
+        else:
+            links[h].update(trs)         # headword (dst) -> translations (src)
+    return set(w for w, others in links.items() if others and all(o in blocked for o in others))
+
+
 # ---------------------------------------------------------------- review lists
 
 def read_review_list(path):
@@ -494,22 +581,32 @@ def accept_list(code, L, ctx):
             add_lower(forms)
         fd = freedict_nouns()
         side['freedict'] = fd
+        # FreeDict's German-English list misses many short everyday nouns (Emu, Gin, Wok,
+        # Uhu); the Wiktionary-based German-French one knows them.
+        wk = wikdict_nouns('deu-fra')
         side['lowersrc'] = set(words)
         noun_forms = set()
         caps = set(w for w in lower if w[:1].isupper())
         for root, forms in groups:
-            if root in fd:
+            if root in fd or root in wk:
                 noun_forms.update(forms)
             caps.update(f for f in forms if f[:1].isupper())
         side['caps'] = caps
         for w in caps:
-            if not (w in fd or w in noun_forms):
+            if not (w in fd or w in wk or w in noun_forms):
                 continue
             if w[1:] != w[1:].lower():
                 continue
             lw = L.norm(w.lower())
             if L.ok(lw):
                 words.add(lw)
+        # Nouns the spelling dictionary lacks altogether (Emu, Gin, Wok, App): the
+        # Wiktionary-based list names them as common nouns, which is what a board needs.
+        for w in wk:
+            if w[:1].isupper() and w[1:] == w[1:].lower():
+                lw = L.norm(w.lower())
+                if L.ok(lw):
+                    words.add(lw)
         side['nosuggest'] = hunspell_flagged('de_DE', 'n')
     elif code == 'no':
         add_lower(read_words(os.path.join(DICT, 'bokmaal'), 'latin-1'))
@@ -755,7 +852,14 @@ def blocklist_sources(code, npm):
     if code == 'en':
         # obscenity/vulgarism, ethnic slur, disparagement
         src['wordnet-usage'] = wordnet_usage_words({'07124340', '06718862', '06717170'})
+    if code == 'de':
+        src['dict-freedict-deu-fra (senses labelled vulgar, coarse or insulting)'] = wikdict_offensive_german()
     src['project-review'] = read_review_list(os.path.join(LISTS, code + '.block.txt'))
+    for name, src_side, dst_side in BLOCK_BY_TRANSLATION.get(code, []):
+        other = set().union(*blocklist_sources(src_side, npm).values())
+        other -= read_review_list(os.path.join(LISTS, src_side + '.allow.txt'))
+        src['dict-freedict-%s (only translations of blocked %s words)' % (name, src_side)] = \
+            blocked_by_translation(name, src_side, dst_side, other)
     L = Lang(code)
     clean = {}
     for k, v in src.items():
@@ -1023,6 +1127,11 @@ SOURCE_TABLE = [
     ('aspell-de', 'deb', 'de all words (expanded with aspell)', 'GPL-2+ (igerman98)'),
     ('hunspell-de-de', 'deb', 'de never-suggested stems (installed with aspell-de sources)', 'GPL-2+'),
     ('dict-freedict-deu-eng', 'deb', 'de nouns (headwords tagged as nouns, domain labels)', 'GPL-3 / AGPL-3 (data from Ding, GPL-2+)'),
+    ('dict-freedict-deu-fra', 'deb', 'de all words (common nouns the spelling dictionary lacks), de blocklist (senses labelled vulgar, coarse or insulting), carried to sv through dict-freedict-swe-deu', 'CC-BY-SA-3.0 (WikDict, from Wiktionary; adaptations under CC-BY-SA-4.0)'),
+    ('dict-freedict-swe-deu', 'deb', 'sv blocklist: Swedish words whose every German translation is blocked', 'CC-BY-SA-3.0 (WikDict, from Wiktionary; adaptations under CC-BY-SA-4.0)'),
+    ('dict-freedict-swe-nor', 'deb', 'no blocklist: Norwegian words given only as translations of blocked Swedish words', 'CC-BY-SA-3.0 (WikDict, from Wiktionary; adaptations under CC-BY-SA-4.0)'),
+    ('dict-freedict-eng-nor', 'deb', 'no blocklist: Norwegian words given only as translations of blocked English words', 'CC-BY-SA-3.0 (WikDict, from Wiktionary; adaptations under CC-BY-SA-4.0)'),
+    ('dict-freedict-dan-eng', 'deb', 'da blocklist: Danish words whose every English translation is blocked', 'GPL-2+ / CC-BY-SA-3.0 (dual)'),
     ('wnorwegian', 'deb', 'no all words (bokmål list)', 'GPL-2+'),
     ('apertium-dan-nor', 'deb', 'no and da noun analysis, no frequency via Danish translations', 'GPL-2+'),
     ('wspanish', 'deb', 'es all words', 'public domain'),
@@ -1061,9 +1170,11 @@ def write_sources(ctx):
               '(proper nouns, abbreviations, rarities) without blocking them as bonus words,',
               '`<locale>.extra3.txt` adds three-letter common nouns the analysers read as another word first.', '',
               'The combined data are distributable under GPL-3.0-or-later: every source is GPL-2+, GPL-3+,',
-              'LGPL, MPL-2.0, CC-BY-4.0, CC-BY-SA-4.0 or permissive. Attribution for naughty-words',
-              '(List of Dirty, Naughty, Obscene, and Otherwise Bad Words, CC-BY-4.0) and for the',
-              'CC-BY-SA frequency data is given here.', '']
+              'LGPL, MPL-2.0, CC-BY-4.0, CC-BY-SA-4.0 (CC-BY-SA-3.0 data adapted under 4.0, which is',
+              'one-way compatible with GPL-3.0) or permissive. Attribution for naughty-words',
+              '(List of Dirty, Naughty, Obscene, and Otherwise Bad Words, CC-BY-4.0), for the',
+              'CC-BY-SA frequency data and for the FreeDict+WikDict dictionaries (base data from the',
+              'Wiktionary contributors, CC-BY-SA) is given here.', '']
     write_text(os.path.join(ctx['out'], 'SOURCES.md'), '\n'.join(lines))
 
 

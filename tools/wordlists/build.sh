@@ -14,7 +14,8 @@ DEBIAN_PACKAGES=(
   wamerican-large wbritish-large wordnet-base
   wswedish hunspell-sv apertium-swe-dan apertium-swe-nor
   wfrench apertium-fra-cat
-  wngerman aspell aspell-de hunspell-de-de dict-freedict-deu-eng
+  wngerman aspell aspell-de hunspell-de-de dict-freedict-deu-eng dict-freedict-deu-fra
+  dict-freedict-swe-deu dict-freedict-swe-nor dict-freedict-eng-nor dict-freedict-dan-eng
   wnorwegian apertium-dan-nor
   wspanish aspell-es apertium-spa-ita
   witalian aspell-it apertium-cat-ita apertium-srd-ita

@@ -410,6 +410,17 @@ void CheckEvents(const ShippedCatalogue& catalogue, Problems& problems) {
             if (r.tier > items)
                 problems.Add("event", "event " + e.Id + ": the reward at " + std::to_string(r.tier) +
                                           " items cannot be reached (the tiers give " + std::to_string(items) + ")");
+        // The player record keeps only the threshold of the last claim, and an event whose
+        // last claim is above 2 counts as completed: free play stops and the end-of-event
+        // reminder is dropped. So only the final reward may sit above 2 items, and it has
+        // to wait for the last item, or the remaining tiers would be shut early.
+        for (size_t i = 0; i + 1 < e.rewardTiers.size(); ++i)
+            if (e.rewardTiers[i].tier > 2)
+                problems.Add("event", "event " + e.Id + ": claiming the reward at " + std::to_string(e.rewardTiers[i].tier) +
+                                          " items would complete the event before its last reward");
+        if (!e.rewardTiers.empty() && e.rewardTiers.back().tier != items)
+            problems.Add("event", "event " + e.Id + ": the last reward opens at " + std::to_string(e.rewardTiers.back().tier) +
+                                      " items, not with the last of the " + std::to_string(items) + " items");
     }
 }
 
