@@ -3,7 +3,9 @@
 // daily challenges, brilliance and claimed rewards, a dozen offers and one event with its
 // tiers (about 12 KB in the device form, most of it field names). Reported separately: the
 // encode (device form, CBOR, checksum), the full save (encode + temporary file + fsync +
-// rename + folder fsync), and the read back.
+// rename + folder fsync), and the read back. With the game modes in the build, also the whole
+// cost of one word found in play: GameMethods records it, then UserMethods saves the player
+// record and the device-only record (two device writes).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -13,6 +15,10 @@
 #include "Persistance.h"
 #include "RecordFile.h"
 #include "UserStateDocument.h"
+#ifdef PLIMSY_HAVE_MODES
+#include "UserMethods.h"
+#include "modes/GameMethods.h"
+#endif
 
 namespace {
 
@@ -135,6 +141,49 @@ void BM_CloudDocumentEncode(benchmark::State& state) {
     state.counters["doc_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_CloudDocumentEncode)->Unit(benchmark::kMicrosecond);
+
+#ifdef PLIMSY_HAVE_MODES
+// The record in play: UserMethods started over the scratch folder (no cloud), holding the
+// realistic record, so every save below writes what a long-time player's device writes.
+struct RecordInPlay {
+    ScratchFolder folder;
+    RecordInPlay() {
+        UserMethods::ResetForTests();
+        GameMethods::ResetForTests();
+        UserMethods::Instance().Init(folder.path.string());
+        UserMethods::Instance().State() = RealisticRecord();
+    }
+    ~RecordInPlay() {
+        GameMethods::ResetForTests();
+        UserMethods::ResetForTests();
+    }
+    GameState& Core() { return *UserMethods::Instance().State().CoreGameState; }
+};
+
+const char* const kWords[] = {"planet", "orbit", "comet", "nebula", "quasar", "meteor", "galaxy", "pulsar"};
+
+void BM_WordFoundSave(benchmark::State& state) {
+    RecordInPlay play;
+    size_t i = 0;
+    for (auto _ : state) {
+        // A level holds a handful of words; the list starts again as a new level would.
+        if (i % 8 == 0) play.Core().WordsFound.clear();
+        GameMethods::Instance().NewWordFound(play.Core(), kWords[i++ % 8]);
+    }
+    state.counters["saves_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WordFoundSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BonusWordFoundSave(benchmark::State& state) {
+    RecordInPlay play;
+    size_t i = 0;
+    for (auto _ : state) {
+        if (i % 8 == 0) play.Core().WordsInWordBag.clear();
+        GameMethods::Instance().NewWordBagFound(play.Core(), kWords[i++ % 8]);
+    }
+}
+BENCHMARK(BM_BonusWordFoundSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+#endif
 
 }  // namespace
 

@@ -49,14 +49,16 @@ GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args,
     app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds of game time")
         ->type_name("SECONDS")
         ->check(CLI::NonNegativeNumber);
-    app.add_flag("--demo", o.demo, "Play levels by itself (not available yet)");
-    app.add_option("--open-link", o.openLink, "Open the game through an invitation link (not available yet)")
+    auto* demo = app.add_flag("--demo", o.demo, "Play level after level by itself, for showcases and soak runs");
+    app.add_option("--open-link", o.openLink, "Open the game through an invitation link (URL)")
         ->type_name("URL")
         ->check(CLI::Validator(CheckWebUrl, "URL"));
     app.add_option("--cloud", o.cloudUrl, "Use the cloud backend at this address")
         ->type_name("URL")
         ->check(CLI::Validator(CheckWebUrl, "URL"));
     headless->excludes(full);
+    // Two drivers would fight over the same finger.
+    demo->excludes(app.get_option("--script"));
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

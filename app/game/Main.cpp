@@ -1,7 +1,8 @@
 // plimsy: the game. A window on SDL2 by default; --headless runs the same game without one
 // (virtual clock, recorded drawing), --fast runs virtual time as fast as the machine allows, and
-// --script plays a scripted session (see Script.h). Exit codes: 0 fine, 1 a failed script check
-// or a runtime failure (no display among them), 2 bad arguments or a bad script.
+// --script plays a scripted session (see Script.h), --demo plays by itself (DemoPlayer.h). Exit
+// codes: 0 fine, 1 a failed script check, a fault the demonstration player saw, or a runtime
+// failure (no display among them), 2 bad arguments or a bad script.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include <thread>
 
 #include "AssetPaths.h"
+#include "DemoPlayer.h"
 #include "GameCommandLine.h"
+#include "GameProbe.h"
 #include "RuntimeScriptHost.h"
 #include "Script.h"
 #include "ScriptRunner.h"
@@ -100,14 +103,6 @@ int Run(const GameCommandLine& o) {
     if (!paths.data.empty()) setenv("PLIMSY_DATA_DIR", paths.data.c_str(), 0);
     if (!paths.assets.empty()) setenv("PLIMSY_ASSETS_DIR", paths.assets.c_str(), 0);
 
-    // The demonstration player and invitation links are accepted by the parser but not built
-    // yet; saying so beats starting a game that silently ignores them.
-    if (o.demo || o.openLink) {
-        std::cerr << "plimsy: " << (o.demo ? "--demo" : "--open-link")
-                  << " is not available in this version yet\n";
-        return 2;
-    }
-
     Session s;
     if (std::string error = StartSession(o, paths, s); !error.empty()) {
         std::cerr << "plimsy: " << error << "\n";
@@ -128,9 +123,47 @@ int Run(const GameCommandLine& o) {
     game->Start();
     hooks.activeScene = [&game] { return game->ActiveSceneName(); };
     hooks.topPopup = [&game] { return game->TopPopupName(); };
+    GameProbe probe(rt);
+    hooks.wordPath = [&probe](int word, std::string& error) -> std::optional<std::vector<Vec2>> {
+        size_t index = static_cast<size_t>(word - 1);
+        if (word == kNextUnfoundWord) {
+            for (index = 0; index < probe.HiddenWordCount() && probe.HiddenWordFound(index); ++index) {
+            }
+            if (probe.BoardReady() && index == probe.HiddenWordCount()) {
+                error = "every hidden word of the board is found";
+                return std::nullopt;
+            }
+        }
+        auto path = probe.HiddenWordPath(index, error);
+        return path ? std::optional(path->points) : std::nullopt;
+    };
+    hooks.bonusWordPath = [&probe](std::string& error) -> std::optional<std::vector<Vec2>> {
+        auto path = probe.BonusWordPath(error);
+        return path ? std::optional(path->points) : std::nullopt;
+    };
+    hooks.recordField = [&probe](const std::string& field, std::string& error) {
+        return probe.RecordField(field, error);
+    };
+    hooks.buttonPoint = [&probe](const std::string& name) { return probe.ButtonDesignPoint(name); };
+    hooks.moveOnPoint = [&probe, &game](bool withShade) -> std::optional<Vec2> {
+        return probe.MoveOnPoint(game->TopPopupName(), withShade);
+    };
+    hooks.wordsLeft = [&probe] {
+        return probe.BoardReady() ? static_cast<int>(probe.HiddenWordCount() - probe.HiddenWordsFound()) : -1;
+    };
     RuntimeScriptHost host(rt, hooks);
     std::optional<ScriptRunner> runner;
     if (script) runner.emplace(std::move(*script), host);
+    std::optional<DemoPlayer> demo;
+    if (o.demo) {
+        DemoPlayerHooks dh;
+        dh.now = [&rt] { return rt.GetTime().UnscaledNow(); };
+        dh.activeScene = [&host] { return host.ActiveScene(); };
+        dh.topPopup = [&host] { return host.TopPopup(); };
+        dh.inject = s.inject;
+        dh.designToWindow = [&host](Vec2 design) { return host.DesignToWindow(design); };
+        demo.emplace(probe, std::move(dh), std::cout);
+    }
 
     // Without a window or in fast mode nobody is watching: the session ends with its script.
     const bool unattended = o.headless || o.fast;
@@ -150,6 +183,7 @@ int Run(const GameCommandLine& o) {
             if (state == ScriptRunner::State::Finished && unattended && !o.quitAfter) break;
         }
         if (o.quitAfter && rt.GetTime().UnscaledNow() + 1e-9 >= *o.quitAfter) break;
+        if (demo && rt.GetTime().FrameCount() >= 2) demo->BeforeFrame();
         // Start-up answers come from other threads: a check waiting for one gives them real
         // time, or fast game time would run out before a loaded machine answers.
         if (o.fast && runner && runner->WaitingOnCheck()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -169,6 +203,11 @@ int Run(const GameCommandLine& o) {
             std::cerr << "plimsy: " << error << "\n";
             if (exitCode == 0) exitCode = 1;
         }
+    }
+    if (demo) {
+        std::cout << demo->Summary() << std::endl;
+        // A soak run fails on what it saw go wrong.
+        if (demo->Faults() > 0 && exitCode == 0) exitCode = 1;
     }
     game.reset();
     return exitCode;

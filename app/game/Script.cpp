@@ -22,6 +22,12 @@ constexpr OpName kOps[] = {
     {"expect-popup", ScriptOp::ExpectPopup},
     {"expect-no-popup", ScriptOp::ExpectNoPopup},
     {"expect-text", ScriptOp::ExpectText},
+    {"expect-record", ScriptOp::ExpectRecord},
+    {"trace-word", ScriptOp::TraceWord},
+    {"trace-bonus-word", ScriptOp::TraceBonusWord},
+    {"tap-button", ScriptOp::TapButton},
+    {"dismiss-popups", ScriptOp::DismissPopups},
+    {"remember-record", ScriptOp::RememberRecord},
     {"quit", ScriptOp::Quit},
 };
 
@@ -167,13 +173,17 @@ Script ParseScript(std::istream& in, const std::string& file) {
             case ScriptOp::ExpectScene:
             case ScriptOp::ExpectPopup:
             case ScriptOp::ExpectText:
+            case ScriptOp::TapButton:
+            case ScriptOp::DismissPopups:
             case ScriptOp::ExpectNoPopup: {
                 std::string arg = rest;
                 if (!SplitWithin(arg, cmd.seconds))
                     fail(std::string(ScriptOpName(cmd.op)) + ": 'within' needs a number of seconds, more than 0");
                 cmd.text = Unquote(arg);
-                if (cmd.op == ScriptOp::ExpectNoPopup) {
-                    if (!cmd.text.empty()) fail("expect-no-popup: takes no argument but 'within SECONDS'");
+                if (cmd.op == ScriptOp::ExpectNoPopup || cmd.op == ScriptOp::DismissPopups) {
+                    if (!cmd.text.empty())
+                        fail(std::string(ScriptOpName(cmd.op)) + ": takes no argument but 'within SECONDS'");
+                    if (cmd.op == ScriptOp::DismissPopups && cmd.seconds == 0) cmd.seconds = 20;
                 } else if (cmd.text.empty()) {
                     fail(std::string(ScriptOpName(cmd.op)) + ": expected an argument");
                 } else if (cmd.op != ScriptOp::ExpectText && cmd.text.find_first_of(" \t") != std::string::npos) {
@@ -181,6 +191,50 @@ Script ParseScript(std::istream& in, const std::string& file) {
                 }
                 break;
             }
+            case ScriptOp::ExpectRecord: {
+                std::string arg = rest;
+                if (!SplitWithin(arg, cmd.seconds)) fail("expect-record: 'within' needs a number of seconds, more than 0");
+                const size_t gap = arg.find_first_of(" \t");
+                if (gap == std::string::npos) fail("expect-record: expected FIELD VALUE");
+                cmd.text = arg.substr(0, gap);
+                cmd.value = Trim(arg.substr(gap));
+                const size_t opEnd = cmd.value.find_first_of(" \t");
+                const std::string first = cmd.value.substr(0, opEnd);
+                if (first == "=" || first == ">=" || first == "<=" || first == ">" || first == "<") {
+                    if (opEnd == std::string::npos) fail("expect-record: expected a value after " + first);
+                    cmd.compare = first;
+                    cmd.value = Trim(cmd.value.substr(opEnd));
+                    double ignored = 0;
+                    const bool plus = !cmd.value.empty() && cmd.value.front() == '+';
+                    if (first != "=" && !ParseNumber(plus ? cmd.value.substr(1) : cmd.value, ignored))
+                        fail("expect-record: " + first + " compares numbers, not '" + cmd.value + "'");
+                }
+                break;
+            }
+            case ScriptOp::TraceWord: {
+                std::vector<std::string> w = Words(rest);
+                if (w.empty() || w.size() > 2) fail("trace-word: expected N, next or rest, then optional SECONDS");
+                double n = 0;
+                const bool named = w[0] == "next" || w[0] == "rest";
+                if (!named && (!ParseNumber(w[0], n) || n < 1 || n != std::floor(n) || n > 1000))
+                    fail("trace-word: '" + w[0] + "' is neither a word number from 1 nor next or rest");
+                cmd.word = w[0] == "next" ? kNextUnfoundWord : w[0] == "rest" ? kRemainingWords : static_cast<int>(n);
+                if (w.size() == 2 && (!ParseNumber(w[1], cmd.seconds) || cmd.seconds <= 0))
+                    fail("trace-word: the duration must be a number of seconds, more than 0");
+                break;
+            }
+            case ScriptOp::RememberRecord: {
+                const std::vector<std::string> w = Words(rest);
+                if (w.size() != 1) fail("remember-record: expected one FIELD");
+                cmd.text = w[0];
+                break;
+            }
+            case ScriptOp::TraceBonusWord:
+                numbersOf();
+                if (numbers.size() > 1 || (numbers.size() == 1 && numbers[0] <= 0))
+                    fail("trace-bonus-word: expected nothing or a duration of more than 0 seconds");
+                if (!numbers.empty()) cmd.seconds = numbers[0];
+                break;
             case ScriptOp::Quit:
                 if (!Words(rest).empty()) fail("quit: takes no argument");
                 break;

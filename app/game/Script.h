@@ -10,7 +10,27 @@
 //   expect-popup NAME                  the topmost open popup
 //   expect-no-popup
 //   expect-text TEXT                   some text on screen contains TEXT (quotes optional)
+//   expect-record FIELD [OP] VALUE     a field of the player record in use, as JSON (a text
+//                                      may go unquoted); FIELD is dotted, e.g.
+//                                      CoreGameState.WordsFound.length; OP is = (the default)
+//                                      or, for numbers, >= <= > <. "@levelTimer" is the level
+//                                      timer's seconds so far (it counts real time).
+//   trace-word N|next|rest [SECONDS]   a finger along hidden word N (1 = the level's first) of
+//                                      the board in play, the first one not found yet, or
+//                                      each one not found yet in turn (finishing the level)
+//   trace-bonus-word [SECONDS]         a finger along a bonus word not in the bag yet
+//   tap-button NAME                    a tap on the middle of the button object NAME, once a
+//                                      finger could press it (add "within SECONDS" to wait)
+//   dismiss-popups                     taps what a player taps to move on (a button that
+//                                      continues, claims or closes, the tap-anywhere line,
+//                                      the shade) until no popup is open; within 20 s unless
+//                                      "within SECONDS" says otherwise
+//   remember-record FIELD              keeps a number field's value: a later expect-record
+//                                      VALUE of +N or -N is then relative to it
 //   quit
+//
+// The trace commands read the board on screen when they start, so scripts keep working when
+// the levels are regenerated; their drag lasts 0.15 s a tile unless SECONDS is given.
 //
 // A check may end in "within SECONDS": it is then tried every frame until it holds, and fails
 // only when that much game time has passed. Start-up answers come from other threads, so
@@ -36,7 +56,28 @@ namespace plimsy {
 inline constexpr float kScriptDesignWidth = 750;
 inline constexpr float kScriptDesignHeight = 1334;
 
-enum class ScriptOp { Wait, Tap, Drag, Key, Screenshot, ExpectScene, ExpectPopup, ExpectNoPopup, ExpectText, Quit };
+enum class ScriptOp {
+    Wait,
+    Tap,
+    Drag,
+    Key,
+    Screenshot,
+    ExpectScene,
+    ExpectPopup,
+    ExpectNoPopup,
+    ExpectText,
+    ExpectRecord,
+    TraceWord,
+    TraceBonusWord,
+    TapButton,
+    DismissPopups,
+    RememberRecord,
+    Quit
+};
+
+// trace-word next, trace-word rest
+inline constexpr int kNextUnfoundWord = 0;
+inline constexpr int kRemainingWords = -1;
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
@@ -44,7 +85,10 @@ struct ScriptCommand {
     double seconds = 0;  // wait and drag: how long; checks: how long they may take to hold
     std::vector<Vec2> points;  // design coordinates, y down
     Key key = Key::Unknown;
-    std::string text;  // file, scene, popup or text
+    std::string text;  // file, scene, popup, text or record field
+    std::string value;  // expect-record: the expected JSON
+    std::string compare = "=";  // expect-record: = >= <= > <
+    int word = kNextUnfoundWord;  // trace-word: 1-based, or kNextUnfoundWord
 };
 
 struct Script {

@@ -6,6 +6,8 @@
 // "FILE:LINE: what was expected, what was found".
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,36 @@ public:
     virtual std::vector<std::string> TextsOnScreen() const = 0;
     // Returns an error text, empty on success.
     virtual std::string Screenshot(const std::string& path) = 0;
+
+    // The board in play: the design points of hidden word `word` (1-based, or kNextUnfoundWord)
+    // or of a bonus word not found yet. Nullopt, with why, when there is none.
+    virtual std::optional<std::vector<Vec2>> WordPath(int word, std::string& error) {
+        (void)word;
+        error = "this game has no board to read";
+        return std::nullopt;
+    }
+    virtual std::optional<std::vector<Vec2>> BonusWordPath(std::string& error) {
+        error = "this game has no board to read";
+        return std::nullopt;
+    }
+    // Where a player taps to move on from the top popup; nullopt when nothing is to be tapped.
+    virtual std::optional<Vec2> MoveOnPoint(bool withShade) {
+        (void)withShade;
+        return std::nullopt;
+    }
+    // Hidden words of the board in play not found yet; -1 without a board.
+    virtual int WordsLeft() { return -1; }
+    // The design point of a button a finger could press now, by its object's name.
+    virtual std::optional<Vec2> ButtonPoint(const std::string& name) {
+        (void)name;
+        return std::nullopt;
+    }
+    // A player record field as one-line JSON.
+    virtual std::optional<std::string> RecordField(const std::string& field, std::string& error) {
+        (void)field;
+        error = "this game has no player record to read";
+        return std::nullopt;
+    }
 };
 
 class ScriptRunner {
@@ -50,7 +82,9 @@ private:
     bool Check(const ScriptCommand& cmd, bool holds, const std::string& why);
     void Fail(const ScriptCommand& cmd, const std::string& why);
     void Touch(TouchPhase phase, Vec2 design);
-    Vec2 AlongDrag(const ScriptCommand& cmd, double fraction) const;
+    // A drag through dragPoints_ over dragSeconds_; true once the finger is up.
+    bool Drag(double now);
+    Vec2 AlongDrag(double fraction) const;
 
     Script script_;
     IScriptHost& host_;
@@ -61,6 +95,14 @@ private:
     int phase_ = 0;
     double startedAt_ = 0;
     bool waitingOnCheck_ = false;
+    std::vector<Vec2> dragPoints_;
+    Vec2 tapAt_;
+    int traces_ = 0;  // trace-word rest: words traced so far
+    double nextTapAt_ = 0;  // dismiss-popups
+    std::string lastPopup_;
+    int dismissTaps_ = 0;
+    std::map<std::string, double> remembered_;
+    double dragSeconds_ = 0;
 };
 
 }  // namespace plimsy

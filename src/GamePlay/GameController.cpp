@@ -151,11 +151,16 @@ Task GameController::LoadNext(bool packCompleted, int32_t nextPackId, GameMode::
         load = rt.Scenes().LoadSceneAsync(main ? SceneUtils::MainScene : SceneUtils::GameScene);
         load.SetAllowSceneActivation(false);
     }
+    while (brillianceAnimating && brillianceAnimating()) co_await NextFrame{};
     co_await AnimateLevelCompete(packCompleted);
     if (setup.levelCompleteAnimationsDone) {
         while (!setup.levelCompleteAnimationsDone()) co_await NextFrame{};
     }
     std::shared_ptr<const Picture> picture = rt.CaptureFrame();
+    if (tryShowInterstitial && tryShowInterstitial(gameMode->Type)) {
+        co_await WaitForSeconds{0.1};
+        while (interstitialVisible && interstitialVisible()) co_await NextFrame{};
+    }
 
     SceneParameters::Parameters parameters = gameMode->GetSceneParameters();
     parameters[std::string(SceneParameters::ImageTexture)] = picture;

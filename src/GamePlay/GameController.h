@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ public:
     // The picture behind the board: the pack's own, else fallBackSprite. Null: none drawn here.
     Image* background = nullptr;
     std::string fallBackSprite;
+
+    // The level's end waits while the brilliance counter animates. Empty: never animating.
+    std::function<bool()> brillianceAnimating;
+    // Offers the level-complete interstitial for the mode; answers whether one is now showing.
+    // Empty: no adverts.
+    std::function<bool(GameModeType)> tryShowInterstitial;
+    std::function<bool()> interstitialVisible;
 
     LanguageCode selectedLanguage = LanguageCode::English;
     int32_t levelPackIndex = 0;

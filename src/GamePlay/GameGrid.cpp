@@ -5,6 +5,7 @@
 #include "GameController.h"
 #include "LevelDefinition.h"
 #include "Text.h"
+#include "TutorialHelper.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "runtime/GameObject.h"
@@ -227,6 +228,36 @@ void GameGrid::CheatMakeWord() {
     }
     if (open.empty()) return;
     TraceSequence(open[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(open.size())))]);
+}
+
+void GameGrid::FinishLevelAdAnimation() { StartCoroutine(AnimateFinishLevel(false)); }
+
+void GameGrid::FinishLevelAdAnimationIncludeFinger() { StartCoroutine(AnimateFinishLevel(true)); }
+
+Task GameGrid::AnimateFinishLevel(bool finger) {
+    co_await WaitForSeconds{2};
+    const size_t count = gameController->CurrentLevel()->sequences.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The level may be left mid-recording (the controller then moves on to the next one).
+        if (!gameController->CurrentLevel() || i >= gameController->CurrentLevel()->sequences.size()) co_return;
+        // A word found before the recording started would be found a second time.
+        bool found = false;
+        for (const WordSequence& w : gameController->FoundSequences())
+            found = found || w.EqualsToSequence(gameController->CurrentLevel()->sequences[i]);
+        if (found) continue;
+        if (finger && tutorialHelper) tutorialHelper->AnimateFingerSequenceForAd(i);
+        co_await WaitForSeconds{0.15};
+        const std::vector<GridPosition> positions = gameController->CurrentLevel()->sequences[i].positions;
+        for (const GridPosition& p : positions) {
+            TileActive* t = ActiveGrid(p.x, p.y);
+            if (t) currentSequence.Add(t);
+            gameController->OnChangesToSequence.Invoke(currentSequence);
+            if (t) HandleTouch(kProgramFinger, t->Owner().WorldPosition(), TouchPhase::Moved);
+            co_await WaitForSeconds{0.4};
+        }
+        HandleTouch(kProgramFinger, {}, TouchPhase::Ended);
+        co_await WaitForSeconds{1.5};
+    }
 }
 
 void GameGrid::FinishLevel() {

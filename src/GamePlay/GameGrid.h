@@ -18,6 +18,7 @@ namespace plimsy {
 
 class GameController;
 class Grid;
+class TutorialHelper;
 
 // The word colours: a palette that stays apart for the common colour-vision deficiencies; a
 // few entries run between two colours and are drawn with the checker pattern.
@@ -31,6 +32,7 @@ public:
     int32_t padding = 50;
     std::vector<ColorGradient> colorsVisuals = DefaultBoardPalette();
     GameController* gameController = nullptr;
+    TutorialHelper* tutorialHelper = nullptr;
     std::function<bool()> isPopupShowing;
 
     Signal<> OnGridSetupFinished;
@@ -52,6 +54,10 @@ public:
     // Traces one word not yet found and lifts (developer and demonstration controls).
     void CheatMakeWord();
     void FinishLevel();
+    // The level played by itself for recordings, with or without the tutorial hand.
+    void FinishLevelAdAnimation();
+    void FinishLevelAdAnimationIncludeFinger();
+    Task AnimateFinishLevel(bool finger);
 
 protected:
     void Start() override;

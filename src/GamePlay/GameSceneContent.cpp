@@ -4,6 +4,7 @@
 #include "GameController.h"
 #include "GameGrid.h"
 #include "GameTimer.h"
+#include "TutorialHelper.h"
 #include "WordIndicator.h"
 #include "runtime/GameObject.h"
 #include "runtime/Runtime.h"
@@ -50,6 +51,16 @@ GameBoard BuildGameBoard(GameObject& root, GameBoardSetup setup) {
     b.bag->screenWidthPixels = static_cast<float>(rt.Backend().Window().width);
     b.indicator->animateToPos = bagObject;
     b.controller->bonusWordBag = b.bag;
+
+    GameObject* tutorialObject = rt.CreateObject("TutorialHelper", &root);
+    b.tutorial = tutorialObject->AddComponent<TutorialHelper>();
+    b.tutorial->gameController = b.controller;
+    b.tutorial->gameGrid = b.grid;
+    b.tutorial->bonusWordBag = bagObject;
+    b.tutorial->isPopupShowing = setup.isPopupShowing;
+    b.tutorial->showTutorialPopup = setup.showTutorialPopup;
+    b.tutorial->keepFullFrameRate = setup.keepFullFrameRate;
+    b.grid->tutorialHelper = b.tutorial;
 
     GameController* controller = b.controller;
     GameGrid* grid = b.grid;

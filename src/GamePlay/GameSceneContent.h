@@ -29,6 +29,8 @@ class GameGrid;
 class GameTimer;
 class WordIndicator;
 class BonusWordBag;
+class TutorialHelper;
+struct TutorialPopupRequest;
 
 struct GameBoardSetup {
     // One mode per GameModeType; the last one of the wanted type is used.
@@ -49,6 +51,11 @@ struct GameBoardSetup {
     std::function<void(const std::vector<std::string>& words)> showWordBag;
     // Top-bar gem counter: +1 per arriving gem. Empty: nothing is shown.
     std::function<void(int32_t)> addGemsToCounter;
+    // Shows the tutorial popup pointing at an object of the board. Empty: the one-time
+    // tutorials only mark themselves shown.
+    std::function<void(const TutorialPopupRequest&)> showTutorialPopup;
+    // Keeps every frame drawn for a while (the tutorial hand). Empty: nothing.
+    std::function<void(float seconds)> keepFullFrameRate;
     // The catalogue item bought once per bonus word at the level's end. Null: no credit.
     const Item* oneGemItem = nullptr;
     // Whether the next scene is loaded and activated at the end of a level (off in tests that
@@ -64,6 +71,7 @@ struct GameBoard {
     GameTimer* timer = nullptr;
     WordIndicator* indicator = nullptr;
     BonusWordBag* bag = nullptr;
+    TutorialHelper* tutorial = nullptr;
 };
 
 // Builds the controller, the board, the traced-word banner and the bonus bag under root

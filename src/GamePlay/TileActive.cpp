@@ -5,6 +5,7 @@
 #include "platform/Random.h"
 #include "runtime/GameObject.h"
 #include "runtime/Image.h"
+#include "runtime/ParticleSystem.h"
 #include "runtime/Runtime.h"
 #include "runtime/Text.h"
 #include "runtime/Tween.h"
@@ -18,6 +19,10 @@ constexpr Color kIdleBackground = colors::White;
 constexpr Color kIdleLetter = colors::Black;
 
 Color AlphaOf(Color c, float a) { return WithAlpha(c, a); }
+
+// Per tile: a word of five letters throws about forty sparks, lively without hiding the board.
+constexpr int kSparksPerTile = 8;
+constexpr int kSparksSortingOrder = 100;
 
 void KillTweens(Runtime& rt, const Component* c) {
     if (c) Tween::KillTweensOf(rt, *c);
@@ -195,6 +200,23 @@ void TileActive::Lock() {
     Tween::Fade(*partices, 0, 0.5f).OnComplete([p = partices->Owner().GetHandle()] {
         if (GameObject* o = p.Get()) o->SetActive(false);
     });
+    // The sparks fly over the neighbouring tiles, so they sort above the whole board.
+    // Star-shaped and paling towards white, so they read on the word's own colour too.
+    const Color from = originalGradient.Evaluate(0);
+    const Color to = Lerp(originalGradient.Evaluate(1), colors::White, 0.55f);
+    if (GameObject* sparks = rt.Instantiate(WordFoundBurst(from, to, kSparksPerTile), &Owner())) {
+        sparks->SetSortingOrder(kSparksSortingOrder);
+        sparks->SetLocalScale(cell_ / 150.f);
+        if (auto* fx = sparks->GetComponent<ParticleSystem>()) {
+            ParticleSettings& settings = fx->Settings();
+            settings.sprite = "board/spark";
+            settings.startSize = {40, 58};
+            settings.sizeOverLifetime = ParticleCurve::Linear(1, 0.45f);
+            settings.startSpeed = {260, 360};
+            settings.startRadius = 30;
+            settings.startRotation = {0, 90};
+        }
+    }
     Tween::Fade(*hintIndicator, 0, 0.3f);
     KillTweens(rt, text);
     text->SetColor(kIdleLetter);

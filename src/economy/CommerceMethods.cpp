@@ -36,6 +36,9 @@ void CommerceMethods::SaveLocal() { user_->UpdateUserState(false, {}); }
 
 void CommerceMethods::Init() {
     SetupWallets();
+    // Without this the wallet keeps the replaced record's balance and writes it back over the
+    // cloud copy's at the next purchase.
+    cloudCopyTaken_ = user_->SubscribeCloudCopyTaken([this] { SyncWallet(); });
     if (user_->IsLoggedIn()) {
         PurchaseWelcomeGift();
     } else {

@@ -67,6 +67,11 @@ public:
     void OfferPurchased(const OfferConfig& config);
     void MarkOffersBadgeSeen();
 
+    // The player record the wallets mirror; the shop reads the offer records and ad-free flag
+    // from it. Only valid once a user service is attached.
+    UserState& Record() { return State(); }
+    bool HasUserService() const { return user_ != nullptr; }
+
 private:
     UserState& State();
     void SaveLocal();
@@ -77,6 +82,7 @@ private:
     std::optional<CurrencyWallet> oneHintWallet_;
     std::optional<CurrencyWallet> strayWallet_;
     ScopedConnection signedIn_;
+    ScopedConnection cloudCopyTaken_;
 };
 
 }  // namespace plimsy

@@ -23,6 +23,8 @@ public:
     virtual bool IsNewUser() = 0;
     // listener runs after each successful sign-in.
     virtual Connection SubscribeSignedIn(std::function<void()> listener) = 0;
+    // listener runs when the start-up reconciliation replaced the record with the cloud copy.
+    virtual Connection SubscribeCloudCopyTaken(std::function<void()> /*listener*/) { return {}; }
 };
 
 }  // namespace plimsy

@@ -11,7 +11,10 @@ void UserMethodsCommerceUser::UpdateUserState(bool updateCloud, std::function<vo
     UserMethods::Instance().UpdateUserState(updateCloud, std::move(onComplete));
 }
 
-bool UserMethodsCommerceUser::IsLoggedIn() { return UserMethods::Instance().IsLoggedIn(); }
+// Signed in once UserMethods has taken the sign-in answer. The cloud client knows the account
+// a little earlier (on its own thread); asking it would let the welcome gift run before the
+// account's creation date is known here, and then never again.
+bool UserMethodsCommerceUser::IsLoggedIn() { return UserMethods::Instance().User().has_value(); }
 
 bool UserMethodsCommerceUser::IsNewUser() {
     const auto& user = UserMethods::Instance().User();
@@ -21,6 +24,10 @@ bool UserMethodsCommerceUser::IsNewUser() {
 Connection UserMethodsCommerceUser::SubscribeSignedIn(std::function<void()> listener) {
     return UserMethods::Instance().OnSignedIn.Connect(
         [listener = std::move(listener)](const CloudAccount&) { listener(); });
+}
+
+Connection UserMethodsCommerceUser::SubscribeCloudCopyTaken(std::function<void()> listener) {
+    return UserMethods::Instance().OnCloudCopyTaken.Connect(std::move(listener));
 }
 
 bool UserMethodsCommerceUser::CreatedToday(int64_t creationTimestampMs) {

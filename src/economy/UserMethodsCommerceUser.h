@@ -13,6 +13,7 @@ public:
     bool IsLoggedIn() override;
     bool IsNewUser() override;
     Connection SubscribeSignedIn(std::function<void()> listener) override;
+    Connection SubscribeCloudCopyTaken(std::function<void()> listener) override;
 
     // An account created at creationTimestampMs (universal milliseconds) is new on the local
     // calendar day it was created.

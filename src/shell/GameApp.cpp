@@ -38,6 +38,23 @@
 #include "shell/Scenes.h"
 #include "shell/ShellScenes.h"
 #include "shell/Singleton.h"
+#include "shell/tutorial/TutorialPopup.h"
+#include "shell/wordbag/WordBagPopup.h"
+#include "shell/complete/BrillianceIntroPopup.h"
+#include "shell/cloud/CloudServiceWiring.h"
+#include "shell/invite/ClaimInvitePopup.h"
+#include "shell/invite/FriendsPopup.h"
+#include "shell/invite/InviteFriend.h"
+#include "shell/account/AccountScreens.h"
+#include "shell/account/MergeAccountPopup.h"
+#include "shell/account/SaveProgressPopup.h"
+#include "shell/account/SuccessLinkServicePopup.h"
+#include "shell/account/TestIdentityPopup.h"
+#include "shell/ads/AdServices.h"
+#include "shell/ads/FreeGemsVideoPopup.h"
+#include "shell/shop/ClaimPopup.h"
+#include "shell/shop/ShopPopup.h"
+#include "shell/shop/ShopScreens.h"
 
 namespace plimsy {
 namespace {
@@ -58,7 +75,7 @@ void AddBuiltInTriggers(PopupCatalogue& popups) {
         popups.Add(alert);
     }
     if (!popups.Find(LevelCompletePopup::kTriggerName)) {
-        // Only its Next button ends it: the level goes on when it closes.
+        // A tap on the shade must not end it: it ends by itself once its rewards are claimed.
         auto complete = std::make_shared<PopupTrigger>(std::string(LevelCompletePopup::kTriggerName));
         complete->popupTemplate = std::string(LevelCompletePopup::kTemplateName);
         complete->closeWithShade = false;
@@ -117,6 +134,7 @@ GameApp::GameApp(Runtime& runtime, GameOptions options) : runtime_(runtime), opt
 GameApp::~GameApp() {
     if (!impl_) return;
     // The cloud client posts its answers to this runtime's queue, so it stops before the queue goes.
+    CloudServiceWiring::Uninstall();
     if (impl_->cloud) UserMethods::Instance().SetCloudSync(nullptr);
     impl_->cloud.reset();
     if (Localization::Get() == impl_->tables.get()) Localization::Install(impl_->previousTables);
@@ -152,14 +170,30 @@ void GameApp::Start() {
     s.context = std::make_unique<ShellContext>(runtime_, *s.services);
     ShellContext& ctx = *s.context;
     ctx.dataDir = dataDir;
+    BrillianceIntroTrigger::RegisterKind();
     if (auto error = ctx.popups.LoadFile(ctx.DataPath("ui/popup_triggers.json"))) Log::Error(*error);
     AddBuiltInTriggers(ctx.popups);
+    ShopScreens::AddTriggers(ctx.popups);
+    CloudServiceWiring::AddTriggers(ctx.popups);
     if (auto error = DarkModeColors::FromFile(ctx.DataPath("ui/dark_mode_colors.json"), ctx.colors)) Log::Error(*error);
     ctx.links = ReadLinks(ctx.DataPath("ui/links.json"));
     ctx.gameSceneContent = ShellGameBoard::Make(ctx);
     PopupTemplates::Register(std::string(GDPRPopup::kTemplateName), GDPRPopup::MakeTemplate());
     PopupTemplates::Register(std::string(AlertPopup::kTemplateName), AlertPopup::MakeTemplate());
     PopupTemplates::Register(std::string(LevelCompletePopup::kTemplateName), LevelCompletePopup::MakeTemplate());
+    PopupTemplates::Register(std::string(TutorialPopup::kTemplateName), TutorialPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(WordBagPopup::kTemplateName), WordBagPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(BrillianceIntroPopup::kTemplateName), BrillianceIntroPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(InviteFriend::kTemplateName), InviteFriend::MakeTemplate());
+    PopupTemplates::Register(std::string(ClaimInvitePopup::kTemplateName), ClaimInvitePopup::MakeTemplate());
+    PopupTemplates::Register(std::string(FriendsPopup::kTemplateName), FriendsPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(SaveProgressPopup::kTemplateName), SaveProgressPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(SuccessLinkServicePopup::kTemplateName), SuccessLinkServicePopup::MakeTemplate());
+    PopupTemplates::Register(std::string(MergeAccountPopup::kTemplateName), MergeAccountPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(TestIdentityPopup::kTemplateName), TestIdentityPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(ClaimPopup::kTemplateName), ClaimPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(ShopPopup::kTemplateName), ShopPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(FreeGemsVideoPopup::kTemplateName), FreeGemsVideoPopup::MakeTemplate());
 
     // Reports and non-fatal faults go to JSON-lines files in the player's folder.
     JsonLinesAnalytics::Install(userDir);
@@ -175,7 +209,10 @@ void GameApp::Start() {
     }
 #endif
 
+    CloudServiceWiring::Install(runtime_, s.cloud, userDir, options_.openLink, options_.cloudUrl.has_value());
+    AccountScreens::Install(ctx, runtime_, s.cloud);
     // Start-up installs the device store the sound and scheme services read their switches from.
+    AdServices::InstallForGame(runtime_, dataDir);
     s.services->Init(userDir);
     GameObject* driver = runtime_.CreateObject("StartupServices");
     runtime_.DontDestroyOnLoad(driver);

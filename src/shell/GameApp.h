@@ -16,7 +16,7 @@ struct GameOptions {
     std::string userDir;                 // empty: the XDG folders (UserFolders in src/services/local)
     std::optional<std::string> locale;   // --lang
     bool demo = false;                   // --demo (later)
-    std::optional<std::string> openLink; // --open-link URL (later)
+    std::optional<std::string> openLink; // --open-link URL
     std::optional<std::string> cloudUrl; // --cloud URL (later)
 };
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "LevelGeneration/Types.h"
 #include "shell/PopupParameters.h"
 
 namespace plimsy {
@@ -18,6 +20,11 @@ struct LevelCompleteParameters : PopupParameters {
     bool comingSoonPack = false;
     // Gems the bonus words of this level brought (already credited by the board).
     int32_t bonusGems = 0;
+    // Used when the popup has no level controller to ask (previews, tests).
+    GameModeType gameMode = GameModeType::Core;
+    // Event mode: the finished tier's title and picture (empty: not known).
+    std::string eventTierTitle;
+    std::string eventPackImage;
 };
 
 }  // namespace plimsy

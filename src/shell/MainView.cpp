@@ -16,6 +16,8 @@
 #include "shell/ShellAnalytics.h"
 #include "shell/SoundNames.h"
 #include "shell/StartupServices.h"
+#include "shell/account/AccountScreens.h"
+#include "shell/shop/ShopScreens.h"
 #include "state/DeviceKeyNames.h"
 
 namespace plimsy {
@@ -34,6 +36,7 @@ void MainView::Inject(const DiContainer& container) {
 
 void MainView::Awake() {
     if (Button* b = playButton.Get()) play_ = b->OnClick.Connect([this] { PlayClicked(); });
+    ShopScreens::AddWalletIndicator(Owner(), {-215, 610});
     ReadHandOff();
 }
 
@@ -78,6 +81,8 @@ Task MainView::DestroyPictureWhenFaded() {
 }
 
 void MainView::Start() {
+    // The way to the save-progress screen until the settings screen exists.
+    AccountScreens::AddSaveProgressButton(Owner(), popupManager.Get());
     if (LocalizeText* level = levelLabel.Get(); level && services_)
         level->SetArguments({std::to_string(services_->CoreLevelNumber())});
     StartCoroutine(AfterStart());

@@ -8,6 +8,7 @@
 #include "GamePlay/GameGrid.h"
 #include "GamePlay/GameSceneContent.h"
 #include "GamePlay/HintController.h"
+#include "GamePlay/TutorialHelper.h"
 #include "economy/ItemCatalogue.h"
 #include "LevelGeneration/DataError.h"
 #include "LevelGeneration/catalogue/ShippedCatalogue.h"
@@ -24,6 +25,13 @@
 #include "shell/SceneHandOff.h"
 #include "shell/ShellContext.h"
 #include "shell/UiPalette.h"
+#include "shell/BatterySaveController.h"
+#include "shell/tutorial/TutorialPopup.h"
+#include "shell/wordbag/WordBagPopup.h"
+#include "shell/complete/BrillianceController.h"
+#include "shell/complete/ClaimPopupOpener.h"
+#include "shell/ads/AdServices.h"
+#include "shell/shop/ShopScreens.h"
 #endif
 
 namespace plimsy {
@@ -75,9 +83,17 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
     static std::shared_ptr<const ItemCatalogue> items;
     items = LoadItems(context.dataDir);
     LevelCompletePopup::packRewardItem = items ? items->Find("pack_complete_gems") : nullptr;
+    LevelCompletePopup::dailyRewardItem = items ? items->Find("daily_complete_gems") : nullptr;
+    LevelCompletePopup::brillianceRewardItem = items ? items->Find("brilliance_goal_gems") : nullptr;
+    LevelCompletePopup::claimTrigger = complete::FindClaimTrigger(context.popups);
+    LevelCompletePopup::brillianceIntroTrigger = context.popups.Find("BrillianceIntroTrigger");
     PopupTriggerPtr completeTrigger = context.popups.Find(LevelCompletePopup::kTriggerName);
     PopupTriggerPtr alertTrigger = context.popups.Find("AlertTrigger");
-    return [modes, completeTrigger, alertTrigger](Scene& scene, DiContainer& container, GameObject& content) {
+    PopupTriggerPtr tutorialTrigger = context.popups.Find(TutorialPopup::kTriggerName);
+    if (!tutorialTrigger) tutorialTrigger = TutorialPopup::MakeTrigger();
+    PopupTriggerPtr wordBagTrigger = context.popups.Find(WordBagPopup::kTriggerName);
+    if (!wordBagTrigger) wordBagTrigger = WordBagPopup::MakeTrigger();
+    return [modes, completeTrigger, alertTrigger, tutorialTrigger, wordBagTrigger](Scene& scene, DiContainer& container, GameObject& content) {
         Runtime& rt = scene.GetRuntime();
         GameBoardSetup setup;
         setup.gameModes = modes;
@@ -99,21 +115,47 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
             parameters->packId = packId;
             parameters->levelIndex = levelIndex;
             if (GameController* c = boardRef->controller) {
+                parameters->gameMode = c->GetGameModeType();
                 if (LevelPack* pack = c->CurrentPack()) {
                     parameters->packLevels = static_cast<int32_t>(pack->packLevels.size());
                     parameters->comingSoonPack = pack->comingSoonPack;
                 }
                 parameters->bonusGems = static_cast<int32_t>(c->FoundWordBagWords().size());
             }
-            if (boardRef->grid)
-                for (TileActive* tile : boardRef->grid->ActiveTiles()) tile->AnimateOut();
             // Without the popup the level must still go on.
-            LevelCompletePopup::AnimationsDone = true;
-            if (popups && completeTrigger) popups->ShowPopup(completeTrigger, parameters);
+            if (!popups || !completeTrigger || !popups->ShowPopup(completeTrigger, parameters))
+                LevelCompletePopup::AnimationsDone = true;
         };
         setup.levelCompleteAnimationsDone = [] { return LevelCompletePopup::AnimationsDone; };
+        setup.showWordBag = [popups, wordBagTrigger](const std::vector<std::string>& words) {
+            auto parameters = std::make_shared<WordBagParameters>();
+            parameters->words = words;
+            if (popups) popups->ShowPopup(wordBagTrigger, parameters);
+        };
+        setup.showTutorialPopup = [popups, tutorialTrigger](const TutorialPopupRequest& request) {
+            auto parameters = std::make_shared<TutorialPopupParameters>();
+            parameters->locText = request.locText;
+            parameters->objectToHighlight = request.objectToHighlight;
+            parameters->showFinger = request.showFinger;
+            parameters->fingerOffset = request.fingerOffset;
+            if (popups) popups->ShowPopup(tutorialTrigger, parameters);
+        };
+        setup.keepFullFrameRate = [](float seconds) {
+            if (BatterySaveController* saver = BatterySaveController::Existing()) saver->ForceHighRendering(seconds);
+        };
         GameBoard board = BuildGameBoard(content, std::move(setup));
         *boardRef = board;
+        ShopScreens::AddWalletIndicator(content, {230, 462}, &container);
+        AdServices::AttachToBoard(content, board.controller->OnLevelComplete, board.controller->tryShowInterstitial,
+                                  board.controller->interstitialVisible);
+        BrillianceController* brilliance = BrillianceController::Create(content, board.controller);
+        Handle<BrillianceController> brillianceRef(brilliance);
+        board.controller->brillianceAnimating = [brillianceRef] {
+            return brillianceRef && brillianceRef->IsAnimating();
+        };
+        container.Bind<GameController>(board.controller);
+        container.Bind<GameGrid>(board.grid);
+        container.Bind<BrillianceController>(brilliance);
         if (const Item* hint = items ? items->Find(ItemCatalogue::kHintItem) : nullptr) {
             auto notEnough = [popups, alertTrigger] {
                 if (popups && alertTrigger)
@@ -124,6 +166,7 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
                 HintController* button = HintController::Create(content, kind, {x, -480}, hint, board.grid,
                                                                  board.controller);
                 button->openShop = notEnough;
+                if (kind == HintKind::ShowOneTile && board.tutorial) board.tutorial->hintButton = button;
             }
         }
         if (Text* title = board.controller->title) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "UserState.h"
 
@@ -18,6 +19,38 @@ struct CloudAccount {
     // Milliseconds since 1970-01-01 00:00 UTC; 0 when the service does not know it.
     int64_t creationTimestampMs = 0;
     bool anonymous = true;
+    // The identity providers linked to the account ("facebook", "google", "apple").
+    std::vector<std::string> providers = {};
+};
+
+// The authentication service's fixed ids of the three identity providers.
+namespace AuthProviderIds {
+inline constexpr const char* Facebook = "facebook";
+inline constexpr const char* Google = "google";
+inline constexpr const char* Apple = "apple";
+}  // namespace AuthProviderIds
+
+// What an identity provider handed the game after its sign-in: an ID token (Google, Apple with
+// the raw nonce) or an access token (Facebook).
+struct AuthCredential {
+    std::string providerId;
+    std::string idToken;
+    std::string accessToken;
+    std::string rawNonce;
+};
+
+enum class AuthOutcome { Done, Cancelled, Failed };
+
+struct AuthResult {
+    AuthOutcome outcome = AuthOutcome::Failed;
+    // The account after the call (sign-in, link, unlink, reload, profile, re-authentication).
+    std::optional<CloudAccount> account;
+    // The service's message, shown to the player for sign-in and link failures.
+    std::string message;
+    // The service's error name ("credential-already-in-use"), empty when none came.
+    std::string errorName;
+    // The authentication error code the failure carries (6, 22, ...); 0 when none.
+    int authCode = 0;
 };
 
 enum class CloudWriteOutcome { Written, Cancelled, Failed };
@@ -53,10 +86,33 @@ public:
     virtual void AppendReferral(const std::string& /*targetUserId*/, WriteDone done) {
         if (done) done(CloudWriteOutcome::Failed, "no cloud service");
     }
+    using AuthDone = std::function<void(const AuthResult&)>;
+    // Links the identity to the current account; fails when it belongs to another account.
+    virtual void LinkWithCredential(const AuthCredential& /*credential*/, AuthDone done) { NoAuth(done); }
+    // Makes the identity's account (made when new) the current one.
+    virtual void SignInWithCredential(const AuthCredential& /*credential*/, AuthDone done) { NoAuth(done); }
+    // Proves again that the current account owns the identity.
+    virtual void Reauthenticate(const AuthCredential& /*credential*/, AuthDone done) { NoAuth(done); }
+    virtual void Unlink(const std::string& /*providerId*/, AuthDone done) { NoAuth(done); }
+    virtual void ReloadAccount(AuthDone done) { NoAuth(done); }
+    virtual void DeleteAccount(AuthDone done) { NoAuth(done); }
+    virtual void UpdateDisplayName(const std::string& /*name*/, AuthDone done) { NoAuth(done); }
+    using ProvidersDone = std::function<void(std::optional<std::vector<std::string>>, const std::string& error)>;
+    virtual void ProvidersForEmail(const std::string& /*email*/, ProvidersDone done) {
+        if (done) done(std::nullopt, "no cloud service");
+    }
+    // Forgets the current account on this device.
+    virtual void SignOut() {}
+
     // An integer field of a document, e.g. level_counters/{id}.count.
     virtual void ReadIntegerField(const std::string& /*collection*/, const std::string& /*documentId*/,
                                   const std::string& /*field*/, IntegerDone done) {
         if (done) done(std::nullopt, "no cloud service");
+    }
+
+protected:
+    static void NoAuth(const AuthDone& done) {
+        if (done) done(AuthResult{AuthOutcome::Failed, std::nullopt, "no cloud service", {}, 0});
     }
 };
 

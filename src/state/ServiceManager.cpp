@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "CloudServiceManager.h"
 #include "LanguageMethods.h"
 #include "RemoteConfigs.h"
 #include "UserMethods.h"
@@ -71,7 +72,10 @@ ServiceManager& ServiceManager::Instance() {
     return *slot;
 }
 
-void ServiceManager::ResetForTests() { InstanceSlot().reset(new ServiceManager()); }
+void ServiceManager::ResetForTests() {
+    InstanceSlot().reset(new ServiceManager());
+    CloudServiceManager::ResetForTests();
+}
 
 void ServiceManager::RegisterManager(StartupManager manager, Hooks hooks) {
     auto& entry = Registry()[static_cast<size_t>(manager)];
@@ -101,8 +105,8 @@ void ServiceManager::Init(const std::string& userDir) {
     Log::Info("<--- ServiceManager instantiated --->");
 
     if (auto& install = BackendInstaller()) install(userDir);
-    RemoteConfigs::RegisterDefaults();
-    RemoteConfigs::FetchDataAsync();
+    // The fetch starts once the cloud services answer (CloudServiceManager::Update).
+    CloudServiceManager::Instance().DependencyInit();
     // The analytics service starts with the analytics reporter (shell).
 
     Update(0);
@@ -110,6 +114,7 @@ void ServiceManager::Init(const std::string& userDir) {
 
 void ServiceManager::Update(double deltaSeconds) {
     if (!started_) return;
+    CloudServiceManager::Instance().Update();
     if (!managersInitialised_) {
         if (cloudAvailable && !cloudAvailable()) {
             Log::Info("Cloud services not available yet");
@@ -142,6 +147,8 @@ void ServiceManager::InitManagers() {
         initOrder_.push_back(manager);
     }
 }
+
+bool ServiceManager::CloudAvailable() { return CloudServiceManager::Instance().IsAvailable(); }
 
 bool ServiceManager::IsReady(StartupManager manager) const {
     const Hooks* hooks = RegisteredManager(manager);

@@ -53,11 +53,13 @@ public:
     static void RegisterBackendInstaller(std::function<void(const std::string& userDir)> installer);
 
     // Switches logging to the test environment's setting, installs the device key-value store
-    // and the remote configuration backend for userDir, and starts the managers (at once when
-    // the cloud services are available). Then runs the first frame of the watch.
+    // and the remote configuration backend for userDir, runs the cloud services' dependency
+    // check (CloudServiceManager, which registers the configuration defaults first), and starts
+    // the managers (at once when the cloud services are available). Then runs the first frame
+    // of the watch.
     void Init(const std::string& userDir);
-    // One frame of start-up: the managers' initialisation while it waits for the cloud
-    // services, the completion watch and the slow-start watch.
+    // One frame of start-up: the cloud services' start-up, the managers' initialisation while
+    // it waits for the cloud services, the completion watch and the slow-start watch.
     void Update(double deltaSeconds);
 
     bool Instantiated() const { return instantiated_; }
@@ -65,9 +67,8 @@ public:
     // The managers in the order they were initialised.
     const std::vector<StartupManager>& InitOrder() const { return initOrder_; }
 
-    // Whether the cloud services answered their check; until the cloud start-up exists the
-    // services count as available.
-    std::function<bool()> cloudAvailable = [] { return true; };
+    // Whether the cloud services answered their check (CloudServiceManager::IsAvailable).
+    std::function<bool()> cloudAvailable = [] { return CloudAvailable(); };
 
     // Raised once, when Instantiated becomes true.
     Signal<> OnInstantiated;
@@ -76,6 +77,7 @@ public:
 
 private:
     ServiceManager() = default;
+    static bool CloudAvailable();
     void InitManagers();
     bool WatchCompletion();
     void WatchSlowStart(double deltaSeconds);

@@ -303,3 +303,309 @@ void UserMethods::OnApplicationPause(bool paused) {
 }
 
 }  // namespace plimsy
+
+namespace plimsy {
+namespace {
+
+std::string WithNameAndId(std::string_view pattern, const CloudAccount& account) {
+    std::string out = WithId(pattern, account.displayName);
+    const auto at = out.find("{1}");
+    if (at != std::string::npos) out.replace(at, 3, account.userId);
+    return out;
+}
+
+std::string AuthCodeName(int code) {
+    switch (code) {
+        case 6: return "AccountExistsWithDifferentCredentials";
+        case 22: return "UserMismatch";
+        default: return std::to_string(code);
+    }
+}
+
+constexpr int kAccountExistsWithDifferentCredentials = 6;
+constexpr int kUserMismatch = 22;
+// A player this young may give up the anonymous account for the identity's own one.
+constexpr int32_t kNewPlayerVersionLimit = 50;
+
+}  // namespace
+
+bool UserMethods::IsNewUser() const {
+    const auto account = cloud_->CurrentAccount();
+    if (!account) return false;
+    const double offset = Clock::Now().ToUnixSeconds() - Clock::UtcNow().ToUnixSeconds();
+    const DateTime created =
+        DateTime::FromUnixSeconds(static_cast<double>(account->creationTimestampMs) / 1000.0).AddSeconds(offset);
+    return created.Date() == Clock::Now().Date();
+}
+
+void UserMethods::KeepAccount(const std::optional<CloudAccount>& account) {
+    if (!account) return;
+    const bool switched = !user_ || user_->userId != account->userId;
+    user_ = *account;
+    if (switched) {
+        Log::Info("authentication State Changed");
+        Log::Info("Signed in " + account->userId);
+    }
+    OnAccountUpdated.Invoke(*user_);
+}
+
+void UserMethods::GoogleSignIn(const std::string& resultIdToken, LinkCallback linkCallback) {
+    LinkAccounts(AuthCredential{AuthProviderIds::Google, resultIdToken, {}, {}}, std::move(linkCallback));
+}
+
+void UserMethods::FacebookSignIn(const std::string& accessToken, LinkCallback linkCallback) {
+    LinkAccounts(AuthCredential{AuthProviderIds::Facebook, {}, accessToken, {}}, std::move(linkCallback));
+}
+
+void UserMethods::AppleSignIn(const std::string& appleIdToken, const std::string& rawNonce,
+                              const std::string& accessToken, LinkCallback linkCallback) {
+    LinkAccounts(AuthCredential{AuthProviderIds::Apple, appleIdToken, accessToken, rawNonce}, std::move(linkCallback));
+}
+
+void UserMethods::LinkAccounts(const AuthCredential& credential, LinkCallback linkCallback) {
+    Log::Info("Link Apple account");
+    cloud_->LinkWithCredential(credential, [this, credential, linkCallback](const AuthResult& result) {
+        switch (result.outcome) {
+            case AuthOutcome::Done:
+                KeepAccount(result.account);
+                if (result.account)
+                    Log::Info(WithNameAndId("Credentials successfully linked to user: {0} ({1})", *result.account));
+                if (linkCallback) linkCallback(LinkAccount::Success());
+                return;
+            case AuthOutcome::Cancelled:
+                Log::Error("LinkWithCredentialAsync was canceled.");
+                if (linkCallback) linkCallback(LinkAccount::Error(LinkAccount::kCancelled));
+                return;
+            case AuthOutcome::Failed:
+                Log::Error("LinkWithCredentialAsync encountered an error: " + result.message);
+                MergeAccounts(credential, linkCallback);
+                return;
+        }
+    });
+}
+
+void UserMethods::MergeAccounts(const AuthCredential& credential, LinkCallback linkCallback) {
+    const auto before = cloud_->CurrentAccount();
+    const std::string oldUserId = before ? before->userId : std::string();
+    Log::Info("Old userId: " + oldUserId);
+    cloud_->SignInWithCredential(credential, [this, oldUserId, linkCallback](const AuthResult& result) {
+        if (result.outcome == AuthOutcome::Cancelled) {
+            Log::Error("SignInWithCredentialAsync was canceled.");
+            if (linkCallback) linkCallback(LinkAccount::Error(LinkAccount::kCancelled));
+            return;
+        }
+        if (result.outcome == AuthOutcome::Failed || !result.account) {
+            Log::Error("SignInWithCredentialAsync encountered an error: " + result.message);
+            if (linkCallback) linkCallback(LinkAccount::Error(LinkAccount::kFailed, GetErrorMessage(result)));
+            return;
+        }
+        const CloudAccount account = *result.account;
+        KeepAccount(account);
+        Log::Info(WithNameAndId("User signed in successfully: {0} ({1})", account));
+        Log::Info("Old user --> " + oldUserId);
+        Log::Info("New user --> " + account.userId);
+        if (account.userId == oldUserId) {
+            ReloadUser();
+            if (linkCallback) linkCallback(LinkAccount::Success());
+            return;
+        }
+        // Until the merge screen's choice, the record in use is another account's: a restart
+        // or an early save must take this account's cloud copy rather than replace it.
+        SetFreshRecord(true);
+        Log::Info("Get userstate saved account");
+        const std::string newUserId = account.userId;
+        cloud_->ReadUserState(newUserId, [this, newUserId, linkCallback](CloudReadOutcome outcome,
+                                                                          std::optional<UserState> saved,
+                                                                          const std::string& error) {
+            if (outcome == CloudReadOutcome::Failed || outcome == CloudReadOutcome::Unreadable) {
+                // Offering "no saved record" here could let the choice replace progress that is
+                // only out of reach for now.
+                Log::Error("Could not read the " + newUserId + " document: " + error);
+                if (linkCallback)
+                    linkCallback(LinkAccount::Error(LinkAccount::kFailed,
+                                                    "The saved progress of this account could not be read: " + error));
+                return;
+            }
+            LinkAccount merge;
+            merge.State = LinkState::MergeNeeded;
+            merge.CurrentState = userState_;
+            if (outcome == CloudReadOutcome::Missing || !saved) {
+                Log::Info(WithId("Document {0} does not exist!", newUserId));
+                mergeSavedVersion_.reset();
+            } else {
+                Log::Info(WithId("Document data for {0} document:", newUserId));
+                mergeSavedVersion_ = saved->Version;
+                merge.SavedState = std::move(saved);
+            }
+            mergeFor_ = newUserId;
+            if (linkCallback) linkCallback(merge);
+        });
+    });
+}
+
+void UserMethods::AccountMergeSelected(const UserState& toKeep) {
+    userState_ = toKeep;
+    if (mergeSavedVersion_ && userState_.Version < *mergeSavedVersion_) {
+        // A device record older than the identity's cloud copy would lose to that copy at the
+        // next start-up sync and undo the player's choice.
+        userState_.Version = *mergeSavedVersion_;
+    }
+    userState_.Version += 100;
+    mergeSavedVersion_.reset();
+    // The choice decided between the two copies, so the read-first rule of the start-up sync
+    // is met for the identity's account. Until it is made, a save still waits for that rule.
+    if (const auto account = cloud_->CurrentAccount(); account && account->userId == mergeFor_) {
+        cloudReadFor_ = mergeFor_;
+        OpenCloudGate();
+    }
+    mergeFor_.clear();
+    UpdateUserState(true, std::function<void()>{}, false);
+    OnUserStateReplaced.Invoke();
+}
+
+void UserMethods::SignInUsingCredentials(const AuthCredential& credential, LinkCallback linkCallback) {
+    cloud_->SignInWithCredential(credential, [this, linkCallback](const AuthResult& result) {
+        if (result.outcome == AuthOutcome::Cancelled) {
+            Log::Error("SignInWithCredentialAsync was canceled.");
+            if (linkCallback) linkCallback(LinkAccount::Error(LinkAccount::kCancelled));
+            return;
+        }
+        if (result.outcome == AuthOutcome::Failed || !result.account) {
+            Log::Error("SignInWithCredentialAsync encountered an error: " + result.message);
+            if (linkCallback) linkCallback(LinkAccount::Error(LinkAccount::kFailed, GetErrorMessage(result)));
+            return;
+        }
+        const bool switched = !user_ || user_->userId != result.account->userId;
+        KeepAccount(result.account);
+        // The record in use belongs to another account: its Version says nothing about the
+        // identity's cloud copy, so an existing copy is taken instead of being replaced.
+        if (switched) SetFreshRecord(true);
+        Log::Info(WithNameAndId("SignInAnonymouslyAsync User signed in successfully: {0} ({1})", *user_));
+        OnSignedIn.Invoke(*user_);
+        if (linkCallback) linkCallback(LinkAccount::Success());
+    });
+}
+
+void UserMethods::ReAuthenticate(const AuthCredential& credentials, LinkCallback linkCallback) {
+    if (!user_) {
+        Log::Warning("ReauthenticateAsync User is null Reauthenticate");
+        SignInUsingCredentials(credentials, std::move(linkCallback));
+        return;
+    }
+    Log::Info("ReauthenticateAsync was started");
+    cloud_->Reauthenticate(credentials, [this, credentials, linkCallback](const AuthResult& result) {
+        switch (result.outcome) {
+            case AuthOutcome::Done:
+                Log::Info("ReauthenticateAsyncUser successfully.");
+                return;
+            case AuthOutcome::Cancelled:
+                Log::Error("ReauthenticateAsync was canceled.");
+                return;
+            case AuthOutcome::Failed:
+                break;
+        }
+        Log::Error("ReauthenticateAsync encountered an error: " + result.message);
+        if (result.authCode == 0) return;
+        Log::Error("ReauthenticateAsync - Error code " + AuthCodeName(result.authCode));
+        if (result.authCode == kAccountExistsWithDifferentCredentials) {
+            LinkAccounts(credentials, linkCallback);
+        } else if (result.authCode == kUserMismatch) {
+            if (IsNewUser() && userState_.Version < kNewPlayerVersionLimit) {
+                Log::Info("ReauthenticateAsync - USER VERSION --> " + std::to_string(userState_.Version));
+                const auto account = cloud_->CurrentAccount();
+                if (account && account->anonymous) {
+                    DeleteUser([this, credentials, linkCallback] { SignInUsingCredentials(credentials, linkCallback); });
+                } else {
+                    SignInUsingCredentials(credentials, linkCallback);
+                }
+            } else {
+                LinkAccounts(credentials, linkCallback);
+            }
+        }
+    });
+}
+
+void UserMethods::UnlinkAccount(const std::string& provider, std::function<void(bool)> callback) {
+    cloud_->Unlink(provider, [this, callback](const AuthResult& result) {
+        switch (result.outcome) {
+            case AuthOutcome::Done:
+                KeepAccount(result.account);
+                if (result.account)
+                    Log::Info(WithNameAndId("Credentials successfully unlinked from user: {0} ({1})", *result.account));
+                if (callback) callback(true);
+                return;
+            case AuthOutcome::Cancelled:
+                Log::Error("UnlinkAsync was canceled.");
+                break;
+            case AuthOutcome::Failed:
+                Log::Error("UnlinkAsync encountered an error: " + result.message);
+                break;
+        }
+        if (callback) callback(false);
+    });
+}
+
+void UserMethods::UnlinkEmailAccount(const std::string& email) {
+    cloud_->ProvidersForEmail(email, [this](std::optional<std::vector<std::string>> providers, const std::string& error) {
+        if (!providers) {
+            Log::Error("UnlinkAsync encountered an error: " + error);
+            return;
+        }
+        for (const std::string& provider : *providers) UnlinkAccount(provider, {});
+    });
+}
+
+void UserMethods::UpdateUserName(const std::string& newName) {
+    cloud_->UpdateDisplayName(newName, [this](const AuthResult& result) {
+        switch (result.outcome) {
+            case AuthOutcome::Done:
+                KeepAccount(result.account);
+                Log::Info("User profile updated successfully.");
+                return;
+            case AuthOutcome::Cancelled: Log::Error("UpdateUserProfileAsync was canceled."); return;
+            case AuthOutcome::Failed: Log::Error("UpdateUserProfileAsync encountered an error: " + result.message); return;
+        }
+    });
+}
+
+void UserMethods::ReloadUser() {
+    cloud_->ReloadAccount([this](const AuthResult& result) {
+        if (result.outcome == AuthOutcome::Done) {
+            KeepAccount(result.account);
+        } else {
+            Log::Error("ReloadAsync encountered an error: " + result.message);
+        }
+    });
+}
+
+void UserMethods::DeleteUser(std::function<void()> onDone) {
+    Log::Info("Delete user " + CurrentUserId());
+    cloud_->DeleteAccount([this, onDone = std::move(onDone)](const AuthResult& result) {
+        switch (result.outcome) {
+            case AuthOutcome::Done:
+                Log::Info("User deleted successfully.");
+                user_.reset();
+                break;
+            case AuthOutcome::Cancelled: Log::Error("DeleteAsync was canceled."); break;
+            case AuthOutcome::Failed: Log::Error("DeleteAsync encountered an error: " + result.message); break;
+        }
+        if (onDone) onDone();
+    });
+}
+
+void UserMethods::LogOut() {
+    cloud_->SignOut();
+    if (user_) {
+        Log::Info("authentication State Changed");
+        Log::Info("Signed out " + user_->userId);
+    }
+    user_.reset();
+}
+
+std::string UserMethods::GetErrorMessage(const AuthResult& error) {
+    if (!error.message.empty()) return error.message;
+    if (!error.errorName.empty()) return error.errorName;
+    return "An unknown error occurred.";
+}
+
+}  // namespace plimsy

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ICloudSync.h"
+#include "LinkAccount.h"
 #include "LocalUserState.h"
 #include "Persistance.h"
 #include "UserState.h"
@@ -70,6 +71,41 @@ public:
     // Appends the current account's id to users/{referralUserId}.ReferredFriends.
     void SendReferralReward(const std::string& referralUserId);
 
+    // True when the current account was made today (local calendar dates).
+    bool IsNewUser() const;
+
+    // Entry points of the identity provider managers: each builds the provider's credential
+    // and links it to the current account.
+    void GoogleSignIn(const std::string& resultIdToken, LinkCallback linkCallback);
+    void FacebookSignIn(const std::string& accessToken, LinkCallback linkCallback);
+    void AppleSignIn(const std::string& appleIdToken, const std::string& rawNonce, const std::string& accessToken,
+                     LinkCallback linkCallback);
+    // Links the identity to the current account; an identity that belongs to another account
+    // goes on to MergeAccounts.
+    void LinkAccounts(const AuthCredential& credential, LinkCallback linkCallback);
+    // Switches to the identity's account and hands both records to the merge screen.
+    void MergeAccounts(const AuthCredential& credential, LinkCallback linkCallback);
+    // The merge screen's choice becomes the record in use and is saved (cloud throttle applies).
+    void AccountMergeSelected(const UserState& toKeep);
+    void SignInUsingCredentials(const AuthCredential& credential, LinkCallback linkCallback);
+    // Quick sign-in: proves the identity again; an identity of another account leads to a link
+    // (and so possibly a merge), or for a new player to that account's sign-in.
+    void ReAuthenticate(const AuthCredential& credentials, LinkCallback linkCallback);
+    void UnlinkAccount(const std::string& provider, std::function<void(bool)> callback);
+    void UnlinkEmailAccount(const std::string& email);
+    void UpdateUserName(const std::string& newName);
+    void ReloadUser();
+    void DeleteUser(std::function<void()> onDone = {});
+    void LogOut();
+    // The text shown to the player for a failed authentication call.
+    static std::string GetErrorMessage(const AuthResult& error);
+
+    // Raised when the account's details (linked providers, name) changed.
+    Signal<const CloudAccount&> OnAccountUpdated;
+    // Raised when the merge screen's choice replaced the record in use, so the layers that
+    // copy from it (wallets, game modes) copy again.
+    Signal<> OnUserStateReplaced;
+
     // Raised after every successful sign-in.
     Signal<const CloudAccount&> OnSignedIn;
     Signal<> OnAcceptTerms;
@@ -91,6 +127,7 @@ private:
                             const std::string& error);
     void OpenCloudGate();
     void SetFreshRecord(bool fresh);
+    void KeepAccount(const std::optional<CloudAccount>& account);
 
     std::shared_ptr<ICloudSync> cloud_;
     std::optional<Persistance> persistance_;
@@ -109,6 +146,9 @@ private:
     bool cloudWriteWaitingForced_ = false;
     // The record in use began without a readable device file and has not met the cloud yet.
     bool freshRecord_ = false;
+    // The Version of the identity's cloud copy read by the last merge (none: no document).
+    std::optional<int32_t> mergeSavedVersion_;
+    std::string mergeFor_;
 };
 
 }  // namespace plimsy

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "GameProbe.h"
 #include "RuntimeScriptHost.h"
 #include "Script.h"
 #include "ScriptRunner.h"
@@ -69,6 +71,35 @@ TEST(ScriptParse, ReadsEveryCommand) {
     EXPECT_EQ(s.commands[14].text, "Ready within 5");
 }
 
+TEST(ScriptParse, ReadsTheBoardAndRecordCommands) {
+    const Script s = Parse(
+        "trace-word 2\n"
+        "trace-word next 1.5\n"
+        "trace-word rest\n"
+        "trace-bonus-word\n"
+        "trace-bonus-word 0.8\n"
+        "expect-record GemWalletAmount 301\n"
+        "expect-record CoreGameState.WordsFound [\"peg\",\"bow\"] within 2\n");
+    ASSERT_EQ(s.commands.size(), 7u);
+    EXPECT_EQ(s.commands[0].word, 2);
+    EXPECT_EQ(s.commands[0].seconds, 0);  // paced by the word's length
+    EXPECT_EQ(s.commands[1].word, kNextUnfoundWord);
+    EXPECT_EQ(s.commands[1].seconds, 1.5);
+    EXPECT_EQ(s.commands[2].word, kRemainingWords);
+    EXPECT_EQ(s.commands[3].op, ScriptOp::TraceBonusWord);
+    EXPECT_EQ(s.commands[4].seconds, 0.8);
+    EXPECT_EQ(s.commands[5].text, "GemWalletAmount");
+    EXPECT_EQ(s.commands[5].value, "301");
+    EXPECT_EQ(s.commands[5].compare, "=");
+    EXPECT_EQ(s.commands[6].value, "[\"peg\",\"bow\"]");
+    EXPECT_EQ(s.commands[6].seconds, 2);
+    const Script more = Parse("expect-record @levelTimer >= 5 within 3\ndismiss-popups\ndismiss-popups within 4\n");
+    EXPECT_EQ(more.commands[0].compare, ">=");
+    EXPECT_EQ(more.commands[0].value, "5");
+    EXPECT_EQ(more.commands[1].seconds, 20);  // the default
+    EXPECT_EQ(more.commands[2].seconds, 4);
+}
+
 TEST(ScriptParse, ErrorsNameTheFileLineAndProblem) {
     struct Case {
         std::string text;
@@ -90,6 +121,15 @@ TEST(ScriptParse, ErrorsNameTheFileLineAndProblem) {
         {"expect-scene Main within -1\n", "test.txt:1: expect-scene: 'within' needs a number of seconds"},
         {"expect-no-popup Settings\n", "test.txt:1: expect-no-popup: takes no argument"},
         {"# fine\njump 1\n", "test.txt:2: unknown command 'jump'"},
+        {"trace-word\n", "test.txt:1: trace-word: expected N, next or rest"},
+        {"trace-word 0\n", "test.txt:1: trace-word: '0' is neither a word number from 1 nor next"},
+        {"trace-word 1.5\n", "test.txt:1: trace-word: '1.5' is neither"},
+        {"trace-word next 0\n", "test.txt:1: trace-word: the duration must be"},
+        {"trace-bonus-word 1 2\n", "test.txt:1: trace-bonus-word: expected nothing or a duration"},
+        {"expect-record GemWalletAmount\n", "test.txt:1: expect-record: expected FIELD VALUE"},
+        {"expect-record GemWalletAmount >= lots\n", "test.txt:1: expect-record: >= compares numbers, not 'lots'"},
+        {"dismiss-popups Ad\n", "test.txt:1: dismiss-popups: takes no argument"},
+        {"remember-record\n", "test.txt:1: remember-record: expected one FIELD"},
     };
     for (const Case& c : cases) {
         try {
@@ -129,6 +169,10 @@ protected:
             button->AddComponent<Button>()->OnClick.Connect([this] { popup_->SetActive(true); });
             popup_ = scene.CreateObject("TestPopup");
             popup_->AddComponent<Text>("Are you sure?", 40)->SetSize({600, 80});
+            GameObject* close = scene.CreateObject("CloseButton", popup_);
+            close->SetLocalPosition({0, -300});  // design (375, 967)
+            close->AddComponent<Image>()->SetSize({200, 100});
+            close->AddComponent<Button>()->OnClick.Connect([this] { popup_->SetActive(false); });
             popup_->SetActive(false);
             opener->popup = popup_;
             opener_ = opener;
@@ -145,6 +189,24 @@ protected:
             app_.Inject(e);
         };
         hooks.topPopup = [this] { return popup_->ActiveSelf() ? std::string("TestPopup") : std::string(); };
+        hooks.wordPath = [this](int word, std::string& error) -> std::optional<std::vector<Vec2>> {
+            askedWords_.push_back(word);
+            if (word > 2) {
+                error = "the board has 2 hidden words, not 3";
+                return std::nullopt;
+            }
+            return std::vector<Vec2>{{210, 512}, {370, 512}, {530, 512}};
+        };
+        hooks.buttonPoint = [this](const std::string& name) { return GameProbe(app_.Rt()).ButtonDesignPoint(name); };
+        hooks.moveOnPoint = [this](bool) -> std::optional<Vec2> {
+            if (!closeable_) return std::nullopt;
+            return GameProbe(app_.Rt()).MoveOnPoint("TestPopup", false);
+        };
+        hooks.recordField = [this](const std::string& field, std::string& error) -> std::optional<std::string> {
+            if (auto it = record_.find(field); it != record_.end()) return it->second;
+            error = "the player record has no field '" + field + "'";
+            return std::nullopt;
+        };
         host_ = std::make_unique<RuntimeScriptHost>(app_.Rt(), hooks);
         runner_ = std::make_unique<ScriptRunner>(Parse(text), *host_);
         if (out) *out = runner_.get();
@@ -161,6 +223,9 @@ protected:
     GameObject* popup_ = nullptr;
     PopupOpener* opener_ = nullptr;
     std::vector<TouchEvent> touches_;
+    std::vector<int> askedWords_;
+    std::map<std::string, std::string> record_;
+    bool closeable_ = true;
     std::unique_ptr<RuntimeScriptHost> host_;
     std::unique_ptr<ScriptRunner> runner_;
     int frames_ = 0;
@@ -226,6 +291,91 @@ TEST_F(ScriptRun, ChecksWithinATimeWaitUntilTheyHoldOrTheTimeIsUp) {
     EXPECT_EQ(frames_, 30);
     EXPECT_EQ(runner->Error(),
               "test.txt:1: expect-scene: expected scene 'Elsewhere', the active scene is 'Test', after 0.5 s");
+}
+
+TEST_F(ScriptRun, TracesFollowThePathTheBoardGivesAndFailWithItsReason) {
+    ScriptRunner* runner = nullptr;
+    EXPECT_EQ(Run("trace-word next\ntrace-word 2\n", &runner), ScriptRunner::State::Finished) << runner->Error();
+    EXPECT_EQ(askedWords_, (std::vector<int>{kNextUnfoundWord, 2}));
+    // Three tiles at 0.15 s each: 27 frames of movement after the finger goes down, twice.
+    EXPECT_EQ(frames_, 2 * 28);
+    ASSERT_FALSE(touches_.empty());
+    EXPECT_EQ(touches_.front().phase, TouchPhase::Began);
+    EXPECT_EQ(touches_.front().screenPosition, (Vec2{210, 512}));
+    EXPECT_EQ(touches_.back().phase, TouchPhase::Ended);
+    EXPECT_EQ(touches_.back().screenPosition, (Vec2{530, 512}));
+
+    touches_.clear();
+    EXPECT_EQ(Run("trace-word 3\n", &runner), ScriptRunner::State::Failed);
+    EXPECT_EQ(runner->Error(), "test.txt:1: trace-word: the board has 2 hidden words, not 3");
+    EXPECT_TRUE(touches_.empty());  // no finger goes down for a path that does not exist
+    EXPECT_EQ(Run("trace-bonus-word\n", &runner), ScriptRunner::State::Failed);
+    EXPECT_EQ(runner->Error(), "test.txt:1: trace-bonus-word: this game has no board to read");
+}
+
+TEST_F(ScriptRun, ButtonTapsFindTheButtonWhereverItIs) {
+    ScriptRunner* runner = nullptr;
+    EXPECT_EQ(Run("tap-button OpenButton\nexpect-popup TestPopup\n", &runner), ScriptRunner::State::Finished)
+        << runner->Error();
+    ASSERT_EQ(touches_.size(), 2u);
+    EXPECT_EQ(touches_[0].screenPosition, (Vec2{375, 367}));
+    frames_ = 0;
+    EXPECT_EQ(Run("tap-button NoSuchButton within 0.5\n", &runner), ScriptRunner::State::Failed);
+    EXPECT_EQ(frames_, 30);
+    EXPECT_EQ(runner->Error(),
+              "test.txt:1: tap-button: no button 'NoSuchButton' a finger could press, after 0.5 s");
+}
+
+TEST_F(ScriptRun, DismissingPopupsTapsTheirCloseButtonOnceTheyHaveComeIn) {
+    ScriptRunner* runner = nullptr;
+    EXPECT_EQ(Run("dismiss-popups\n", &runner), ScriptRunner::State::Finished) << runner->Error();
+    EXPECT_EQ(frames_, 0);  // nothing open: nothing to wait for
+    EXPECT_EQ(Run("tap 375 367\nexpect-popup TestPopup\ndismiss-popups within 5\nexpect-no-popup\n", &runner),
+              ScriptRunner::State::Finished)
+        << runner->Error();
+    ASSERT_EQ(touches_.size(), 4u);
+    EXPECT_EQ(touches_[2].screenPosition, (Vec2{375, 967}));
+    EXPECT_NEAR(frames_, 2 + 72 + 2, 2);  // the opening tap, 1.2 s to come in, the closing tap
+
+    closeable_ = false;
+    EXPECT_EQ(Run("tap 375 367\ndismiss-popups within 0.5\n", &runner), ScriptRunner::State::Failed);
+    EXPECT_EQ(runner->Error(), "test.txt:2: dismiss-popups: 'TestPopup' is still open after 0.5 s");
+}
+
+TEST_F(ScriptRun, RememberedFieldsMakeRelativeChecks) {
+    record_ = {{"GemWalletAmount", "300"}};
+    ScriptRunner* runner = nullptr;
+    EXPECT_EQ(Run("remember-record GemWalletAmount\n", &runner), ScriptRunner::State::Finished) << runner->Error();
+    record_["GemWalletAmount"] = "500";
+    EXPECT_EQ(Run("expect-record GemWalletAmount +200\nexpect-record GemWalletAmount >= +150\n", &runner),
+              ScriptRunner::State::Failed);  // a new runner remembers nothing
+    EXPECT_EQ(Run("remember-record GemWalletAmount\nexpect-record GemWalletAmount +0\n"
+                  "expect-record GemWalletAmount < 501\nexpect-record GemWalletAmount > 499\n",
+                  &runner),
+              ScriptRunner::State::Finished)
+        << runner->Error();
+    EXPECT_EQ(Run("remember-record GemWalletAmount\nexpect-record GemWalletAmount -50\n", &runner),
+              ScriptRunner::State::Failed);
+    EXPECT_EQ(runner->Error(), "test.txt:2: expect-record: expected GemWalletAmount = 450, the record holds 500");
+    EXPECT_EQ(Run("remember-record Missing\n", &runner), ScriptRunner::State::Failed);
+    EXPECT_EQ(runner->Error(), "test.txt:1: remember-record: the player record has no field 'Missing'");
+}
+
+TEST_F(ScriptRun, RecordChecksCompareJsonAndTakeTextsUnquoted) {
+    record_ = {{"GemWalletAmount", "300"}, {"LongestWord", "\"planet\""}};
+    ScriptRunner* runner = nullptr;
+    EXPECT_EQ(Run("expect-record GemWalletAmount 300\nexpect-record LongestWord planet\n"
+                  "expect-record LongestWord \"planet\"\n",
+                  &runner),
+              ScriptRunner::State::Finished)
+        << runner->Error();
+    EXPECT_EQ(Run("expect-record GemWalletAmount 301\n", &runner), ScriptRunner::State::Failed);
+    EXPECT_EQ(runner->Error(), "test.txt:1: expect-record: expected GemWalletAmount = 301, the record holds 300");
+    frames_ = 0;
+    EXPECT_EQ(Run("expect-record Nothing 1 within 0.5\n", &runner), ScriptRunner::State::Failed);
+    EXPECT_EQ(frames_, 30);
+    EXPECT_EQ(runner->Error(),
+              "test.txt:1: expect-record: the player record has no field 'Nothing', after 0.5 s");
 }
 
 TEST_F(ScriptRun, ScreenshotsArePngFilesOfTheWindow) {

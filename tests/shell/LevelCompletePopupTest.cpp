@@ -1,20 +1,19 @@
-// The level-complete screen in the whole shell: it opens after the last word, shows the pack's
-// progress, and its Next button takes the player on to the next level; hints sit beside the
-// board.
+// The level-complete screen in the whole shell: it opens after the last word, turns the board
+// into bubbles, shows the pack's progress and the level's brilliance, and a tap once everything
+// has run takes the player on to the next level; hints sit beside the board.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "ShellTestUtil.h"
+#include "platform/DateTime.h"
 #include "runtime/Button.h"
+#include "runtime/Slider.h"
 #include "runtime/Text.h"
 #include "shell/GameApp.h"
 #include "shell/LevelCompletePopup.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
-#ifdef PLIMSY_ECONOMY_LINKED
-#include "../economy/EconomyTestSupport.h"
-#endif
 #ifdef PLIMSY_GAMEPLAY_LINKED
 #include "GamePlay/GameController.h"
 #include "GamePlay/GameGrid.h"
@@ -80,12 +79,17 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
     EXPECT_FALSE(popup->LevelParameters().packCompleted);
     EXPECT_EQ(popup->progressText->GetText(), "1/" + std::to_string(popup->LevelParameters().packLevels));
 
-    // The popup waits for the player.
-    app.Advance(3);
+    // Every tile flies off the board, and the level's brilliance is in the record.
+    ASSERT_TRUE(RunFor(app, [&] { return popup->CurrentStage() == LevelCompletePopup::Stage::Waiting; }, 10));
+    EXPECT_EQ(popup->BubblesReachedTarget(), static_cast<int>(grid->ActiveTiles().size()));
+    const int32_t brilliance = static_cast<int32_t>(controller->CurrentLevel()->sequences.size()) * 90 +
+                               static_cast<int32_t>(controller->FoundWordBagWords().size()) * 2;
+    EXPECT_EQ(UserMethods::Instance().State().TotalBrilliance, brilliance);
+    EXPECT_EQ(UserMethods::Instance().State().GetBrilliance(Clock::Now()), brilliance);
     EXPECT_FALSE(controller->HandedOff());
     EXPECT_EQ(game.TopPopupName(), "LevelCompletePopup");
 
-    Tap(app, "NextButton");
+    app.Tap(375, 400);
     EXPECT_TRUE(LevelCompletePopup::AnimationsDone);
     ASSERT_TRUE(RunFor(app, [&] { return app.Rt().FindObjectOfType<GameController>() != controller; }, 10));
     EXPECT_EQ(game.ActiveSceneName(), "GameScene");
@@ -107,45 +111,12 @@ TEST(LevelCompletePopup, PackProgressShowsTheWholePackWhenItIsFinished) {
     parameters->levelIndex = 0;
     parameters->packLevels = 12;
     popup->Setup(parameters);
-    EXPECT_EQ(popup->progressText->GetText(), "12/12");
     EXPECT_EQ(popup->ProgressShown(), 12);
-
-    parameters->packCompleted = false;
-    parameters->comingSoonPack = true;
-    parameters->levelIndex = 3;
-    popup->Setup(parameters);
-    EXPECT_FALSE(popup->rewardContent->ActiveSelf());
-    popup->nextButton->Click();
-    EXPECT_TRUE(LevelCompletePopup::AnimationsDone);
+    for (int i = 0; i < 600 && popup->CurrentStage() != LevelCompletePopup::Stage::Waiting; ++i) app.Frame();
+    EXPECT_EQ(popup->progressText->GetText(), "12/12");
+    EXPECT_FLOAT_EQ(popup->progressBar->Value(), 12);
+    EXPECT_TRUE(popup->sliderParticle->ActiveSelf());
 }
-
-#ifdef PLIMSY_ECONOMY_LINKED
-TEST(LevelCompletePopup, NextGrantsThePackRewardOnceWhenThePackIsFinished) {
-    ResetProcessWide();
-    test::CommerceFixture shop(10, 0);
-    LevelCompletePopup::commerce = &shop.commerce;
-    LevelCompletePopup::packRewardItem = &shop.Get("pack_complete_gems");
-    HeadlessApp app;
-    app.Rt().Scenes().RegisterScene("S", [](Scene& s) { s.Instantiate(LevelCompletePopup::MakeTemplate()); });
-    app.Rt().Scenes().LoadScene("S");
-    app.Frame();
-    auto* popup = app.Rt().FindObjectOfType<LevelCompletePopup>();
-    ASSERT_TRUE(popup);
-    auto parameters = std::make_shared<LevelCompleteParameters>();
-    parameters->packCompleted = true;
-    parameters->packLevels = 12;
-    popup->ClaimReward();  // before Setup: nothing
-    EXPECT_EQ(shop.commerce.GemWallet().Amount(), 10);
-    popup->Setup(parameters);
-    EXPECT_TRUE(popup->packRewardText->Owner().ActiveSelf());
-    popup->nextButton->Click();
-    popup->Next();
-    EXPECT_TRUE(popup->RewardClaimed());
-    EXPECT_EQ(shop.commerce.GemWallet().Amount(), 210);  // "gems_pack_Complete" defaults to 200
-    LevelCompletePopup::commerce = nullptr;
-    LevelCompletePopup::packRewardItem = nullptr;
-}
-#endif
 
 }  // namespace
 }  // namespace plimsy::testing

@@ -1,5 +1,6 @@
 #include "CloudClient.h"
 
+#include <cctype>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -24,17 +25,32 @@ std::string Describe(const TransportReply& reply) {
     return text;
 }
 
+void ReadAccountFields(const nlohmann::json& a, CloudAccount& account) {
+    if (a.contains("displayName") && a["displayName"].is_string()) account.displayName = a["displayName"].get<std::string>();
+    if (a.contains("createdAt") && a["createdAt"].is_number_integer()) account.creationTimestampMs = a["createdAt"].get<int64_t>();
+    if (a.contains("anonymous") && a["anonymous"].is_boolean()) account.anonymous = a["anonymous"].get<bool>();
+    account.providers.clear();
+    if (a.contains("providers") && a["providers"].is_array()) {
+        for (const auto& p : a["providers"])
+            if (p.is_object() && p.contains("providerId") && p["providerId"].is_string())
+                account.providers.push_back(p["providerId"].get<std::string>());
+    }
+}
+
 std::optional<CloudAccount> AccountFrom(const nlohmann::json& session) {
     if (!session.is_object() || !session.contains("uid") || !session["uid"].is_string()) return std::nullopt;
     CloudAccount account;
     account.userId = session["uid"].get<std::string>();
-    if (session.contains("account") && session["account"].is_object()) {
-        const auto& a = session["account"];
-        account.displayName = a.value("displayName", std::string());
-        account.creationTimestampMs = a.value("createdAt", int64_t{0});
-        account.anonymous = a.value("anonymous", true);
-    }
+    if (session.contains("account") && session["account"].is_object()) ReadAccountFields(session["account"], account);
     return account;
+}
+
+nlohmann::json CredentialJson(const AuthCredential& credential) {
+    nlohmann::json c = {{"providerId", credential.providerId}};
+    if (!credential.idToken.empty()) c["idToken"] = credential.idToken;
+    if (!credential.accessToken.empty()) c["accessToken"] = credential.accessToken;
+    if (!credential.rawNonce.empty()) c["rawNonce"] = credential.rawNonce;
+    return nlohmann::json{{"credential", c}};
 }
 
 constexpr auto kRenewBefore = std::chrono::seconds(60);
@@ -250,6 +266,191 @@ void CloudClient::ReadIntegerField(const std::string& collection, const std::str
 void CloudClient::ReadPackCounter(int packId, int levelCount, IntegerDone done) {
     ReadIntegerField("level_counters", "level_" + std::to_string(packId) + "_" + std::to_string(levelCount - 1), "count",
                      std::move(done));
+}
+
+AuthResult CloudClient::ReadAuthReply(const TransportReply& reply) {
+    AuthResult result;
+    const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+    if (!reply.Ok()) {
+        result.outcome = AuthOutcome::Failed;
+        result.message = reply.status == 0 ? Describe(reply) : std::string();
+        if (json.is_object()) {
+            if (json.contains("message") && json["message"].is_string()) result.message = json["message"].get<std::string>();
+            if (json.contains("error") && json["error"].is_string()) result.errorName = json["error"].get<std::string>();
+            if (json.contains("authCode") && json["authCode"].is_number_integer()) result.authCode = json["authCode"].get<int>();
+        }
+        if (result.message.empty()) result.message = Describe(reply);
+        return result;
+    }
+    result.outcome = AuthOutcome::Done;
+    if (!json.is_object()) return result;
+    const bool session = json.contains("refreshToken") && json["refreshToken"].is_string() && json.contains("idToken") &&
+                         json["idToken"].is_string();
+    StoredSession stored;
+    if (session) {
+        result.account = AccountFrom(json);
+        if (!result.account) return result;
+        stored = StoredSession{transport_->Name(), *result.account, json["refreshToken"].get<std::string>()};
+        std::lock_guard lock(sessionMutex_);
+        account_ = result.account;
+        refreshToken_ = stored.refreshToken;
+        idToken_ = json["idToken"].get<std::string>();
+        idTokenDue_ = std::chrono::steady_clock::now() + std::chrono::seconds(json.value("expiresIn", int64_t{3600}));
+    } else if (json.contains("uid") && json["uid"].is_string()) {
+        // An account answer (link, unlink, reload, profile): the same session, newer details.
+        CloudAccount account;
+        account.userId = json["uid"].get<std::string>();
+        ReadAccountFields(json, account);
+        result.account = account;
+        std::lock_guard lock(sessionMutex_);
+        if (!account_ || account_->userId != account.userId || refreshToken_.empty()) return result;
+        account_ = account;
+        stored = StoredSession{transport_->Name(), account, refreshToken_};
+    } else {
+        return result;
+    }
+    if (auto error = sessionFile_.Write(stored); !error.empty()) Log::Error(error + "; the account lasts until the game closes");
+    return result;
+}
+
+void CloudClient::AuthCall(std::string method, std::string path, std::string body, bool authorized, AuthDone done) {
+    Enqueue([this, method = std::move(method), path = std::move(path), body = std::move(body), authorized,
+             done = std::move(done)] {
+        const auto reply = authorized ? Authorized(method, path, body) : transport_->Send(method, path, {}, body);
+        AuthResult result = ReadAuthReply(reply);
+        Post([done, result = std::move(result)] {
+            if (done) done(result);
+        });
+    });
+}
+
+void CloudClient::LinkWithCredential(const AuthCredential& credential, AuthDone done) {
+    AuthCall("POST", "/v1/auth/link", CredentialJson(credential).dump(), true, std::move(done));
+}
+
+void CloudClient::SignInWithCredential(const AuthCredential& credential, AuthDone done) {
+    AuthCall("POST", "/v1/auth/signInWithCredential", CredentialJson(credential).dump(), false, std::move(done));
+}
+
+void CloudClient::Reauthenticate(const AuthCredential& credential, AuthDone done) {
+    AuthCall("POST", "/v1/auth/reauthenticate", CredentialJson(credential).dump(), true, std::move(done));
+}
+
+void CloudClient::Unlink(const std::string& providerId, AuthDone done) {
+    AuthCall("POST", "/v1/auth/unlink", nlohmann::json{{"providerId", providerId}}.dump(), true, std::move(done));
+}
+
+void CloudClient::ReloadAccount(AuthDone done) { AuthCall("GET", "/v1/auth/account", {}, true, std::move(done)); }
+
+void CloudClient::UpdateDisplayName(const std::string& name, AuthDone done) {
+    AuthCall("POST", "/v1/auth/profile", nlohmann::json{{"displayName", name}}.dump(), true, std::move(done));
+}
+
+void CloudClient::ForgetSession() {
+    {
+        std::lock_guard lock(sessionMutex_);
+        account_.reset();
+        refreshToken_.clear();
+        idToken_.clear();
+    }
+    sessionFile_.Remove();
+}
+
+void CloudClient::DeleteAccount(AuthDone done) {
+    Enqueue([this, done = std::move(done)] {
+        const auto reply = Authorized("DELETE", "/v1/auth/account", {});
+        AuthResult result = ReadAuthReply(reply);
+        if (result.outcome == AuthOutcome::Done) ForgetSession();
+        Post([done, result = std::move(result)] {
+            if (done) done(result);
+        });
+    });
+}
+
+void CloudClient::SignOut() {
+    Enqueue([this] {
+        std::string refresh;
+        {
+            std::lock_guard lock(sessionMutex_);
+            refresh = refreshToken_;
+        }
+        if (!refresh.empty()) {
+            const auto reply = Authorized("POST", "/v1/auth/signOut", nlohmann::json{{"refreshToken", refresh}}.dump());
+            if (!reply.Ok()) Log::Warning("The cloud service did not end the session: " + Describe(reply));
+        }
+        ForgetSession();
+        Post([] {});
+    });
+}
+
+void CloudClient::ProvidersForEmail(const std::string& email, ProvidersDone done) {
+    Enqueue([this, email, done = std::move(done)] {
+        // Query text travels percent-encoded, so an address can never add parameters.
+        std::string encoded;
+        for (unsigned char c : email) {
+            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+                encoded += static_cast<char>(c);
+            } else {
+                static const char* hex = "0123456789ABCDEF";
+                encoded += '%';
+                encoded += hex[c >> 4];
+                encoded += hex[c & 15];
+            }
+        }
+        const auto reply = Authorized("GET", "/v1/auth/providers?email=" + encoded, {});
+        std::optional<std::vector<std::string>> providers;
+        std::string error;
+        const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+        if (reply.Ok() && json.is_object() && json.contains("providers") && json["providers"].is_array()) {
+            providers.emplace();
+            for (const auto& p : json["providers"])
+                if (p.is_string()) providers->push_back(p.get<std::string>());
+        } else {
+            error = Describe(reply);
+        }
+        Post([done, providers = std::move(providers), error] {
+            if (done) done(providers, error);
+        });
+    });
+}
+
+void CloudClient::RequestTestIdentity(const std::string& providerId, const std::string& email, const std::string& name,
+                                      const std::string& nonceSha256, TestIdentityDone done) {
+    nlohmann::json body = {{"email", email}, {"name", name}};
+    if (!nonceSha256.empty()) body["nonce"] = nonceSha256;
+    Enqueue([this, path = "/v1/test-identity/" + providerId + "/token", body = body.dump(), done = std::move(done)] {
+        const auto reply = transport_->Send("POST", path, {}, body);
+        std::optional<TestIdentityToken> token;
+        std::string error;
+        const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+        if (reply.Ok() && json.is_object()) {
+            TestIdentityToken t;
+            t.providerId = json.value("providerId", std::string());
+            t.userId = json.value("userId", std::string());
+            t.email = json.value("email", std::string());
+            t.token = json.contains("accessToken") ? json.value("accessToken", std::string())
+                                                   : json.value("idToken", std::string());
+            if (!t.token.empty()) token = std::move(t);
+            else error = "the test identity service's answer holds no token";
+        } else if (reply.status == 404) {
+            error = "Test sign-in is not offered by this cloud service.";
+        } else {
+            error = Describe(reply);
+        }
+        Post([done, token = std::move(token), error] {
+            if (done) done(token, error);
+        });
+    });
+}
+
+void CloudClient::Request(std::string method, std::string path, std::string body, bool authorized, RequestDone done) {
+    Enqueue([this, method = std::move(method), path = std::move(path), body = std::move(body), authorized,
+             done = std::move(done)] {
+        TransportReply reply = authorized ? Authorized(method, path, body) : transport_->Send(method, path, {}, body);
+        Post([done, reply = std::move(reply)] {
+            if (done) done(reply);
+        });
+    });
 }
 
 }  // namespace plimsy

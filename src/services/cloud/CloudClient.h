@@ -58,6 +58,33 @@ public:
                           IntegerDone done) override;
     // The pack completion counter of level_counters/level_{packId}_{levelCount-1}.
     void ReadPackCounter(int packId, int levelCount, IntegerDone done);
+    // Any other backend call, on the worker in order with the rest, answered on the main thread.
+    // authorized: sent with the account's ID token (no answer, status 0, without an account).
+    using RequestDone = std::function<void(const TransportReply&)>;
+    void Request(std::string method, std::string path, std::string body, bool authorized, RequestDone done);
+
+    void LinkWithCredential(const AuthCredential& credential, AuthDone done) override;
+    void SignInWithCredential(const AuthCredential& credential, AuthDone done) override;
+    void Reauthenticate(const AuthCredential& credential, AuthDone done) override;
+    void Unlink(const std::string& providerId, AuthDone done) override;
+    void ReloadAccount(AuthDone done) override;
+    void DeleteAccount(AuthDone done) override;
+    void UpdateDisplayName(const std::string& name, AuthDone done) override;
+    void ProvidersForEmail(const std::string& email, ProvidersDone done) override;
+    void SignOut() override;
+
+    // The backend's test identity service: what a provider's test mode hands the game for the
+    // identity (email, name). nonceSha256 only for Apple. Answers the token (ID token or
+    // access token) and the provider's user id, or an error text.
+    struct TestIdentityToken {
+        std::string providerId;
+        std::string userId;
+        std::string email;
+        std::string token;
+    };
+    using TestIdentityDone = std::function<void(std::optional<TestIdentityToken>, const std::string& error)>;
+    void RequestTestIdentity(const std::string& providerId, const std::string& email, const std::string& name,
+                             const std::string& nonceSha256, TestIdentityDone done);
 
     // Requests asked for whose answers have not been posted yet.
     size_t Pending() const { return pending_.load(); }
@@ -68,6 +95,10 @@ private:
     TransportReply Authorized(const std::string& method, const std::string& path, const std::string& body);
     std::string IdToken(bool renew);
     void Post(std::function<void()> answer);
+    // Runs an authentication call on the worker; a session answer becomes the signed-in account.
+    void AuthCall(std::string method, std::string path, std::string body, bool authorized, AuthDone done);
+    AuthResult ReadAuthReply(const TransportReply& reply);
+    void ForgetSession();
 
     std::shared_ptr<ICloudTransport> transport_;
     IMainThreadDispatcher& mainThread_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,20 @@ std::string LoadOrMakeKey(const std::string& dataDir) {
     return key;
 }
 
+std::string PercentDecode(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i] == '+' ? ' ' : text[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 InProcessTransport::InProcessTransport(std::shared_ptr<cloud::CloudBackend> backend) : backend_(std::move(backend)) {
@@ -69,6 +84,9 @@ std::shared_ptr<InProcessTransport> InProcessTransport::Open(const std::string& 
     store.dataDir = dataDir;
     cloud::BackendOptions options;
     options.tokenKey = key;
+    // No provider SDK reaches a single-machine backend: its test identity service stands in,
+    // as the providers' own test modes do.
+    options.testIdentity = true;
     return std::make_shared<InProcessTransport>(
         std::make_shared<cloud::CloudBackend>(cloud::OpenStore(store), std::move(options)));
 }
@@ -77,7 +95,21 @@ TransportReply InProcessTransport::Send(const std::string& method, const std::st
                                         const std::string& authorization, const std::string& body) {
     cloud::CloudRequest request;
     request.method = method;
-    request.path = path;
+    // The HTTP server hands the backend a decoded path and query; so does this transport.
+    const size_t mark = path.find('?');
+    request.path = PercentDecode(path.substr(0, mark));
+    if (mark != std::string::npos) {
+        std::string_view rest = std::string_view(path).substr(mark + 1);
+        while (!rest.empty()) {
+            const size_t amp = rest.find('&');
+            const std::string_view pair = rest.substr(0, amp);
+            const size_t eq = pair.find('=');
+            request.query.emplace_back(PercentDecode(pair.substr(0, eq)),
+                                       eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1)));
+            if (amp == std::string_view::npos) break;
+            rest.remove_prefix(amp + 1);
+        }
+    }
     request.authorization = authorization;
     request.body = body;
     request.remoteAddress = "in-process";

@@ -1,0 +1,205 @@
+#include "DemoPlayer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "GamePlay/GameGrid.h"
+#include "state/UserMethods.h"
+
+namespace plimsy {
+namespace {
+
+// A popup has come in (its animation over) once it has been on top this long.
+constexpr double kPopupSettleSeconds = 1.2;
+// Without a button the demo knows, the back key closes what closes with it.
+constexpr double kBackKeyAfterSeconds = 4;
+constexpr double kBetweenTaps = 0.6;
+// Tile centres are a cell apart; this many frames a cell keeps the finger on every tile.
+constexpr int kDragFramesPerTile = 8;
+
+}  // namespace
+
+void DemoPlayer::Tap(Vec2 design) {
+    TouchEvent t;
+    t.fingerId = 0;
+    t.phase = TouchPhase::Began;
+    t.screenPosition = hooks_.designToWindow(design);
+    hooks_.inject(t);
+    tapUpAt_ = design;
+    ++stats_.buttonsTapped;
+}
+
+void DemoPlayer::BeforeFrame() {
+    const double now = hooks_.now();
+    if (tapUpAt_) {
+        TouchEvent t;
+        t.fingerId = 0;
+        t.phase = TouchPhase::Ended;
+        t.screenPosition = hooks_.designToWindow(*tapUpAt_);
+        hooks_.inject(t);
+        tapUpAt_.reset();
+        After(kBetweenTaps);
+        return;
+    }
+    if (!drag_.empty()) {
+        TouchEvent t;
+        t.fingerId = 0;
+        t.screenPosition = hooks_.designToWindow(drag_[dragStep_]);
+        t.phase = dragStep_ == 0 ? TouchPhase::Began : TouchPhase::Moved;
+        hooks_.inject(t);
+        if (++dragStep_ == drag_.size()) {
+            t.phase = TouchPhase::Ended;
+            hooks_.inject(t);
+            drag_.clear();
+            After(1.0);
+        }
+        return;
+    }
+
+    const std::string scene = hooks_.activeScene();
+    const std::string popup = hooks_.topPopup();
+    WatchGems();
+    WatchProgress(scene, popup, now);
+    if (popup != popup_) {
+        popup_ = popup;
+        popupSince_ = now;
+        popupAttempts_ = 0;
+        if (popup == "LevelCompletePopup" && !completionChecked_) {
+            completionChecked_ = true;
+            ++stats_.levelsCompleted;
+            const size_t total = probe_.HiddenWordCount(), found = probe_.HiddenWordsFound();
+            if (total > 0 && found < total) {
+                stats_.wordsMissed += static_cast<int>(total - found);
+                log_ << "demo: the level ended with " << found << " of " << total << " words found\n";
+            }
+        }
+    }
+    if (now < nextActionAt_) return;
+    // An advert covers everything; a player closes it as soon as it lets them.
+    if (auto ad = probe_.AdClosePoint()) {
+        if (!adSince_) adSince_ = now;
+        if (now - *adSince_ >= kPopupSettleSeconds) {
+            Tap(*ad);
+            ++stats_.adsClosed;
+            adSince_.reset();
+        }
+        return;
+    }
+    adSince_.reset();
+    if (!popup.empty()) {
+        if (HandlePopup(popup, now)) return;
+    } else if (scene == "MainScene") {
+        if (auto play = probe_.ButtonDesignPoint("PlayButton")) {
+            Tap(*play);
+            return;
+        }
+    }
+    if (scene == "GameScene") HandleBoard(now);
+}
+
+bool DemoPlayer::HandlePopup(const std::string& popup, double now) {
+    if (now - popupSince_ < kPopupSettleSeconds) return true;
+    // Popups that only wait (a reward flying, a button not yet enabled) get their time before
+    // the shade is tapped, and the back key is the last resort.
+    const bool withShade = now - popupSince_ >= kBackKeyAfterSeconds / 2 && popupAttempts_ % 2 == 0;
+    if (auto at = probe_.MoveOnPoint(popup, withShade)) {
+        Tap(*at);
+        After(1.5);
+        ++popupAttempts_;
+        return true;
+    }
+    if (now - popupSince_ >= kBackKeyAfterSeconds * (popupAttempts_ + 1)) {
+        hooks_.inject(KeyEvent{Key::Escape, true, false});
+        hooks_.inject(KeyEvent{Key::Escape, false, false});
+        ++stats_.backKeys;
+        ++popupAttempts_;
+        After(kBetweenTaps);
+        log_ << "demo: no button to move on from " << popup << "; pressed back\n";
+    }
+    return true;
+}
+
+void DemoPlayer::HandleBoard(double now) {
+    GameGrid* board = probe_.Board();
+    if (!board) {
+        board_ = nullptr;
+        return;
+    }
+    if (board != board_) {
+        board_ = board;
+        boardSince_ = now;
+        bonusTried_ = finishing_ = completionChecked_ = false;
+        ++stats_.levelsStarted;
+        After(1.0);  // the board's own start animation
+        return;
+    }
+    if (!bonusTried_) {
+        bonusTried_ = true;
+        std::string why;
+        if (auto bonus = probe_.BonusWordPath(why)) {
+            for (size_t i = 0; i < bonus->points.size(); ++i) {
+                if (i == 0) {
+                    drag_.push_back(bonus->points[0]);
+                    continue;
+                }
+                for (int f = 1; f <= kDragFramesPerTile; ++f)
+                    drag_.push_back(Lerp(bonus->points[i - 1], bonus->points[i], float(f) / kDragFramesPerTile));
+            }
+            dragStep_ = 0;
+            ++stats_.bonusWordsTraced;
+            return;
+        }
+    }
+    if (!finishing_) {
+        finishing_ = true;
+        board->FinishLevelAdAnimationIncludeFinger();
+        return;
+    }
+    // The hand skips words already found, so a run that got stuck (a tap that landed on the
+    // board meanwhile, say) is simply started again.
+    if (now - boardSince_ > kStallSeconds / 2 && probe_.HiddenWordsFound() < probe_.HiddenWordCount()) {
+        boardSince_ = now;
+        board->FinishLevelAdAnimationIncludeFinger();
+        log_ << "demo: the board was not finished in time; the hand starts again\n";
+    }
+}
+
+void DemoPlayer::WatchGems() {
+    UserMethods& users = UserMethods::Instance();
+    if (!users.Instantiated()) return;
+    const int32_t gems = users.State().GemWalletAmount;
+    if (stats_.firstGems < 0) stats_.firstGems = gems;
+    if (stats_.lastGems >= 0 && gems < stats_.lastGems) {
+        ++stats_.gemDrops;
+        log_ << "demo: the gem balance went down from " << stats_.lastGems << " to " << gems << "\n";
+    }
+    stats_.lastGems = gems;
+}
+
+void DemoPlayer::WatchProgress(const std::string& scene, const std::string& popup, double now) {
+    std::ostringstream state;
+    state << scene << '|' << popup << '|' << probe_.HiddenWordsFound() << '|' << stats_.levelsCompleted;
+    if (state.str() != watchedState_) {
+        watchedState_ = state.str();
+        watchedSince_ = now;
+        return;
+    }
+    if (now - watchedSince_ < kStallSeconds) return;
+    ++stats_.stalls;
+    watchedSince_ = now;
+    log_ << "demo: nothing changed for " << kStallSeconds << " s on " << scene
+         << (popup.empty() ? std::string() : " under " + popup) << "\n";
+}
+
+std::string DemoPlayer::Summary() const {
+    std::ostringstream out;
+    out << "demo: " << stats_.levelsCompleted << " levels completed of " << stats_.levelsStarted << " started, "
+        << stats_.bonusWordsTraced << " bonus words traced, " << stats_.buttonsTapped << " taps, " << stats_.backKeys
+        << " back keys, " << stats_.adsClosed << " adverts closed; gems " << stats_.firstGems << " -> "
+        << stats_.lastGems << "; " << stats_.stalls
+        << " stalls, " << stats_.wordsMissed << " words missed, " << stats_.gemDrops << " gem drops";
+    return out.str();
+}
+
+}  // namespace plimsy

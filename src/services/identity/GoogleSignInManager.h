@@ -1,0 +1,32 @@
+// Google sign-in: obtains an ID token from the Google client and hands it to UserMethods to
+// link (or merge).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/GoogleSignInClient.h"
+#include "state/LinkAccount.h"
+
+namespace plimsy {
+
+class GoogleSignInManager {
+public:
+    static GoogleSignInManager& Instance();
+    static void ResetForTests();
+
+    void SetClient(std::shared_ptr<IGoogleSignInClient> client) { client_ = std::move(client); }
+    // The game's OAuth web client id; a setting of the build (Apple devices use their own).
+    std::string webClientId = "plimsy-desktop-web-client";
+
+    void Instantiate();
+    bool Instantiated() const { return instantiated_; }
+    void PerformLoginWithGoogleId(LinkCallback linkCallback);
+
+private:
+    GoogleSignInManager() = default;
+    std::shared_ptr<IGoogleSignInClient> client_;
+    bool instantiated_ = false;
+};
+
+}  // namespace plimsy

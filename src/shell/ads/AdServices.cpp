@@ -1,0 +1,108 @@
+#include "shell/ads/AdServices.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engagement/AdMediationManager.h"
+#include "platform/Log.h"
+#include "runtime/Runtime.h"
+#include "shell/ads/AdScreens.h"
+#include "shell/ads/BoardAds.h"
+#include "state/ServiceManager.h"
+
+namespace plimsy {
+
+namespace {
+
+std::unique_ptr<AdServices>& Slot() {
+    static std::unique_ptr<AdServices> services;
+    return services;
+}
+
+}  // namespace
+
+AdServices::AdServices(std::shared_ptr<TestAdNetwork> network, std::unique_ptr<AdMediationManager> manager)
+    : network_(std::move(network)), manager_(std::move(manager)) {}
+
+AdServices::~AdServices() = default;
+
+void AdServices::SetManager(std::unique_ptr<AdMediationManager> manager) { manager_ = std::move(manager); }
+
+TestAdNetworkOptions AdServices::ParseOptions(std::string_view json) {
+    TestAdNetworkOptions options;
+    if (json.empty()) return options;
+    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (!doc.is_object()) {
+        Log::Warning(std::string(kFileName) + ": unusable, the test ads keep their defaults");
+        return options;
+    }
+    auto seconds = [&](const char* key, double& out) {
+        if (auto it = doc.find(key); it != doc.end() && it->is_number() && it->get<double>() >= 0) out = it->get<double>();
+    };
+    seconds("fillDelaySeconds", options.fillDelaySeconds);
+    seconds("rewardedVideoSeconds", options.rewardedVideoSeconds);
+    if (auto it = doc.find("cappedPlacements"); it != doc.end() && it->is_array())
+        for (const auto& p : *it)
+            if (p.is_string()) options.cappedPlacements.insert(p.get<std::string>());
+    return options;
+}
+
+AdServices* AdServices::Current() { return Slot().get(); }
+
+void AdServices::Install(std::unique_ptr<AdServices> services) { Slot() = std::move(services); }
+
+void AdServices::InstallForGame(Runtime& runtime, const std::string& dataDir) {
+    std::ifstream in(dataDir + "/economy/" + kFileName, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto network = std::make_shared<TestAdNetwork>(runtime.MainThread(), ParseOptions(text.str()));
+    Install(std::make_unique<AdServices>(network, nullptr));
+    ServiceManager::RegisterManager(StartupManager::AdMediationManager,
+                                    {[] {
+                                         AdServices* ads = Current();
+                                         if (!ads) return;
+                                         ads->SetManager(std::make_unique<AdMediationManager>(ads->network_));
+                                         ads->Manager()->Init();
+                                     },
+                                     [] { return !Current() || (Current()->Manager() && Current()->Manager()->Instantiated()); }});
+    GameObject* screens = runtime.CreateObject("AdScreens");
+    runtime.DontDestroyOnLoad(screens);
+    screens->AddComponent<AdScreens>();
+}
+
+bool AdServices::LevelCompleteTryShowAd(GameModeType mode) {
+    AdServices* ads = Current();
+    AdMediationManager* m = ads ? ads->Manager() : nullptr;
+    if (!m) return false;
+    m->LevelCompleteTryShowAd(mode);
+    return m->InterstitialVisible();
+}
+
+bool AdServices::InterstitialVisible() {
+    AdServices* ads = Current();
+    AdMediationManager* m = ads ? ads->Manager() : nullptr;
+    return m && m->InterstitialVisible();
+}
+
+void AdServices::ShowBanner() {
+    AdServices* ads = Current();
+    if (AdMediationManager* m = ads ? ads->Manager() : nullptr) m->ShowBanner();
+}
+
+void AdServices::HideBanner() {
+    AdServices* ads = Current();
+    if (AdMediationManager* m = ads ? ads->Manager() : nullptr) m->HideBanner();
+}
+
+void AdServices::AttachToBoard(GameObject& boardContent, Signal<>& onLevelComplete,
+                               std::function<bool(GameModeType)>& tryShowInterstitial,
+                               std::function<bool()>& interstitialVisible) {
+    tryShowInterstitial = [](GameModeType mode) { return LevelCompleteTryShowAd(mode); };
+    interstitialVisible = [] { return InterstitialVisible(); };
+    auto* board = boardContent.AddComponent<BoardAds>();
+    board->Watch(onLevelComplete);
+}
+
+}  // namespace plimsy

@@ -1,0 +1,82 @@
+#include "shell/complete/BrillianceController.h"
+
+#include <string>
+
+#include "platform/DateTime.h"
+#include "platform/Log.h"
+#include "runtime/GameObject.h"
+#include "runtime/Runtime.h"
+#include "runtime/Tween.h"
+#include "shell/UiKit.h"
+#include "shell/complete/BoardAccess.h"
+#include "shell/complete/BrillianceIndicator.h"
+#include "state/UserMethods.h"
+
+namespace plimsy {
+
+namespace {
+constexpr float kHiddenY = 1000;
+}
+
+BrillianceController* BrillianceController::Create(GameObject& parent, GameController* gameController) {
+    GameObject* root = ui::Child(parent, "BrillianceController");
+    auto* controller = root->AddComponent<BrillianceController>();
+    controller->gameController = complete::ControllerHandle(gameController);
+    BrillianceIndicator* indicator =
+        BrillianceIndicator::Create(*root, "InLevelBrilliance", {0, kHiddenY}, true);
+    controller->brillianceIndicator = &indicator->Owner();
+    controller->brilliance = indicator;
+    indicator->Owner().SetActive(false);
+    return controller;
+}
+
+int32_t BrillianceController::LevelBrilliance(int32_t sequences, int32_t bonusWords, int32_t perSequence,
+                                              int32_t perBonusWord) {
+    return sequences * perSequence + bonusWords * perBonusWord;
+}
+
+void BrillianceController::Start() {
+    collectedTodayBrilliance_ = UserMethods::Instance().State().GetBrilliance(Clock::Now());
+    if (BrillianceIndicator* b = brilliance.Get()) b->Setup(collectedTodayBrilliance_);
+    if (Signal<>* completed = complete::LevelCompleteEvent(gameController.Get()))
+        levelComplete_ = completed->Connect([this] { OnLevelComplete(); });
+}
+
+void BrillianceController::OnLevelComplete() {
+    GameController* c = gameController.Get();
+    const int32_t increase = LevelBrilliance(complete::HiddenWordCount(c), complete::BonusWordCount(c),
+                                             wordSequenceAmount, bonusWordsAmount);
+    collectedThisLevel_ += increase;
+    Log::Info("Found word");
+    complete::AddBrilliance(increase);
+    // The completion's own save ran just before this event, and the next level is already
+    // chosen, so no later save is certain before the app closes: write the device copy now.
+    UserMethods::Instance().UpdateUserState(false);
+}
+
+bool BrillianceController::IsGoalCompleted() const {
+    return collectedTodayBrilliance_ <= BrillianceDailyMax &&
+           collectedTodayBrilliance_ + collectedThisLevel_ > BrillianceDailyMax;
+}
+
+void BrillianceController::AnimateProgress() {
+    GameObject* indicator = brillianceIndicator.Get();
+    BrillianceIndicator* b = brilliance.Get();
+    if (!indicator || !b) return;
+    isAnimating_ = true;
+    indicator->SetActive(true);
+    Handle<BrillianceController> self(this);
+    Handle<GameObject> object(indicator);
+    Sequence::Create(GetRuntime())
+        .SetLink(Owner())
+        .Append(Tween::MoveLocalY(*indicator, 470, 1).SetEase(Ease::InSine))
+        .Append(b->AnimateProgress(collectedTodayBrilliance_ + collectedThisLevel_))
+        .AppendInterval(0.5f)
+        .Append(Tween::MoveLocalY(*indicator, kHiddenY, 0.5f).SetEase(Ease::OutSine))
+        .OnComplete([self, object] {
+            if (object) object->SetActive(false);
+            if (self) self->isAnimating_ = false;
+        });
+}
+
+}  // namespace plimsy

@@ -1,0 +1,16 @@
+#include "shell/invite/ClaimInviteTrigger.h"
+
+#include "shell/invite/InviteRewards.h"
+#include "state/UserMethods.h"
+
+namespace plimsy {
+
+bool ClaimInviteTrigger::IsConditionsMet() {
+    UserMethods& user = UserMethods::Instance();
+    if (!user.Instantiated()) return false;
+    const UserState& state = user.State();
+    const std::string ownId = user.User() ? user.User()->userId : std::string();
+    return InviteRewards::HasBeenInvited(state) || InviteRewards::HasInvitedFriend(state, ownId);
+}
+
+}  // namespace plimsy

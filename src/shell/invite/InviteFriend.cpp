@@ -1,0 +1,124 @@
+#include "shell/invite/InviteFriend.h"
+
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/ShareSheet.h"
+#include "runtime/Animation.h"
+#include "runtime/Application.h"
+#include "runtime/Button.h"
+#include "runtime/CanvasGroup.h"
+#include "runtime/Runtime.h"
+#include "runtime/Text.h"
+#include "shell/LoadingSpinner.h"
+#include "shell/LocalizeText.h"
+#include "shell/PopupClips.h"
+#include "shell/UiKit.h"
+#include "shell/UiPalette.h"
+#include "shell/invite/InviteLinks.h"
+#include "state/RemoteConfigs.h"
+#ifdef PLIMSY_ANALYTICS_LINKED
+#include "shell/analytics/EventManager.h"
+#endif
+
+namespace plimsy {
+namespace {
+
+constexpr const char* kTable = "UI";
+constexpr const char* kEnglishMessage = "Let's play Plimsy together! It's a new word game that just launched.{0}";
+
+void AskFor(const std::shared_ptr<InviteFriend::ShareTexts>& texts, const char* key, std::vector<std::string> args,
+            std::string InviteFriend::ShareTexts::*field) {
+    ILocalization* tables = Localization::Get();
+    if (!tables) return;
+    std::weak_ptr<InviteFriend::ShareTexts> weak = texts;
+    tables->GetLocalizedString(kTable, key, std::move(args), [weak, field](const std::string& text) {
+        if (auto t = weak.lock(); t && !text.empty()) (*t).*field = text;
+    });
+}
+
+}  // namespace
+
+Template InviteFriend::MakeTemplate() {
+    return {std::string(kTemplateName), [](GameObject& root) {
+                root.AddComponent<CanvasGroup>();
+                root.AddComponent<Animation>();
+                auto* popup = root.AddComponent<InviteFriend>();
+                popup->inAnim = PopupClips::In();
+                popup->outAnim = PopupClips::Out();
+
+                GameObject* panel = ui::MakePanel(root, "Panel", {620, 760});
+                GameObject* gift = ui::Child(*panel, "Gift", {0, 250});
+                ui::AddImage(*gift, "complete/gift", {190, 190});
+                Text* title = ui::Label(*panel, "Title", "Invite a friend", 50, palette::Ink, {560, 80}, {0, 105},
+                                        "INVITE_FRIEND_TITLE");
+                title->SetBold(true);
+                ui::Label(*panel, "Description", "Every friend who starts playing through your link earns you",
+                          31, palette::InkMuted, {540, 110}, {0, 10}, "INVITE_FRIEND_DESCRIPTION");
+                GameObject* reward = ui::Child(*panel, "Reward", {0, -85});
+                GameObject* gem = ui::Child(*reward, "Gem", {-70, 0});
+                ui::AddImage(*gem, "board/gem", {70, 70});
+                Text* amount = ui::Label(*reward, "Amount", "500", 54, palette::Ink, {200, 80}, {40, 0});
+                amount->SetBold(true);
+                popup->amount = amount;
+
+                GameObject* invite = ui::MakeButton(*panel, "InviteButton", ui::ButtonStyle::Primary, {460, 124},
+                                                    {0, -250}, "Invite", "INVITE_FRIEND_BUTTON", 48);
+                popup->inviteFriendButton = invite->GetComponent<Button>();
+                GameObject* spin = ui::Child(*invite, "Spinner", {175, 0});
+                ui::AddImage(*spin, "ui/progress_fill", {46, 46}, palette::Ink);
+                spin->AddComponent<LoadingSpinner>();
+                spin->SetActive(false);
+                popup->spinner = spin;
+            }};
+}
+
+void InviteFriend::Setup(const std::shared_ptr<PopupParameters>& parameters) {
+    BasePopup::Setup(parameters);
+    if (Text* a = amount.Get()) a->SetText(std::to_string(RemoteConfigs::GetInteger(RemoteConfigs::InviteFriendsReferrerAmount)));
+    if (Button* b = inviteFriendButton.Get()) clicked_ = b->OnClick.Connect([this] { InviteFriendClicked(); });
+}
+
+void InviteFriend::InviteFriendClicked() {
+    if (sharing_) return;
+    sharing_ = true;
+    messageSet_ = false;
+    framesToShare_ = -1;
+    link.clear();
+    if (GameObject* s = spinner.Get()) s->SetActive(true);
+
+    texts_ = std::make_shared<ShareTexts>();
+    std::weak_ptr<ShareTexts> weak = texts_;
+    InviteLinks::GetInviteFriendLink([weak](const std::string& made) {
+        if (auto t = weak.lock()) t->link = made;
+    });
+    AskFor(texts_, "INVITE_LINK_SUBJECT_PLIMSY", {}, &ShareTexts::subject);
+    AskFor(texts_, "INVITE_LINK_TITLE_PLIMSY", {}, &ShareTexts::title);
+}
+
+void InviteFriend::Update() {
+    if (!sharing_ || !texts_) return;
+    if (!messageSet_) {
+        if (texts_->link.empty()) return;
+        messageSet_ = true;
+        link = texts_->link;
+        texts_->text = Localization::Format(kEnglishMessage, {link});
+        const bool android = GetRuntime().App().PlatformName() == "Android";
+        AskFor(texts_, android ? "INVITE_LINK_DESCRIPTION_PLIMSY" : "INVITE_LINK_DESCRIPTION_APPLE_PLIMSY", {link},
+               &ShareTexts::text);
+        framesToShare_ = 1;
+        return;
+    }
+    if (framesToShare_ > 0 && --framesToShare_ == 0) Share();
+}
+
+void InviteFriend::Share() {
+    sharing_ = false;
+    Log::Info(texts_->text);
+    if (auto sheet = ShareSheet::Get()) sheet->Share({texts_->subject, texts_->title, texts_->text});
+#ifdef PLIMSY_ANALYTICS_LINKED
+    EventManager::EventShare();
+#endif
+    if (GameObject* s = spinner.Get()) s->SetActive(false);
+}
+
+}  // namespace plimsy

@@ -1,0 +1,98 @@
+#include "shell/shop/ShopServices.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "LevelGeneration/DataError.h"
+#include "economy/CommerceMethods.h"
+#include "economy/UserMethodsCommerceUser.h"
+#include "platform/Log.h"
+
+namespace plimsy {
+
+namespace {
+
+std::unique_ptr<ShopServices>& Slot() {
+    static std::unique_ptr<ShopServices> services;
+    return services;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+ShopServices::ShopServices(std::shared_ptr<const ItemCatalogue> items, std::unique_ptr<OfferCatalogue> offers,
+                           std::vector<GemPackEntry> gemPacks, CommerceMethods& commerce,
+                           std::shared_ptr<CommerceUserService> user)
+    : items_(std::move(items)), offers_(std::move(offers)), gemPacks_(std::move(gemPacks)), commerce_(commerce) {
+    std::vector<const OfferConfig*> active = offers_ ? offers_->Offers() : std::vector<const OfferConfig*>{};
+    offerManager_ = std::make_unique<OfferManager>(std::move(active), commerce_, std::move(user));
+}
+
+std::vector<GemPackEntry> ShopServices::ParseGemPacks(std::string_view json, const ItemCatalogue& items) {
+    std::vector<GemPackEntry> packs;
+    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (!doc.is_object() || !doc.contains("gemPacks") || !doc["gemPacks"].is_array()) {
+        Log::Warning(std::string(kFileName) + ": no gemPacks list");
+        return packs;
+    }
+    for (const auto& entry : doc["gemPacks"]) {
+        if (!entry.is_object() || !entry.contains("item") || !entry["item"].is_string()) {
+            Log::Warning(std::string(kFileName) + ": a gem pack without an item name");
+            continue;
+        }
+        const std::string name = entry["item"].get<std::string>();
+        const auto* deposit = items.FindAs<DepositItem>(name);
+        if (!deposit) {
+            Log::Warning(std::string(kFileName) + ": " + name + " is not a deposit item");
+            continue;
+        }
+        std::string price;
+        if (entry.contains("storePrice") && entry["storePrice"].is_string()) price = entry["storePrice"].get<std::string>();
+        packs.push_back({deposit, std::move(price)});
+    }
+    return packs;
+}
+
+ShopServices* ShopServices::Current() { return Slot().get(); }
+
+void ShopServices::Install(std::unique_ptr<ShopServices> services) { Slot() = std::move(services); }
+
+ShopServices& ShopServices::EnsureShipped(const std::string& dataDir) {
+    if (!Slot()) {
+        std::shared_ptr<const ItemCatalogue> items;
+        std::unique_ptr<OfferCatalogue> offers;
+        try {
+            items = std::make_shared<const ItemCatalogue>(ItemCatalogue::Load(dataDir + "/economy/" + ItemCatalogue::kFileName));
+            offers = std::make_unique<OfferCatalogue>(
+                OfferCatalogue::Load(dataDir + "/economy/" + OfferCatalogue::kFileName, *items));
+        } catch (const DataError& e) {
+            // The game plays on without a shop to sell from.
+            Log::Error(std::string("Shop data unusable: ") + e.what());
+            if (!items) items = std::make_shared<const ItemCatalogue>();
+            offers = std::make_unique<OfferCatalogue>();
+        }
+        auto packs = ParseGemPacks(ReadFile(dataDir + "/economy/" + kFileName), *items);
+        auto services = std::make_unique<ShopServices>(items, std::move(offers), std::move(packs),
+                                                       CommerceMethods::Instance(),
+                                                       std::make_shared<UserMethodsCommerceUser>());
+        services->Offers().Start();
+        Install(std::move(services));
+    }
+    return *Slot();
+}
+
+std::string ShopServices::StorePrice(const Item& item) const {
+    for (const GemPackEntry& pack : gemPacks_)
+        if (pack.item == &item) return pack.storePrice;
+    return {};
+}
+
+}  // namespace plimsy

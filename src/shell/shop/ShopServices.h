@@ -1,0 +1,61 @@
+// What the shop screens share for the run: the item and offer catalogues, the offer manager and
+// the gem packs with their store prices (data/economy/shop.json). The game installs the shipped
+// set once; tests install their own. Screens ask Current() and cope with none.
+//
+// shop.json: { "gemPacks": [ { "item": "gem_pack_small", "storePrice": "$0.99" }, ... ] }. Gem
+// packs are sold for real money: the store answers for the payment, so their catalogue price is
+// 0 gems and the cell shows the store's price text instead.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "economy/ItemCatalogue.h"
+#include "economy/OfferCatalogue.h"
+#include "economy/OfferManager.h"
+
+namespace plimsy {
+
+class CommerceMethods;
+class CommerceUserService;
+
+struct GemPackEntry {
+    const DepositItem* item = nullptr;
+    std::string storePrice;
+};
+
+class ShopServices {
+public:
+    static constexpr const char* kFileName = "shop.json";
+
+    ShopServices(std::shared_ptr<const ItemCatalogue> items, std::unique_ptr<OfferCatalogue> offers,
+                 std::vector<GemPackEntry> gemPacks, CommerceMethods& commerce,
+                 std::shared_ptr<CommerceUserService> user);
+
+    // Parses shop.json against the items; entries naming a missing or non-deposit item are
+    // left out with a warning, so a bad entry never hides the other packs.
+    static std::vector<GemPackEntry> ParseGemPacks(std::string_view json, const ItemCatalogue& items);
+
+    static ShopServices* Current();
+    static void Install(std::unique_ptr<ShopServices> services);
+    // The shipped catalogues from dataDir, installed unless already there.
+    static ShopServices& EnsureShipped(const std::string& dataDir);
+
+    const ItemCatalogue& Items() const { return *items_; }
+    OfferManager& Offers() { return *offerManager_; }
+    const std::vector<GemPackEntry>& GemPacks() const { return gemPacks_; }
+    CommerceMethods& Commerce() { return commerce_; }
+    // The store's price text of a real-money item; empty for items paid in gems.
+    std::string StorePrice(const Item& item) const;
+
+private:
+    std::shared_ptr<const ItemCatalogue> items_;
+    std::unique_ptr<OfferCatalogue> offers_;
+    std::vector<GemPackEntry> gemPacks_;
+    CommerceMethods& commerce_;
+    std::unique_ptr<OfferManager> offerManager_;
+};
+
+}  // namespace plimsy

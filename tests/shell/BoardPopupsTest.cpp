@@ -1,0 +1,104 @@
+// The two popups of the board: the pointer that lifts an object of the screen above its shade
+// and always gives it back, and the bag's list of bonus words.
+#include <gtest/gtest.h>
+
+#include "ShellTestUtil.h"
+#include "runtime/Button.h"
+#include "runtime/Image.h"
+#include "runtime/Scene.h"
+#include "runtime/Text.h"
+#include "shell/PopupManager.h"
+#include "shell/ShadeBlocker.h"
+#include "shell/ShellScenes.h"
+#include "shell/UiKit.h"
+#include "shell/tutorial/TutorialPopup.h"
+#include "shell/wordbag/WordBagPopup.h"
+
+namespace plimsy::testing {
+namespace {
+
+class BoardPopups : public ShellTest {
+protected:
+    void Open() {
+        PopupTemplates::Register(std::string(TutorialPopup::kTemplateName), TutorialPopup::MakeTemplate());
+        PopupTemplates::Register(std::string(WordBagPopup::kTemplateName), WordBagPopup::MakeTemplate());
+        Rt().Scenes().RegisterScene("BoardScene", [this](Scene& scene) {
+            SceneScaffold s = ShellScenes::BuildScaffold(scene, context, "BoardScene");
+            screen = scene.CreateObject("Screen");
+            bag = ui::MakeButton(*screen, "Bag", ui::ButtonStyle::Round, {110, 110}, {-290, -500}, "");
+            s.container->InjectScene(scene);
+        });
+        Rt().Scenes().LoadScene("BoardScene");
+        app.Frame();
+        manager = Resolve<PopupManager>();
+        ASSERT_NE(manager, nullptr);
+    }
+    TutorialPopup* PointAtBag() {
+        auto parameters = std::make_shared<TutorialPopupParameters>();
+        parameters->locText = "TUTORIAL_BONUS_WORD_TEXT";
+        parameters->objectToHighlight = bag;
+        return dynamic_cast<TutorialPopup*>(manager->ShowPopup(TutorialPopup::MakeTrigger(), parameters));
+    }
+
+    PopupManager* manager = nullptr;
+    GameObject* screen = nullptr;
+    GameObject* bag = nullptr;
+};
+
+TEST_F(BoardPopups, PointerLiftsTheObjectInPlaceAndGivesItBackWhenTheShadeIsTapped) {
+    Open();
+    const Vec2 before = bag->WorldPosition();
+    TutorialPopup* popup = PointAtBag();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(bag->IsDescendantOf(&popup->Owner()));
+    EXPECT_EQ(bag->WorldPosition(), before);
+    EXPECT_EQ(popup->Hand(), nullptr);
+    app.Advance(0.5);
+    ASSERT_NE(popup->Hand(), nullptr);  // after a short pause, just below the object
+    EXPECT_FLOAT_EQ(popup->Hand()->LocalPosition().y, bag->LocalPosition().y - 40);
+
+    manager->ShadeBlockerClicked();
+    EXPECT_EQ(bag->Parent(), screen);
+    EXPECT_EQ(bag->WorldPosition(), before);
+    app.Advance(0.5);
+    EXPECT_FALSE(manager->IsShowingPopup());
+    ASSERT_TRUE(Rt().Find("Bag"));  // it did not go with the popup
+}
+
+TEST_F(BoardPopups, PressingTheLiftedButtonUsesItAndClosesThePointer) {
+    Open();
+    int pressed = 0;
+    auto c = bag->GetComponent<Button>()->OnClick.Connect([&] { ++pressed; });
+    PointAtBag();
+    app.Frame();
+    TapObject(bag);
+    app.Frame();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(bag->Parent(), screen);
+    app.Advance(0.5);
+    EXPECT_FALSE(manager->IsShowingPopup());
+}
+
+TEST_F(BoardPopups, WordBagListsTheWordsInCapitalsInTheOrderFound) {
+    Open();
+    auto parameters = std::make_shared<WordBagParameters>();
+    parameters->words = {"car", "Dog", "öl"};
+    auto* popup = dynamic_cast<WordBagPopup*>(manager->ShowPopup(WordBagPopup::MakeTrigger(), parameters));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Rows(), (std::vector<std::string>{"CAR", "DOG", "ÖL"}));
+    app.Advance(0.4);
+    EXPECT_TRUE(app.TextOnScreen("DOG"));
+    EXPECT_FALSE(popup->emptyNote->ActiveSelf());
+}
+
+TEST_F(BoardPopups, EmptyWordBagSaysHowToFillIt) {
+    Open();
+    auto* popup = dynamic_cast<WordBagPopup*>(
+        manager->ShowPopup(WordBagPopup::MakeTrigger(), std::make_shared<WordBagParameters>()));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->Rows().empty());
+    EXPECT_TRUE(popup->emptyNote->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace plimsy::testing
