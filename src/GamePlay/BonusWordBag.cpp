@@ -44,7 +44,7 @@ Task BonusWordBag::AnimateGemToTopbar() {
     float y = 100, xShift = 0, delayShift = 0;
     const Vec2 end = endposition ? Owner().InverseTransformPoint(endposition->WorldPosition()).value_or(Vec2{0, 600})
                                  : Vec2{0, 600};
-    Sequence all = Sequence::Create(rt);
+    TweenSequence all = TweenSequence::Create(rt);
     for (int32_t i = 0; i < amount; ++i) {
         if (i > 0 && i % perRow == 0) {
             y -= 50;
@@ -57,7 +57,7 @@ Task BonusWordBag::AnimateGemToTopbar() {
         icon->SetSize({44, 44});
         icon->SetAlpha(0);
         Handle<GameObject> handle = gem->GetHandle();
-        Sequence one = Sequence::Create(rt);
+        TweenSequence one = TweenSequence::Create(rt);
         one.Append(Tween::Fade(*icon, 1, 0.3f));
         one.AppendCallback([this, &countdown] { UpdateText(countdown--); });
         one.Append(Tween::MoveLocalX(*gem, end.x + 22.5f, 1.f).SetEase(Ease::OutQuad));

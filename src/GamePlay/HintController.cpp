@@ -36,10 +36,14 @@ HintController* HintController::Create(GameObject& parent, HintKind kind, Vec2 p
     auto* letter = icon->AddComponent<Text>(kind == HintKind::ShowOneTile ? "?" : "A+", 52);
     letter->SetSize({120, 70});
     letter->SetBold(true);
+    // The icon is the button's face: the board's tile ink keeps it readable on the white disc.
+    letter->SetColor(Color{0x39 / 255.f, 0x49 / 255.f, 0xAB / 255.f, 1});
     GameObject* price = rt.CreateObject("PriceTag", root);
     price->SetLocalPosition({0, -82});
     auto* priceText = price->AddComponent<Text>("", 30);
     priceText->SetSize({180, 40});
+    priceText->SetColor(Color{0x2C / 255.f, 0x35 / 255.f, 0x70 / 255.f, 1});
+    priceText->SetBold(true);
     GameObject* count = rt.CreateObject("WalletAmount", root);
     count->SetLocalPosition({48, 48});
     auto* countText = count->AddComponent<Text>("", 30);

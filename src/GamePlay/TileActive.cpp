@@ -261,7 +261,7 @@ void TileActive::HideHint() { hintSprite->Owner().SetActive(false); }
 
 void TileActive::AnimateHintEffect(float delay) {
     if (!hintSprite->Owner().ActiveSelf()) return;
-    Sequence s = Sequence::Create(GetRuntime());
+    TweenSequence s = TweenSequence::Create(GetRuntime());
     s.AppendInterval(delay).Append(Tween::Fade(*hintSprite, 0.1f, 0.3f)).Append(Tween::Fade(*hintSprite, 1, 0.8f));
     s.SetLink(*this);
 }

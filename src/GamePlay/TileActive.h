@@ -1,8 +1,5 @@
 // One letter tile of the board in play: shows its tile's state (idle, start, traced, hinted,
 // found) and, while traced, the shape that joins it to its neighbours in the path.
-//
-// This header and TileActive.cpp stay free of LevelDefinition.h: the runtime's tween Sequence
-// and the level's Sequence share a name, and the tile is where the tweens live.
 #pragma once
 
 #include <array>

@@ -27,7 +27,7 @@ namespace plimsy {
 
 class CoroutineScheduler;
 class Tween;
-class Sequence;
+class TweenSequence;
 class Coroutine;
 class SceneLoadOperation;
 

@@ -228,34 +228,34 @@ int Tween::KillTweensOf(Runtime& runtime, const RuntimeObject& target, bool comp
 
 // ---- sequences ----
 
-Sequence Sequence::Create(Runtime& runtime) {
+TweenSequence TweenSequence::Create(Runtime& runtime) {
     auto core = std::make_shared<detail::SequenceCore>();
     runtime.Tweens().Add(core);
-    return Sequence(core);
+    return TweenSequence(core);
 }
 
-detail::SequenceCore* Sequence::Core() const { return static_cast<detail::SequenceCore*>(core_.get()); }
+detail::SequenceCore* TweenSequence::Core() const { return static_cast<detail::SequenceCore*>(core_.get()); }
 
-Sequence& Sequence::Append(const Tween& tween) {
+TweenSequence& TweenSequence::Append(const Tween& tween) {
     if (auto* s = Core()) s->Add(s->duration, tween.core_);
     return *this;
 }
-Sequence& Sequence::Join(const Tween& tween) {
+TweenSequence& TweenSequence::Join(const Tween& tween) {
     if (auto* s = Core()) s->Add(s->lastStart, tween.core_);
     return *this;
 }
-Sequence& Sequence::Insert(float at, const Tween& tween) {
+TweenSequence& TweenSequence::Insert(float at, const Tween& tween) {
     if (auto* s = Core()) s->Add(at < 0 ? 0 : at, tween.core_);
     return *this;
 }
-Sequence& Sequence::AppendInterval(float seconds) {
+TweenSequence& TweenSequence::AppendInterval(float seconds) {
     if (auto* s = Core(); s && s->CanEdit()) {
         s->lastStart = s->duration;
         s->duration += seconds < 0 ? 0 : seconds;
     }
     return *this;
 }
-Sequence& Sequence::PrependInterval(float seconds) {
+TweenSequence& TweenSequence::PrependInterval(float seconds) {
     if (auto* s = Core(); s && s->CanEdit() && seconds > 0) {
         for (auto& item : s->items) item.at += seconds;
         s->duration += seconds;
@@ -263,11 +263,11 @@ Sequence& Sequence::PrependInterval(float seconds) {
     }
     return *this;
 }
-Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+TweenSequence& TweenSequence::AppendCallback(std::function<void()> fn) {
     if (auto* s = Core()) s->AddCallback(s->duration, std::move(fn));
     return *this;
 }
-Sequence& Sequence::InsertCallback(float at, std::function<void()> fn) {
+TweenSequence& TweenSequence::InsertCallback(float at, std::function<void()> fn) {
     if (auto* s = Core()) s->AddCallback(at < 0 ? 0 : at, std::move(fn));
     return *this;
 }

@@ -5,7 +5,7 @@
 // OnComplete, when its target (or the object it is linked to) is destroyed.
 //
 //   Tween::Scale(*button, 0.8f, 0.1f).SetEase(Ease::OutSine);
-//   Sequence::Create(rt).Append(Tween::Fade(*img, 1, 0.5f)).AppendInterval(1)
+//   TweenSequence::Create(rt).Append(Tween::Fade(*img, 1, 0.5f)).AppendInterval(1)
 //       .AppendCallback([] { ... }).SetLoops(2, LoopType::Yoyo);
 //
 // Handles are cheap to copy; a finished tween's handle reports IsComplete() and does nothing.
@@ -100,35 +100,35 @@ public:
 protected:
     explicit Tween(std::shared_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
     std::shared_ptr<detail::TweenCore> core_;
-    friend class Sequence;
+    friend class TweenSequence;
 };
 
 // A timeline of tweens, intervals and callbacks, itself a tween (loops, delay, OnComplete).
 // Build it in the frame it is created; it starts playing in the next frame. Nested tweens are
 // owned and driven by the sequence alone.
-class Sequence : public Tween {
+class TweenSequence : public Tween {
 public:
-    Sequence() = default;
-    static Sequence Create(Runtime& runtime);
+    TweenSequence() = default;
+    static TweenSequence Create(Runtime& runtime);
 
-    Sequence& Append(const Tween& tween);
+    TweenSequence& Append(const Tween& tween);
     // At the start of the element added last.
-    Sequence& Join(const Tween& tween);
-    Sequence& Insert(float at, const Tween& tween);
-    Sequence& AppendInterval(float seconds);
-    Sequence& PrependInterval(float seconds);
-    Sequence& AppendCallback(std::function<void()> fn);
-    Sequence& InsertCallback(float at, std::function<void()> fn);
+    TweenSequence& Join(const Tween& tween);
+    TweenSequence& Insert(float at, const Tween& tween);
+    TweenSequence& AppendInterval(float seconds);
+    TweenSequence& PrependInterval(float seconds);
+    TweenSequence& AppendCallback(std::function<void()> fn);
+    TweenSequence& InsertCallback(float at, std::function<void()> fn);
 
-    Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
-    Sequence& SetDelay(float s) { Tween::SetDelay(s); return *this; }
-    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return *this; }
-    Sequence& SetUnscaled(bool u = true) { Tween::SetUnscaled(u); return *this; }
-    Sequence& SetLink(const RuntimeObject& o) { Tween::SetLink(o); return *this; }
-    Sequence& OnComplete(std::function<void()> fn) { Tween::OnComplete(std::move(fn)); return *this; }
+    TweenSequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
+    TweenSequence& SetDelay(float s) { Tween::SetDelay(s); return *this; }
+    TweenSequence& SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return *this; }
+    TweenSequence& SetUnscaled(bool u = true) { Tween::SetUnscaled(u); return *this; }
+    TweenSequence& SetLink(const RuntimeObject& o) { Tween::SetLink(o); return *this; }
+    TweenSequence& OnComplete(std::function<void()> fn) { Tween::OnComplete(std::move(fn)); return *this; }
 
 private:
-    explicit Sequence(std::shared_ptr<detail::TweenCore> core) : Tween(std::move(core)) {}
+    explicit TweenSequence(std::shared_ptr<detail::TweenCore> core) : Tween(std::move(core)) {}
     detail::SequenceCore* Core() const;
 };
 

@@ -1,5 +1,5 @@
 // The inside of tweens and sequences, shared by the tween handles, the manager and the
-// sequence timeline. Not for game code: it drives tweens through Tween and Sequence.
+// sequence timeline. Not for game code: it drives tweens through Tween and TweenSequence.
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,7 @@ void BubbleClickAnimation::Awake() {
 
 void BubbleClickAnimation::Play() {
     bounce_.Kill();
-    bounce_ = Sequence::Create(GetRuntime())
+    bounce_ = TweenSequence::Create(GetRuntime())
                   .Append(Tween::Scale(Owner(), 0.8f, 0.1f))
                   .Append(Tween::Scale(Owner(), 1.f, 0.1f))
                   .SetLink(Owner());

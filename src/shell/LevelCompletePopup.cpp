@@ -465,8 +465,8 @@ void LevelCompletePopup::BubbleHitTarget() {
     }
 }
 
-Sequence LevelCompletePopup::ProgressBars() {
-    Sequence sequence = Sequence::Create(GetRuntime());
+TweenSequence LevelCompletePopup::ProgressBars() {
+    TweenSequence sequence = TweenSequence::Create(GetRuntime());
     sequence.SetLink(Owner());
     const int32_t levels = parameters_.packLevels;
     const int32_t p = progress_;

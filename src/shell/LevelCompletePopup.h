@@ -116,7 +116,7 @@ class LevelCompletePopup : public BasePopup, public Injectable {
     Task Choreography();
     void FlyBubbles(const std::vector<TileActive*>& tiles);
     void BubbleHitTarget();
-    Sequence ProgressBars();
+    TweenSequence ProgressBars();
     void ChainNext(bool afterPackReward);
     void Unchain();
     void RunNext();

@@ -145,7 +145,7 @@ TEST(Tween, KillTweensOfStopsOnlyThatTarget) {
     EXPECT_TRUE(tb.IsActive());
 }
 
-TEST(Sequence, AppendJoinInsertIntervalAndCallbackKeepTheirTimes) {
+TEST(TweenSequence, AppendJoinInsertIntervalAndCallbackKeepTheirTimes) {
     HeadlessApp app;
     Runtime& rt = app.Rt();
     GameObject* a = rt.CreateObject("A");
@@ -154,7 +154,7 @@ TEST(Sequence, AppendJoinInsertIntervalAndCallbackKeepTheirTimes) {
     std::vector<uint64_t> calls;
     uint64_t completedAt = 0;
     auto frame = [&rt] { return rt.GetTime().FrameCount(); };
-    Sequence seq = Sequence::Create(rt)
+    TweenSequence seq = TweenSequence::Create(rt)
                        .Append(Tween::MoveLocalX(*a, 100, 0.5f).SetEase(Ease::Linear))   // 0 .. 0.5
                        .Join(Tween::MoveLocalX(*b, 100, 0.25f).SetEase(Ease::Linear))    // 0 .. 0.25
                        .AppendInterval(0.5f)                                             // 0.5 .. 1
@@ -177,7 +177,7 @@ TEST(Sequence, AppendJoinInsertIntervalAndCallbackKeepTheirTimes) {
     EXPECT_TRUE(seq.IsComplete());
 }
 
-TEST(Sequence, LoopsRestartOrPlayBack) {
+TEST(TweenSequence, LoopsRestartOrPlayBack) {
     struct Case {
         LoopType type;
         float atFrame45, atEnd;
@@ -187,7 +187,7 @@ TEST(Sequence, LoopsRestartOrPlayBack) {
         HeadlessApp app;
         GameObject* o = app.Rt().CreateObject("O");
         int callbacks = 0;
-        Sequence seq = Sequence::Create(app.Rt())
+        TweenSequence seq = TweenSequence::Create(app.Rt())
                            .AppendCallback([&] { ++callbacks; })
                            .Append(Tween::MoveLocalX(*o, 100, 0.5f).SetEase(Ease::Linear))
                            .SetLoops(2, c.type);
@@ -200,11 +200,11 @@ TEST(Sequence, LoopsRestartOrPlayBack) {
     }
 }
 
-TEST(Sequence, CompleteJumpsToTheEndAndKillStopsWhereItIs) {
+TEST(TweenSequence, CompleteJumpsToTheEndAndKillStopsWhereItIs) {
     HeadlessApp app;
     GameObject* o = app.Rt().CreateObject("O");
     bool called = false, completed = false;
-    Sequence seq = Sequence::Create(app.Rt())
+    TweenSequence seq = TweenSequence::Create(app.Rt())
                        .Append(Tween::MoveLocalX(*o, 100, 1))
                        .AppendCallback([&] { called = true; })
                        .Append(Tween::MoveLocalY(*o, 50, 1))

@@ -116,7 +116,7 @@ void AdScreens::Build() {
     for (int k = 0; k < 5; ++k) {
         GameObject* g = ui::Child(*gems, "Gem", {-160.f + 80.f * k, (k % 2) ? 30.f : -30.f});
         ui::AddImage(*g, sprites::shop::Gem, {100, 100});
-        Sequence::Create(GetRuntime())
+        TweenSequence::Create(GetRuntime())
             .Append(Tween::MoveLocalY(*g, g->LocalPosition().y + 40, 0.6f).SetEase(Ease::InOutSine))
             .SetLoops(-1, LoopType::Yoyo)
             .SetDelay(0.12f * k)

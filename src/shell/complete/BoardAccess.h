@@ -1,6 +1,5 @@
-// What the level-end screens read from the board, behind plain functions: the board's headers
-// carry the level record, whose Sequence clashes with the tween Sequence these screens animate
-// with, so the two never meet in one file.
+// What the level-end screens read from the board, behind plain functions, so the popups need
+// none of the board's headers (and the level record they carry).
 #pragma once
 
 #include <cstdint>

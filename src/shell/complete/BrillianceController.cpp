@@ -67,7 +67,7 @@ void BrillianceController::AnimateProgress() {
     indicator->SetActive(true);
     Handle<BrillianceController> self(this);
     Handle<GameObject> object(indicator);
-    Sequence::Create(GetRuntime())
+    TweenSequence::Create(GetRuntime())
         .SetLink(Owner())
         .Append(Tween::MoveLocalY(*indicator, 470, 1).SetEase(Ease::InSine))
         .Append(b->AnimateProgress(collectedTodayBrilliance_ + collectedThisLevel_))

@@ -139,8 +139,8 @@ Tween BrillianceIndicator::CountTo(int32_t target, float duration, std::string s
         });
 }
 
-Sequence BrillianceIndicator::AnimateProgress(int32_t newValue) {
-    Sequence sequence = Sequence::Create(GetRuntime());
+TweenSequence BrillianceIndicator::AnimateProgress(int32_t newValue) {
+    TweenSequence sequence = TweenSequence::Create(GetRuntime());
     sequence.SetLink(Owner());
     const bool crosses = currentValue_ < kDailyGoal && newValue >= kDailyGoal;
     sequence.Append(CountTo(newValue, 0.3f, "/" + std::to_string(kDailyGoal)));

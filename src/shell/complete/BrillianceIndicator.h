@@ -45,7 +45,7 @@ class BrillianceIndicator : public Component {
     void SetupTotal(int32_t currentBrilliance);
     // Counts to newValue with the goal suffix; lights the bulb when the goal is crossed. The
     // caller plays (or joins) the sequence.
-    Sequence AnimateProgress(int32_t newValue);
+    TweenSequence AnimateProgress(int32_t newValue);
     Tween AnimateText(int32_t endValue);
     Tween ShowBubble(int32_t endValue, int32_t increments);
     Tween FadeOutIcon();

@@ -20,7 +20,7 @@ void GiftPicture::PlayJump() {
     if (!picture || jump_.IsActive()) return;
     picture->SetLocalPosition({0, 0});
     picture->SetLocalScale(1);
-    jump_ = Sequence::Create(GetRuntime());
+    jump_ = TweenSequence::Create(GetRuntime());
     jump_.SetLink(*picture)
         .Append(Tween::Scale(*picture, Vec2{1.12f, 0.86f}, 0.12f).SetEase(Ease::OutQuad))
         .Append(Tween::MoveLocalY(*picture, 34, 0.22f).SetEase(Ease::OutQuad))

@@ -21,7 +21,7 @@ class GiftPicture : public Component {
     bool Jumping() const { return jump_.IsActive(); }
 
   private:
-    Sequence jump_;
+    TweenSequence jump_;
 };
 
 }  // namespace plimsy

@@ -102,7 +102,7 @@ void ItemViewCurrencyDeposit::ActivatePurchaseAnimation(WalletIndicator* walletI
 
         const bool xFirst = Random::Range(0, 2) == 0;
         Handle<GameObject> iconHandle(icon);
-        Sequence seq = Sequence::Create(rt);
+        TweenSequence seq = TweenSequence::Create(rt);
         seq.Append(Tween::Fade(*group, 1, 0.3f))
             .AppendInterval(Random::Range(0.5f, 1.2f))
             .Append(Tween::MoveLocalX(*icon, localTargetX.x, 0.8f).SetEase(xFirst ? Ease::InQuad : Ease::OutQuad))
@@ -181,7 +181,7 @@ void ItemViewBundle::ActivatePurchaseAnimation(WalletIndicator*, const BundleSlo
     bundleCells.clear();
     animationDone = false;
 
-    Sequence seq = Sequence::Create(rt);
+    TweenSequence seq = TweenSequence::Create(rt);
     seq.Append(Tween::MoveLocal(Owner(), {0, 0}, 0.4f).SetEase(Ease::InOutSine))
         .Join(Tween::Scale(Owner(), 0.7f, 0.7f).SetEase(Ease::InOutSine));
     Handle<ItemViewBundle> me(this);
@@ -235,7 +235,7 @@ Task ItemViewBundle::CollectWhenOpen(Handle<WalletIndicator> walletIndicator, Bu
 
 void ItemViewAdFree::ActivatePurchaseAnimation(WalletIndicator*, const BundleSlots&, std::function<void()> onComplete) {
     Handle<ItemViewAdFree> me(this);
-    Sequence seq = Sequence::Create(GetRuntime());
+    TweenSequence seq = TweenSequence::Create(GetRuntime());
     seq.Append(Tween::Move(Owner(), {0, 0}, 0.6f).SetEase(Ease::InOutSine))
         .Join(Tween::Scale(Owner(), 1.5f, 0.5f).SetEase(Ease::InBounce))
         .AppendCallback([me] {
@@ -272,7 +272,7 @@ void BadgeItemView::Setup(const Item& item) {
 
 void BadgeItemView::ActivatePurchaseAnimation(WalletIndicator*, const BundleSlots&, std::function<void()> onComplete) {
     Handle<BadgeItemView> me(this);
-    Sequence seq = Sequence::Create(GetRuntime());
+    TweenSequence seq = TweenSequence::Create(GetRuntime());
     seq.Append(Tween::Scale(Owner(), 1.2f, 0.1f))
         .AppendCallback([me] {
             if (BadgeItemView* v = me.Get())

@@ -59,7 +59,7 @@ void PurchaseButton::OnClickPurchase() {
     if (!c.CanAffordItem(*item)) {
         Tween::KillTweensOf(GetRuntime(), Owner(), true);
         const Vec2 home = Owner().LocalPosition();
-        Sequence::Create(GetRuntime())
+        TweenSequence::Create(GetRuntime())
             .Append(Tween::MoveLocalX(Owner(), home.x - 12, 0.05f))
             .Append(Tween::MoveLocalX(Owner(), home.x + 12, 0.1f))
             .Append(Tween::MoveLocalX(Owner(), home.x, 0.05f))
