@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "GamePlay/GameGrid.h"
+#include "platform/Log.h"
 #include "state/UserMethods.h"
 
 namespace plimsy {
@@ -20,6 +21,32 @@ constexpr int kDragFramesPerTile = 8;
 
 }  // namespace
 
+DemoPlayer::DemoPlayer(GameProbe& probe, DemoPlayerHooks hooks, std::ostream& log)
+    : probe_(probe), hooks_(std::move(hooks)), log_(log), logWasEnabled_(Log::Enabled()) {
+    Log::SetSink([this](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Info) return;
+        (level == LogLevel::Error ? errorLines_ : warningLines_)++;
+        std::lock_guard lock(logMutex_);
+        logLines_.push_back((level == LogLevel::Error ? "error: " : "warning: ") + std::string(text));
+    });
+    Log::SetEnabled(true);
+}
+
+DemoPlayer::~DemoPlayer() {
+    Log::SetEnabled(logWasEnabled_);
+    Log::SetSink({});
+    ShowLogLines();
+}
+
+void DemoPlayer::ShowLogLines() {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(logMutex_);
+        lines.swap(logLines_);
+    }
+    for (const std::string& line : lines) log_ << line << "\n";
+}
+
 void DemoPlayer::Tap(Vec2 design) {
     TouchEvent t;
     t.fingerId = 0;
@@ -31,6 +58,9 @@ void DemoPlayer::Tap(Vec2 design) {
 }
 
 void DemoPlayer::BeforeFrame() {
+    // The services switch logging off when they start.
+    if (!Log::Enabled()) Log::SetEnabled(true);
+    ShowLogLines();
     const double now = hooks_.now();
     if (tapUpAt_) {
         TouchEvent t;
@@ -129,6 +159,7 @@ void DemoPlayer::HandleBoard(double now) {
     if (board != board_) {
         board_ = board;
         boardSince_ = now;
+        boardFound_ = probe_.HiddenWordsFound();
         bonusTried_ = finishing_ = completionChecked_ = false;
         ++stats_.levelsStarted;
         After(1.0);  // the board's own start animation
@@ -157,11 +188,19 @@ void DemoPlayer::HandleBoard(double now) {
         return;
     }
     // The hand skips words already found, so a run that got stuck (a tap that landed on the
-    // board meanwhile, say) is simply started again.
-    if (now - boardSince_ > kStallSeconds / 2 && probe_.HiddenWordsFound() < probe_.HiddenWordCount()) {
+    // board meanwhile, say) is simply started again. A long level takes the hand longer than
+    // the limit, so the limit runs from the last word found: a second hand on a board whose
+    // first one is still tracing would mix their tiles.
+    const size_t found = probe_.HiddenWordsFound();
+    if (found != boardFound_) {
+        boardFound_ = found;
+        boardSince_ = now;
+    }
+    if (now - boardSince_ > kStallSeconds / 2 && found < probe_.HiddenWordCount()) {
         boardSince_ = now;
         board->FinishLevelAdAnimationIncludeFinger();
-        log_ << "demo: the board was not finished in time; the hand starts again\n";
+        log_ << "demo: no word found for " << kStallSeconds / 2 << " s (" << found << " of "
+             << probe_.HiddenWordCount() << " found); the hand starts again\n";
     }
 }
 
@@ -198,7 +237,8 @@ std::string DemoPlayer::Summary() const {
         << stats_.bonusWordsTraced << " bonus words traced, " << stats_.buttonsTapped << " taps, " << stats_.backKeys
         << " back keys, " << stats_.adsClosed << " adverts closed; gems " << stats_.firstGems << " -> "
         << stats_.lastGems << "; " << stats_.stalls
-        << " stalls, " << stats_.wordsMissed << " words missed, " << stats_.gemDrops << " gem drops";
+        << " stalls, " << stats_.wordsMissed << " words missed, " << stats_.gemDrops << " gem drops, " << errorLines_
+        << " errors and " << warningLines_ << " warnings logged";
     return out.str();
 }
 

@@ -6,8 +6,10 @@
 // that ends with a word not found, or a gem balance that drops is counted and logged.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -46,14 +48,17 @@ class DemoPlayer {
 public:
     static constexpr double kStallSeconds = 60;
 
-    DemoPlayer(GameProbe& probe, DemoPlayerHooks hooks, std::ostream& log)
-        : probe_(probe), hooks_(std::move(hooks)), log_(log) {}
+    // Shows the game's warnings and errors in `log` while it lives: a soak run reads them there.
+    DemoPlayer(GameProbe& probe, DemoPlayerHooks hooks, std::ostream& log);
+    ~DemoPlayer();
+    DemoPlayer(const DemoPlayer&) = delete;
+    DemoPlayer& operator=(const DemoPlayer&) = delete;
 
     // Called before every frame; injects at most one input for the coming frame.
     void BeforeFrame();
     const DemoStats& Stats() const { return stats_; }
-    // Stalls, words missed and gem drops: what a soak run must not see.
-    int Faults() const { return stats_.stalls + stats_.wordsMissed + stats_.gemDrops; }
+    // Stalls, words missed, gem drops and logged errors: what a soak run must not see.
+    int Faults() const { return stats_.stalls + stats_.wordsMissed + stats_.gemDrops + errorLines_; }
     // One line for the end of a run.
     std::string Summary() const;
 
@@ -64,6 +69,7 @@ private:
     void HandleBoard(double now);
     void WatchGems();
     void WatchProgress(const std::string& scene, const std::string& popup, double now);
+    void ShowLogLines();
 
     GameProbe& probe_;
     DemoPlayerHooks hooks_;
@@ -80,7 +86,8 @@ private:
     int popupAttempts_ = 0;
 
     GameGrid* board_ = nullptr;  // the board the hand is finishing
-    double boardSince_ = 0;
+    double boardSince_ = 0;    // when the board last found a word (or came)
+    size_t boardFound_ = 0;    // words found then
     bool bonusTried_ = false;
     bool finishing_ = false;
     bool completionChecked_ = false;
@@ -88,6 +95,12 @@ private:
     std::optional<double> adSince_;
     std::string watchedState_;
     double watchedSince_ = 0;
+
+    // The game logs from its worker threads too; the lines wait here for the main thread.
+    std::mutex logMutex_;
+    std::vector<std::string> logLines_;
+    std::atomic<int> warningLines_ = 0, errorLines_ = 0;
+    bool logWasEnabled_;
 };
 
 }  // namespace plimsy

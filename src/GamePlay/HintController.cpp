@@ -8,6 +8,7 @@
 #include "TileActive.h"
 #include "UserMethods.h"
 #include "economy/CommerceMethods.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "runtime/Button.h"
@@ -21,7 +22,9 @@
 namespace plimsy {
 
 namespace {
-constexpr const char* kFreeText = "Free";
+// The shop's word for a price of nothing, so the hint button says it in the player's language.
+constexpr const char* kFreeTable = "Shop";
+constexpr const char* kFreeKey = "PRICE_FREE";
 }
 
 HintController* HintController::Create(GameObject& parent, HintKind kind, Vec2 position, const Item* item,
@@ -46,8 +49,10 @@ HintController* HintController::Create(GameObject& parent, HintKind kind, Vec2 p
     priceText->SetBold(true);
     GameObject* count = rt.CreateObject("WalletAmount", root);
     count->SetLocalPosition({48, 48});
+    // On a badge like the bag's: a bare white number vanished against the sky and the hills.
+    count->AddComponent<Image>("board/count_badge")->SetSize({56, 56});
     auto* countText = count->AddComponent<Text>("", 30);
-    countText->SetSize({60, 40});
+    countText->SetSize({56, 56});
     countText->SetBold(true);
 
     auto* hint = root->AddComponent<HintController>();
@@ -64,6 +69,11 @@ HintController* HintController::Create(GameObject& parent, HintKind kind, Vec2 p
 CommerceMethods& HintController::Commerce() { return commerce ? *commerce : CommerceMethods::Instance(); }
 
 void HintController::Start() {
+    freeTextChanged_ = LocalizedString(kFreeTable, kFreeKey).Subscribe([this](const std::string& text) {
+        if (text.empty()) return;
+        freeText_ = text;
+        if (free_ && priceTag) priceTag->SetText(freeText_);
+    });
     if (kind == HintKind::NextLetter || (gameController && gameController->LevelLoaded)) {
         Ready();
     } else {
@@ -106,7 +116,10 @@ void HintController::ShowPrice() {
 
 void HintController::OnWalletChanged(int32_t newAmount, bool) {
     if (walletAmount) {
-        walletAmount->SetText(std::to_string(newAmount));
+        const std::string shown = std::to_string(newAmount);
+        walletAmount->SetText(shown);
+        // Three digits and more still sit inside the round badge.
+        walletAmount->SetFontSize(shown.size() <= 2 ? 30.f : shown.size() == 3 ? 22.f : 17.f);
         walletAmount->Owner().SetActive(newAmount > 0);
     }
     // The free text stays visible whatever the wallet holds: the next hint costs nothing.
@@ -116,7 +129,7 @@ void HintController::OnWalletChanged(int32_t newAmount, bool) {
 void HintController::MakeNextPurchaseFree() {
     free_ = true;
     if (priceTag) {
-        priceTag->SetText(kFreeText);
+        priceTag->SetText(freeText_);
         priceTag->Owner().SetActive(true);
     }
 }

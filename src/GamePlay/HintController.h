@@ -79,6 +79,8 @@ private:
 
     CurrencyWallet* wallet_ = nullptr;
     ScopedConnection walletChanged_;
+    ScopedConnection freeTextChanged_;
+    std::string freeText_ = "Free";  // until the tables answer, and in tests without them
     ScopedConnection clicked_;
     ScopedConnection gridFinished_;
     bool free_ = false;

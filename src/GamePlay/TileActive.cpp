@@ -100,7 +100,8 @@ TileActive* TileActive::Create(GameObject& root, float cell) {
     tile->text->SetColor(kIdleLetter);
 
     GameObject* number = rt.CreateObject("HintNumber", &root);
-    number->SetLocalPosition({-cell * 0.3f, cell * 0.3f});
+    // Inside the hint mark's corner bracket: on the bracket itself white would hide white.
+    number->SetLocalPosition({-cell * 0.21f, cell * 0.21f});
     tile->hintIndicator = number->AddComponent<Text>("", cell * 0.22f);
     tile->hintIndicator->SetSize({cell * 0.35f, cell * 0.35f});
     tile->hintIndicator->SetRichText(false);
@@ -149,6 +150,7 @@ void TileActive::Setup(const Tile& t, const ColorGradient& color) {
         mark->SetLocalPosition({cell_ * 0.32f, cell_ * 0.32f});
         mark->AddComponent<Image>("board/start_mark")->SetSize({cell_ * 0.16f, cell_ * 0.16f});
         mark->SetSiblingIndex(2);
+        mark->SetActive(!tile.Locked);
     }
     if (tile.Hinted && !tile.Locked) ShowHint(false);
     if (tile.Locked) {
@@ -190,6 +192,8 @@ void TileActive::Deactivate(float) {
 void TileActive::Lock() {
     tile.Locked = true;
     HideHint();
+    // A found word needs no pointer to where it starts; the dot would also ride on the bubble.
+    if (GameObject* mark = Owner().FindChild("StartMark")) mark->SetActive(false);
     Runtime& rt = GetRuntime();
     outline->Owner().SetActive(true);
     tick->Owner().SetActive(true);

@@ -8,6 +8,7 @@
 #include "shell/PopupManager.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
+#include "shell/shop/ItemTexts.h"
 
 namespace plimsy {
 
@@ -36,8 +37,14 @@ void AlertPopup::Inject(const DiContainer& container) {
 void AlertPopup::Setup(const std::shared_ptr<PopupParameters>& parameters) {
     BasePopup::Setup(parameters);
     if (auto* alert = dynamic_cast<AlertParameters*>(parameters.get())) {
-        if (Text* t = title.Get()) t->SetText(alert->title);
-        if (Text* d = description.Get()) d->SetText(alert->description);
+        if (Text* t = title.Get()) {
+            t->SetText(alert->title);
+            if (!alert->titleKey.empty()) ItemTexts::ShowEntry(*t, alert->titleKey, {}, alert->table);
+        }
+        if (Text* d = description.Get()) {
+            d->SetText(alert->description);
+            if (!alert->descriptionKey.empty()) ItemTexts::ShowEntry(*d, alert->descriptionKey, {}, alert->table);
+        }
     }
     if (Button* b = button.Get()) clicked_ = b->OnClick.Connect([this] { OnClose(); });
 }

@@ -12,6 +12,7 @@
 #include "shell/ShellContext.h"
 #include "shell/SpriteNames.h"
 #include "shell/StartupServices.h"
+#include "shell/TextFitter.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 
@@ -32,6 +33,8 @@ Template GDPRPopup::MakeTemplate() {
                 Text* title = ui::Label(*panel, "Title", "Welcome to Plimsy!", 50, palette::Ink, {580, 80},
                                         {0, 225}, "GDPR_TITLE");
                 title->SetBold(true);
+                // One line in every language: a wrapped title ran into the text below it.
+                TextFitter::Attach(*title, 30);
                 Text* body = ui::Label(*panel, "Description",
                                        "Before you start, please accept our Terms of Use and Privacy Policy.",
                                        31, palette::InkMuted, {540, 300}, {0, 30}, "GDPR_DESCRIPTION");

@@ -17,6 +17,7 @@
 #include "shell/SoundNames.h"
 #include "shell/StartupServices.h"
 #include "shell/account/AccountScreens.h"
+#include "shell/invite/InviteScreens.h"
 #include "shell/shop/ShopScreens.h"
 #include "state/DeviceKeyNames.h"
 
@@ -83,6 +84,7 @@ Task MainView::DestroyPictureWhenFaded() {
 void MainView::Start() {
     // The way to the save-progress screen until the settings screen exists.
     AccountScreens::AddSaveProgressButton(Owner(), popupManager.Get());
+    InviteScreens::AddInviteButton(Owner(), popupManager.Get());
     if (LocalizeText* level = levelLabel.Get(); level && services_)
         level->SetArguments({std::to_string(services_->CoreLevelNumber())});
     StartCoroutine(AfterStart());

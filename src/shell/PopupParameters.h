@@ -18,6 +18,10 @@ struct AlertParameters : PopupParameters {
     std::string description;
     AlertParameters() = default;
     AlertParameters(std::string t, std::string d) : title(std::move(t)), description(std::move(d)) {}
+    // Entries that replace the texts above in the player's language once the tables answer.
+    std::string table;
+    std::string titleKey;
+    std::string descriptionKey;
 };
 
 // The event screen, opened after an event level: the tier just played.

@@ -158,9 +158,12 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
         container.Bind<BrillianceController>(brilliance);
         if (const Item* hint = items ? items->Find(ItemCatalogue::kHintItem) : nullptr) {
             auto notEnough = [popups, alertTrigger] {
-                if (popups && alertTrigger)
-                    popups->ShowPopup(alertTrigger, std::make_shared<AlertParameters>(
-                                                        "Not enough gems", "You need more gems for a hint."));
+                if (!popups || !alertTrigger) return;
+                auto alert = std::make_shared<AlertParameters>("Not enough gems", "You need more gems for a hint.");
+                alert->table = "UI";
+                alert->titleKey = "ALERT_NO_GEMS_TITLE";
+                alert->descriptionKey = "ALERT_NO_GEMS_HINT";
+                popups->ShowPopup(alertTrigger, alert);
             };
             for (auto [kind, x] : {std::pair{HintKind::ShowOneTile, -110.f}, std::pair{HintKind::NextLetter, 110.f}}) {
                 HintController* button = HintController::Create(content, kind, {x, -480}, hint, board.grid,

@@ -106,7 +106,8 @@ void Install(ShellContext& context, Runtime& runtime, const std::shared_ptr<IClo
         context.popups.Add(select);
     }
     if (!context.popups.Find(kTestIdentityTrigger))
-        context.popups.Add(MakeTrigger(kTestIdentityTrigger, TestIdentityPopup::kTemplateName, true, false));
+        // Hides the save-progress screen it is asked from, whose corner would show around it.
+        context.popups.Add(MakeTrigger(kTestIdentityTrigger, TestIdentityPopup::kTemplateName, true, true));
 
     auto client = std::dynamic_pointer_cast<CloudClient>(cloud);
     if (!client) {

@@ -31,12 +31,12 @@ Template MergeAccountPopup::MakeTemplate() {
                 popup->outAnim = PopupClips::Out();
 
                 GameObject* panel = ui::MakePanel(root, "Panel", {680, 900});
-                Text* title = ui::Label(*panel, "Title", "Choose your progress", 46, palette::Ink, {620, 70},
-                                        {0, 360}, "MERGE_TITLE");
+                Text* title = ui::Label(*panel, "Title", "Choose your progress", 46, palette::Ink, {620, 110},
+                                        {0, 365}, "MERGE_TITLE");
                 title->SetBold(true);
                 ui::Label(*panel, "Description",
                           "This account already has saved progress. Which progress do you want to keep?", 29,
-                          palette::InkMuted, {600, 130}, {0, 250}, "MERGE_DESCRIPTION");
+                          palette::InkMuted, {600, 110}, {0, 238}, "MERGE_DESCRIPTION");
                 popup->currentView = StateProgressView::Make(*panel, "CurrentState", {-158, 0}, "This device",
                                                              "MERGE_CURRENT_STATE");
                 popup->savedView = StateProgressView::Make(*panel, "SavedState", {158, 0}, "Saved account",
@@ -67,7 +67,11 @@ void MergeAccountPopup::Setup(const std::shared_ptr<PopupParameters>& parameters
 void MergeAccountPopup::Awake() {
     if (StateProgressView* v = currentView.Get()) current_ = v->OnSelected.Connect([this] { Select(Selected::Current); });
     if (StateProgressView* v = savedView.Get()) saved_ = v->OnSelected.Connect([this] { Select(Selected::Saved); });
-    if (Button* b = confirmButton.Get()) confirm_ = b->OnClick.Connect([this] { Confirm(); });
+    if (Button* b = confirmButton.Get()) {
+        confirm_ = b->OnClick.Connect([this] { Confirm(); });
+        // Looks as inert as it is until a progress is picked.
+        b->SetInteractable(false);
+    }
 }
 
 void MergeAccountPopup::Select(Selected selected) {
@@ -75,6 +79,7 @@ void MergeAccountPopup::Select(Selected selected) {
     using Look = StateProgressView::Look;
     if (StateProgressView* v = currentView.Get()) v->SetLook(selected == Selected::Current ? Look::Selected : Look::NotSelected);
     if (StateProgressView* v = savedView.Get()) v->SetLook(selected == Selected::Saved ? Look::Selected : Look::NotSelected);
+    if (Button* b = confirmButton.Get()) b->SetInteractable(selected != Selected::None);
 }
 
 void MergeAccountPopup::Confirm() {

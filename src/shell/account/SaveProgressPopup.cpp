@@ -58,14 +58,15 @@ Template SaveProgressPopup::MakeTemplate() {
                 popup->outAnim = PopupClips::Out();
 
                 GameObject* panel = ui::MakePanel(root, "Panel", {640, 860});
-                GameObject* mark = ui::Child(*panel, "Emblem", {0, 350});
-                ui::AddImage(*mark, "account/save_cloud", {150, 150});
-                Text* title = ui::Label(*panel, "Title", "Save your progress", 48, palette::Ink, {580, 70}, {0, 225},
+                GameObject* mark = ui::Child(*panel, "Emblem", {0, 355});
+                ui::AddImage(*mark, "account/save_cloud", {140, 140});
+                // Room for two lines: the title is one line in English only.
+                Text* title = ui::Label(*panel, "Title", "Save your progress", 48, palette::Ink, {580, 120}, {0, 220},
                                         "SAVE_PROGRESS_TITLE");
                 title->SetBold(true);
                 ui::Label(*panel, "Description",
                           "Connect an account to keep your progress safe and play on any device.", 30,
-                          palette::InkMuted, {540, 140}, {0, 115}, "SAVE_PROGRESS_DESCRIPTION");
+                          palette::InkMuted, {540, 120}, {0, 82}, "SAVE_PROGRESS_DESCRIPTION");
                 for (int i = 0; i < 3; ++i) {
                     const ProviderLook& look = kProviders[i];
                     const float y = -40.f - 140.f * static_cast<float>(i);

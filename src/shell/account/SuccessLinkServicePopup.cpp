@@ -18,15 +18,15 @@ Template SuccessLinkServicePopup::MakeTemplate() {
                 auto* popup = root.AddComponent<SuccessLinkServicePopup>();
                 popup->inAnim = PopupClips::In();
                 popup->outAnim = PopupClips::Out();
-                GameObject* panel = ui::MakePanel(root, "Panel", {600, 600});
-                GameObject* mark = ui::Child(*panel, "Check", {0, 185});
+                GameObject* panel = ui::MakePanel(root, "Panel", {600, 660});
+                GameObject* mark = ui::Child(*panel, "Check", {0, 220});
                 ui::AddImage(*mark, "account/check", {140, 140}, HexColor("#2E9E4F"));
-                Text* title = ui::Label(*panel, "Title", "Progress saved!", 48, palette::Ink, {540, 70}, {0, 60},
+                Text* title = ui::Label(*panel, "Title", "Progress saved!", 48, palette::Ink, {540, 120}, {0, 85},
                                         "LINK_SUCCESS_TITLE");
                 title->SetBold(true);
                 ui::Label(*panel, "Description", "Your progress is now saved with your account.", 31,
                           palette::InkMuted, {520, 120}, {0, -45}, "LINK_SUCCESS_DESCRIPTION");
-                GameObject* ok = ui::MakeButton(*panel, "OkButton", ui::ButtonStyle::Primary, {360, 116}, {0, -195},
+                GameObject* ok = ui::MakeButton(*panel, "OkButton", ui::ButtonStyle::Primary, {360, 116}, {0, -215},
                                                 "OK", "BUTTON_OK", 46);
                 popup->button = ok->GetComponent<Button>();
             }};

@@ -197,6 +197,10 @@ void ClaimInvitePopup::ShowReceived(int32_t amount) {
         m->CloseCurrentPopup();
         return;
     }
+    // The received-reward popup lets this one show through: the title would run into its
+    // heading and the spent button would still look pressable, so only the amount stays.
+    if (Text* t = title.Get()) t->Owner().SetActive(false);
+    if (Button* b = button.Get()) b->Owner().SetActive(false);
     Handle<ClaimInvitePopup> self(this);
     hidden_ = m->OnPopupHidden.Connect([self, m] {
         ClaimInvitePopup* popup = self.Get();

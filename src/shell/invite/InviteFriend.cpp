@@ -12,6 +12,7 @@
 #include "shell/LoadingSpinner.h"
 #include "shell/LocalizeText.h"
 #include "shell/PopupClips.h"
+#include "shell/PopupManager.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 #include "shell/invite/InviteLinks.h"
@@ -46,15 +47,15 @@ Template InviteFriend::MakeTemplate() {
                 popup->inAnim = PopupClips::In();
                 popup->outAnim = PopupClips::Out();
 
-                GameObject* panel = ui::MakePanel(root, "Panel", {620, 760});
-                GameObject* gift = ui::Child(*panel, "Gift", {0, 250});
+                GameObject* panel = ui::MakePanel(root, "Panel", {620, 820});
+                GameObject* gift = ui::Child(*panel, "Gift", {0, 280});
                 ui::AddImage(*gift, "complete/gift", {190, 190});
-                Text* title = ui::Label(*panel, "Title", "Invite a friend", 50, palette::Ink, {560, 80}, {0, 105},
+                Text* title = ui::Label(*panel, "Title", "Invite a friend", 50, palette::Ink, {560, 80}, {0, 135},
                                         "INVITE_FRIEND_TITLE");
                 title->SetBold(true);
                 ui::Label(*panel, "Description", "Every friend who starts playing through your link earns you",
-                          31, palette::InkMuted, {540, 110}, {0, 10}, "INVITE_FRIEND_DESCRIPTION");
-                GameObject* reward = ui::Child(*panel, "Reward", {0, -85});
+                          31, palette::InkMuted, {540, 110}, {0, 40}, "INVITE_FRIEND_DESCRIPTION");
+                GameObject* reward = ui::Child(*panel, "Reward", {0, -55});
                 GameObject* gem = ui::Child(*reward, "Gem", {-70, 0});
                 ui::AddImage(*gem, "board/gem", {70, 70});
                 Text* amount = ui::Label(*reward, "Amount", "500", 54, palette::Ink, {200, 80}, {40, 0});
@@ -62,20 +63,40 @@ Template InviteFriend::MakeTemplate() {
                 popup->amount = amount;
 
                 GameObject* invite = ui::MakeButton(*panel, "InviteButton", ui::ButtonStyle::Primary, {460, 124},
-                                                    {0, -250}, "Invite", "INVITE_FRIEND_BUTTON", 48);
+                                                    {0, -205}, "Invite", "INVITE_FRIEND_BUTTON", 48);
                 popup->inviteFriendButton = invite->GetComponent<Button>();
                 GameObject* spin = ui::Child(*invite, "Spinner", {175, 0});
                 ui::AddImage(*spin, "ui/progress_fill", {46, 46}, palette::Ink);
                 spin->AddComponent<LoadingSpinner>();
                 spin->SetActive(false);
                 popup->spinner = spin;
+
+                GameObject* note = ui::Child(*panel, "SharedNote", {0, -318});
+                ui::Label(*note, "Caption", "Your invitation link:", 25, palette::InkMuted, {560, 36}, {0, 16},
+                          "INVITE_FRIEND_LINK_SHARED");
+                Text* linkText = ui::Label(*note, "Link", "", 17, palette::Ink, {580, 34}, {0, -20});
+                linkText->SetRichText(false);
+                popup->linkText = linkText;
+                popup->sharedNote = note;
+                note->SetActive(false);
+
+                GameObject* close = ui::MakeIconButton(*panel, "CloseButton", "shop/close", 92, {260, 370});
+                popup->closeButton = close->GetComponent<Button>();
             }};
+}
+
+void InviteFriend::Inject(const DiContainer& container) {
+    if (!popupManager) popupManager = container.Resolve<PopupManager>();
 }
 
 void InviteFriend::Setup(const std::shared_ptr<PopupParameters>& parameters) {
     BasePopup::Setup(parameters);
     if (Text* a = amount.Get()) a->SetText(std::to_string(RemoteConfigs::GetInteger(RemoteConfigs::InviteFriendsReferrerAmount)));
     if (Button* b = inviteFriendButton.Get()) clicked_ = b->OnClick.Connect([this] { InviteFriendClicked(); });
+    if (Button* c = closeButton.Get())
+        closeClicked_ = c->OnClick.Connect([this] {
+            if (PopupManager* m = popupManager.Get()) m->ClosePopupInQueue(this);
+        });
 }
 
 void InviteFriend::InviteFriendClicked() {
@@ -119,6 +140,12 @@ void InviteFriend::Share() {
     EventManager::EventShare();
 #endif
     if (GameObject* s = spinner.Get()) s->SetActive(false);
+    // An address does not wrap; without its scheme it fits the panel.
+    if (Text* t = linkText.Get()) {
+        const size_t scheme = link.find("://");
+        t->SetText(scheme == std::string::npos ? link : link.substr(scheme + 3));
+    }
+    if (GameObject* n = sharedNote.Get()) n->SetActive(true);
 }
 
 }  // namespace plimsy

@@ -17,9 +17,10 @@
 namespace plimsy {
 
 class Button;
+class PopupManager;
 class Text;
 
-class InviteFriend : public BasePopup {
+class InviteFriend : public BasePopup, public Injectable {
 public:
     static constexpr std::string_view kTemplateName = "InviteFriendPopup";
     static constexpr std::string_view kTriggerName = "InviteFriendTrigger";
@@ -28,10 +29,17 @@ public:
     InviteFriend() { SetWantsUpdate(true); }
 
     Handle<Button> inviteFriendButton;
+    Handle<Button> closeButton;
+    Handle<PopupManager> popupManager;
     Handle<GameObject> spinner;
     Handle<Text> amount;
+    // Shown once the link went to the share sheet: on a desktop the sheet has no window of its
+    // own, so the player sees here what was shared.
+    Handle<GameObject> sharedNote;
+    Handle<Text> linkText;
     std::string link;
 
+    void Inject(const DiContainer& container) override;
     void Setup(const std::shared_ptr<PopupParameters>& parameters) override;
     void InviteFriendClicked();
     bool Sharing() const { return sharing_; }
@@ -51,6 +59,7 @@ private:
     void Share();
 
     ScopedConnection clicked_;
+    ScopedConnection closeClicked_;
     std::shared_ptr<ShareTexts> texts_;
     bool sharing_ = false;
     bool messageSet_ = false;

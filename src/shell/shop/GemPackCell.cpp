@@ -4,6 +4,7 @@
 #include "runtime/Image.h"
 #include "runtime/Runtime.h"
 #include "runtime/Text.h"
+#include "shell/TextFitter.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 #include "shell/shop/ItemTexts.h"
@@ -20,8 +21,11 @@ Template GemPackCell::MakeTemplate() {
                 GameObject* icon = ui::Child(root, "Item", {-kWidth / 2 + 90, 0});
                 icon->SetLocalScale(0.8f);
                 cell->itemTransform = icon;
-                Text* t = ui::Label(root, "Title", "", 40, palette::Ink, {280, 60}, {-70, 0});
+                // Starts right of the icon: centred, "1200 gems" ran into the larger gem piles.
+                Text* t = ui::Label(root, "Title", "", 40, palette::Ink, {260, 60}, {-38, 0});
                 t->SetBold(true);
+                t->SetAlignment(TextAlignment::Left);
+                TextFitter::Attach(*t, 24);
                 cell->title = t;
                 GameObject* buy = PurchaseButton::Create(root, "PurchaseButton", {kWidth / 2 - 130, 0});
                 cell->purchaseButton = buy->GetComponent<PurchaseButton>();

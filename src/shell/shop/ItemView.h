@@ -146,6 +146,8 @@ public:
 class BundleContentView : public Component {
 public:
     BundleContentView() { SetWantsUpdate(false); }
+    // The cell bundles open into; tooltips list contents with it too.
+    static Template MakeTemplate();
 
     Handle<GameObject> itemTransform;
     Handle<Text> amount;

@@ -12,6 +12,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/Text.h"
 #include "shell/SpriteNames.h"
+#include "shell/TextFitter.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 #include "shell/shop/ItemView.h"
@@ -135,8 +136,10 @@ Template BundleCell() {
                 cell->itemTransform = item;
                 GameObject* pill = ui::Child(root, "AmountBackground", {0, -70});
                 cell->amountBackground = ui::AddSliced(*pill, sprites::ButtonBlue, {190, 56}, 26);
-                Text* amount = ui::Label(root, "Amount", "", 32, palette::OnButton, {180, 50}, {0, -68});
+                Text* amount = ui::Label(root, "Amount", "", 32, palette::OnButton, {170, 50}, {0, -68});
                 amount->SetBold(true);
+                // "15 000 Gems" or "500 Edelsteine" must stay on the pill.
+                TextFitter::Attach(*amount, 20);
                 cell->amount = amount;
             }};
 }
@@ -193,6 +196,8 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+Template BundleContentView::MakeTemplate() { return BundleCell(); }
 
 Template ItemVisuals::For(const Item& item) {
     (void)registered;

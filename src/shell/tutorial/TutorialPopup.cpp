@@ -13,6 +13,7 @@
 #include "shell/LocalizeText.h"
 #include "shell/PopupClips.h"
 #include "shell/PopupManager.h"
+#include "shell/TextFitter.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 
@@ -34,6 +35,8 @@ Template TutorialPopup::MakeTemplate() {
                 popup->bubble = bubble;
                 Text* label = ui::Label(*bubble, "Text", "", 34, palette::Ink, {kBubbleSize.x - 60, kBubbleSize.y - 30});
                 label->SetBold(true);
+                // Longer languages need four lines of the hint's text; they get a smaller font.
+                TextFitter::Attach(*label, 24, true);
                 popup->text = label;
                 GameObject* hand = ui::Child(root, "TutorialHand");
                 ui::AddImage(*ui::Child(*hand, "Picture", kFingertipOffset), "board/hand", kHandSize);

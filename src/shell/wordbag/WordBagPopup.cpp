@@ -11,6 +11,7 @@
 #include "runtime/Text.h"
 #include "shell/PopupClips.h"
 #include "shell/PopupManager.h"
+#include "shell/TextFitter.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 
@@ -107,6 +108,8 @@ void WordBagPopup::Setup(const std::shared_ptr<PopupParameters>& parameters) {
         Text* t = ui::Label(*cell, "Word", rows_[i], 34, palette::TileInk, {kRow.x - 80, kRow.y}, {-22, 2});
         t->SetBold(true);
         t->SetRichText(false);
+        // Long bonus words (nine letters and more) would spill over the gem.
+        TextFitter::Attach(*t, 20);
         // What the word is worth, next to it.
         ui::AddImage(*ui::Child(*cell, "Gem", {kRow.x * 0.5f - 36, 2}), "board/gem", {34, 34});
     }
