@@ -23,6 +23,7 @@
 #include "shell/PopupClips.h"
 #include "shell/PopupManager.h"
 #include "shell/SpriteNames.h"
+#include "shell/TextFitter.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 #include "shell/complete/BoardAccess.h"
@@ -146,6 +147,8 @@ Template LevelCompletePopup::MakeTemplate() {
             Text* title = ui::Label(*logo, "Title", "Level complete!", 46, palette::OnButton, {470, 64},
                                     {0, 8}, "LEVEL_COMPLETE_TITLE");
             title->SetBold(true);
+            // The ribbon holds one line; the Italian and Scandinavian titles come near its ends.
+            TextFitter::Attach(*title, 30);
             popup->logo = logo;
 
             GameObject* pack = ui::Child(root, "PackIndicator", {0, 110});

@@ -37,7 +37,8 @@ void MainView::Inject(const DiContainer& container) {
 
 void MainView::Awake() {
     if (Button* b = playButton.Get()) play_ = b->OnClick.Connect([this] { PlayClicked(); });
-    ShopScreens::AddWalletIndicator(Owner(), {-215, 610});
+    // Low enough that the sale badge on its corner stays whole below the screen's top edge.
+    ShopScreens::AddWalletIndicator(Owner(), {-215, 596});
     ReadHandOff();
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/CanvasGroup.h"
 #include "runtime/HitShape.h"
 #include "runtime/Image.h"
+#include "runtime/RectClip.h"
 #include "runtime/Runtime.h"
 #include "runtime/Scene.h"
 #include "runtime/SceneManager.h"
@@ -132,6 +133,9 @@ SceneScaffold ShellScenes::BuildScaffold(Scene& scene, ShellContext& context, st
 
     GameObject* clouds = scene.CreateObject("Clouds");
     clouds->SetSortingOrder(-90);
+    // Drifting clouds start and end off the view; in a window wider than the design they would
+    // otherwise cross the bars beside it.
+    clouds->AddComponent<RectClip>()->SetRect(ViewSize(scene.GetRuntime()));
     for (size_t i = 0; i < stillClouds.size(); ++i)
         AddCloud(*clouds, "Cloud" + std::to_string(i + 1), stillClouds[i].position, stillClouds[i].width, false);
     AddCloud(*clouds, "DriftingCloud1", {0, 0}, 260, true);
@@ -200,7 +204,7 @@ void ShellScenes::BuildSplash(Scene& scene, ShellContext& context) {
 
 void ShellScenes::BuildMain(Scene& scene, ShellContext& context) {
     SceneScaffold s = BuildScaffold(scene, context, SceneUtils::MainScene,
-                                    {{{-270, 600}, 250}, {{290, 250}, 170}, {{-300, -60}, 150}});
+                                    {{{-330, 500}, 250}, {{290, 250}, 170}, {{-300, -60}, 150}});
     Runtime& rt = scene.GetRuntime();
     GameObject* root = scene.CreateObject("MainView");
     auto* animation = root->AddComponent<Animation>();

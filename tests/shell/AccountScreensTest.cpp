@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ShellTestUtil.h"
+#include "runtime/Button.h"
 #include "runtime/Text.h"
 #include "shell/LocalizeText.h"
 #include "services/identity/AppleSignInManager.h"
@@ -88,13 +89,15 @@ TEST(MergeAccountScreen, AKeptQuickSignInMergeIsOfferedAndThePickedRecordIsKept)
     EXPECT_EQ(popup->savedView->level->Owner().GetComponent<Text>()->GetText(), "Level 12");
     EXPECT_EQ(popup->currentView->level->Owner().GetComponent<Text>()->GetText(), "Level 3");
 
-    // Nothing picked: confirming does nothing.
+    // Nothing picked: confirming does nothing, and the button looks it.
+    EXPECT_FALSE(popup->confirmButton->Interactable());
     Tap(app, "ConfirmButton");
     app.Advance(0.5);
     EXPECT_EQ(game.TopPopupName(), "MergeAccountPopup");
 
     Tap(app, "SavedState");
     app.Advance(0.2);
+    EXPECT_TRUE(popup->confirmButton->Interactable());
     EXPECT_EQ(popup->CurrentSelection(), MergeAccountPopup::Selected::Saved);
     EXPECT_EQ(popup->savedView->CurrentLook(), StateProgressView::Look::Selected);
     EXPECT_EQ(popup->currentView->CurrentLook(), StateProgressView::Look::NotSelected);

@@ -93,6 +93,7 @@ TEST_F(InviteScreens, InviteSharesThePlayersLinkWithTheInvitationTexts) {
     cloud->account = CloudAccount{"inviter-42", "", 0, true};
     InviteFriend* popup = OpenInvite();
     EXPECT_EQ(popup->amount->GetText(), "500");
+    EXPECT_FALSE(popup->sharedNote->ActiveSelf());
     popup->InviteFriendClicked();
     EXPECT_TRUE(popup->spinner->ActiveSelf());
     ASSERT_TRUE(RunUntil([&] { return share->Count() > 0; }, 10));
@@ -103,6 +104,9 @@ TEST_F(InviteScreens, InviteSharesThePlayersLinkWithTheInvitationTexts) {
     EXPECT_EQ(sent.title, "Let's play Plimsy !");
     EXPECT_EQ(sent.subject, "I wants you to play Plimsy  with me!");
     EXPECT_FALSE(popup->spinner->ActiveSelf());
+    // The desktop share sheet has no window: the popup shows what went out.
+    EXPECT_TRUE(popup->sharedNote->ActiveSelf());
+    EXPECT_EQ(popup->linkText->GetText(), "www.plimsy.example/?invitedby=inviter-42");
 }
 
 TEST_F(InviteScreens, WithoutAnAccountNoLinkIsMadeAndTheSpinnerKeepsTurning) {

@@ -15,7 +15,7 @@ namespace {
 // What a refused or unanswered request tells the log: the status and the backend's error code
 // and message (never a header or a body that could carry a token).
 std::string Describe(const TransportReply& reply) {
-    if (reply.status == 0) return reply.error.empty() ? "no answer from the cloud service" : reply.error;
+    if (reply.status == 0) return reply.error.empty() ? std::string(kNoAnswerError) : reply.error;
     std::string text = "status " + std::to_string(reply.status);
     const auto json = nlohmann::json::parse(reply.body, nullptr, false);
     if (json.is_object()) {

@@ -29,6 +29,11 @@ std::optional<StoredSession> CloudSessionFile::Read() const {
         session.account.displayName = json.value("displayName", std::string());
         session.account.creationTimestampMs = json.value("createdAt", int64_t{0});
         session.account.anonymous = json.value("anonymous", true);
+        // Kept so a restart shows the linked identities before the backend is asked again
+        // (or while it cannot be reached); files written before carry none.
+        if (const auto providers = json.find("providers"); providers != json.end() && providers->is_array())
+            for (const auto& provider : *providers)
+                if (provider.is_string()) session.account.providers.push_back(provider.get<std::string>());
         if (session.refreshToken.empty() || session.account.userId.empty()) return std::nullopt;
         return session;
     } catch (const nlohmann::json::exception&) {
@@ -42,6 +47,7 @@ std::string CloudSessionFile::Write(const StoredSession& session) const {
                                  {"displayName", session.account.displayName},
                                  {"createdAt", session.account.creationTimestampMs},
                                  {"anonymous", session.account.anonymous},
+                                 {"providers", session.account.providers},
                                  {"refreshToken", session.refreshToken}};
     const std::string text = json.dump() + "\n";
     const std::string temp = path_ + ".tmp";

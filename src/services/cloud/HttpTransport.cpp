@@ -50,7 +50,7 @@ TransportReply HttpTransport::Send(const std::string& method, const std::string&
     if (method != "GET" && method != "PUT" && method != "POST" && method != "DELETE")
         return TransportReply{0, {}, "unsupported method " + method};
     auto result = send();
-    if (!result) return TransportReply{0, {}, "no answer from the cloud service: " + httplib::to_string(result.error())};
+    if (!result) return TransportReply{0, {}, std::string(kNoAnswerError) + ": " + httplib::to_string(result.error())};
     return TransportReply{result->status, result->body, {}};
 }
 

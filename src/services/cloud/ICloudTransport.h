@@ -6,6 +6,10 @@
 
 namespace plimsy {
 
+// The start of TransportReply::error when no answer came, so callers can tell "offline" from a
+// refusal without parsing transport details.
+inline constexpr const char* kNoAnswerError = "no answer from the cloud service";
+
 struct TransportReply {
     // The HTTP status; 0 when no answer came (no connection, timeout).
     int status = 0;

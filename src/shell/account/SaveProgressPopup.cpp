@@ -9,6 +9,7 @@
 #include "runtime/CanvasGroup.h"
 #include "runtime/Runtime.h"
 #include "runtime/Text.h"
+#include "services/cloud/ICloudTransport.h"
 #include "services/identity/AppleSignInManager.h"
 #include "services/identity/FacebookManager.h"
 #include "services/identity/GoogleSignInManager.h"
@@ -69,7 +70,7 @@ Template SaveProgressPopup::MakeTemplate() {
                           palette::InkMuted, {540, 120}, {0, 82}, "SAVE_PROGRESS_DESCRIPTION");
                 for (int i = 0; i < 3; ++i) {
                     const ProviderLook& look = kProviders[i];
-                    const float y = -40.f - 140.f * static_cast<float>(i);
+                    const float y = -55.f - 140.f * static_cast<float>(i);
                     GameObject* link = ui::MakeButton(*panel, std::string(look.name) + "LinkButton",
                                                       ui::ButtonStyle::Primary, {480, 112}, {0, y}, look.linkText,
                                                       look.linkKey, 38);
@@ -146,8 +147,8 @@ void SaveProgressPopup::Link(Provider provider) {
             m->ShowPopup(AccountScreens::Trigger(AccountScreens::kSelectAccountTrigger),
                          std::make_shared<SelectAccountParameters>(result));
         } else if (result.ErrorCode != LinkAccount::kCancelled) {
-            m->ShowPopup(AccountScreens::Trigger("AlertTrigger"),
-                         std::make_shared<AlertParameters>("Oops!", result.ErrorDescription));
+            Log::Info("Error description " + result.ErrorDescription);
+            m->ShowPopup(AccountScreens::Trigger("AlertTrigger"), ErrorAlert(result));
         }
     };
     switch (provider) {
@@ -162,6 +163,17 @@ void SaveProgressPopup::Unlink(Provider provider) {
     UserMethods::Instance().UnlinkAccount(kProviders[provider].id, [self](bool ok) {
         if (SaveProgressPopup* popup = self.Get(); popup && ok) popup->RefreshButtons();
     });
+}
+
+std::shared_ptr<AlertParameters> SaveProgressPopup::ErrorAlert(const LinkAccount& result) {
+    const bool offline = result.ErrorDescription.find(kNoAnswerError) != std::string::npos;
+    auto alert = std::make_shared<AlertParameters>(
+        "Oops!", offline ? "We could not reach the server. Check your connection and try again."
+                         : "Your account could not be connected. Please try again later.");
+    alert->table = "UI";
+    alert->titleKey = "ALERT_OOPS_TITLE";
+    alert->descriptionKey = offline ? "LINK_ERROR_OFFLINE" : "LINK_ERROR_FAILED";
+    return alert;
 }
 
 void SaveProgressPopup::HandleLinkCallback(const LinkAccount& result) {
@@ -179,8 +191,7 @@ void SaveProgressPopup::HandleLinkCallback(const LinkAccount& result) {
             if (result.ErrorCode == LinkAccount::kCancelled) return;
             Log::Info("Error description " + result.ErrorDescription);
             if (m)
-                m->ShowPopupAndCloseCurrent(AccountScreens::Trigger("AlertTrigger"),
-                                            std::make_shared<AlertParameters>("Oops!", result.ErrorDescription));
+                m->ShowPopupAndCloseCurrent(AccountScreens::Trigger("AlertTrigger"), ErrorAlert(result));
             return;
     }
 }

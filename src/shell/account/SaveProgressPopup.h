@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "platform/Signal.h"
@@ -12,6 +13,7 @@
 #include "runtime/Object.h"
 #include "shell/BasePopup.h"
 #include "shell/DiContainer.h"
+#include "shell/PopupParameters.h"
 #include "state/LinkAccount.h"
 
 namespace plimsy {
@@ -35,6 +37,9 @@ public:
 
     void Inject(const DiContainer& container) override;
     void HandleLinkCallback(const LinkAccount& result);
+    // The "Oops!" alert for a failed link, in the player's language: the service's own message is
+    // technical English, so it goes to the log and the player reads whether they were offline.
+    static std::shared_ptr<AlertParameters> ErrorAlert(const LinkAccount& result);
     // Shows link or unlink buttons for the account's linked providers.
     void RefreshButtons();
 

@@ -1,0 +1,101 @@
+// The ways into the account and invitation screens from the main view, and what the player
+// reads when linking an identity fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ShellTestUtil.h"
+#include "runtime/Button.h"
+#include "services/cloud/ICloudTransport.h"
+#include "services/identity/AppleSignInManager.h"
+#include "services/identity/FacebookManager.h"
+#include "shell/GameApp.h"
+#include "shell/account/SaveProgressPopup.h"
+#include "shell/invite/InviteFriend.h"
+#include "state/ServiceManager.h"
+#include "state/UserMethods.h"
+#ifdef PLIMSY_MODES_LINKED
+#include "modes/GameMethods.h"
+#endif
+
+namespace plimsy::testing {
+namespace {
+
+bool RunFor(HeadlessApp& app, const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        if (done()) return true;
+        app.Frame();
+    }
+    return done();
+}
+
+void Tap(HeadlessApp& app, const GameObject* o) {
+    ASSERT_NE(o, nullptr);
+    const Vec2 w = o->WorldPosition();
+    app.Tap(w.x + 375, 667 - w.y);
+}
+
+TEST(MainViewEntries, TheGiftButtonOpensTheInvitePopupAndItsCloseButtonClosesIt) {
+    const auto dir = std::filesystem::path(PLIMSY_BIN_DIR) / "shell-test-user" / "MainViewEntries";
+    std::filesystem::remove_all(dir);
+    ResetProcessWide();
+    ServiceManager::ResetForTests();
+    UserMethods::ResetForTests();
+    FacebookManager::ResetForTests();
+    AppleSignInManager::ResetForTests();
+#ifdef PLIMSY_MODES_LINKED
+    GameMethods::ResetForTests();
+#endif
+    HeadlessApp app;
+    GameOptions options;
+    options.userDir = dir.string();
+    GameApp game(app.Rt(), options);
+    game.Start();
+    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    app.Advance(0.5);
+    Tap(app, app.Rt().Find("AcceptButton"));
+    ASSERT_TRUE(RunFor(app, [&] { return game.ActiveSceneName() == "MainScene" && game.TopPopupName().empty(); }, 10));
+    app.Advance(1);
+
+    Tap(app, app.Rt().Find("InviteFriendButton"));
+    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "InviteFriendPopup"; }, 5));
+    auto* popup = app.Rt().FindObjectOfType<InviteFriend>();
+    ASSERT_TRUE(popup && popup->closeButton);
+    app.Advance(1);
+    Tap(app, &popup->closeButton->Owner());
+    EXPECT_TRUE(RunFor(app, [&] { return game.TopPopupName().empty(); }, 5));
+
+    // The cloud button beside it still leads to the save-progress screen.
+    app.Advance(0.5);
+    Tap(app, app.Rt().Find("SaveProgressButton"));
+    EXPECT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "SaveProgressPopup"; }, 5));
+}
+
+TEST(SaveProgressErrors, TheAlertSaysInThePlayersLanguageWhetherTheServerWasUnreachable) {
+    struct Case {
+        const char* name;
+        std::string description;
+        const char* descriptionKey;
+    };
+    const std::vector<Case> cases = {
+        {"no connection", std::string(kNoAnswerError) + ": Connection", "LINK_ERROR_OFFLINE"},
+        {"no answer, bare", kNoAnswerError, "LINK_ERROR_OFFLINE"},
+        {"refused by the service", "status 429 rate-limited: too many requests", "LINK_ERROR_FAILED"},
+        {"no message at all", "", "LINK_ERROR_FAILED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto alert = SaveProgressPopup::ErrorAlert(LinkAccount::Error(LinkAccount::kFailed, c.description));
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, "Oops!");
+        EXPECT_EQ(alert->titleKey, "ALERT_OOPS_TITLE");
+        EXPECT_EQ(alert->descriptionKey, c.descriptionKey);
+        EXPECT_EQ(alert->table, "UI");
+        // Never the transport's wording on screen.
+        EXPECT_EQ(alert->description.find("status"), std::string::npos);
+        EXPECT_EQ(alert->description.find(kNoAnswerError), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace plimsy::testing
