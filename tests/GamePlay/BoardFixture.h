@@ -84,6 +84,8 @@ protected:
         if (!mode) mode = std::shared_ptr<GameMode>(MakeMode({BoardLevel()}, {{MakeTemplate(4, 4), MakeTemplate(4, 4)}}));
         setup.gameModes = {mode};
         setup.loadNextScene = false;
+        // A board of an earlier app in the same test went with that app.
+        board = {};
         app = std::make_unique<HeadlessApp>();
         app->Rt().Scenes().RegisterScene("BoardScene", [this, setup](Scene& s) {
             board = BuildGameBoard(*s.CreateObject("Board"), setup);
