@@ -168,13 +168,14 @@ TEST_F(ShopScreensTest, BundleWaitsForATapAndASecondTapStartsNothingMore) {
 
     popup->OnBackgroundClick();
     popup->OnBackgroundClick();
+    // The view goes with the popup once it closes.
+    EXPECT_TRUE(view->alreadyClicked);
     int most = 0;
     ASSERT_TRUE(RunUntil([&] {
         most = std::max(most, FlyingIcons());
         return Top() != "ClaimPopup";
     }, 6));
     EXPECT_EQ(most, 10);  // one flight of 25 gems, not two
-    EXPECT_TRUE(view->alreadyClicked);
 }
 
 TEST_F(ShopScreensTest, WalletIndicatorShowsItsOwnNumberAndCountsToTheWallet) {
