@@ -53,8 +53,10 @@ GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args,
     app.add_option("--open-link", o.openLink, "Open the game through an invitation link (URL)")
         ->type_name("URL")
         ->check(CLI::Validator(CheckWebUrl, "URL"));
+    // The environment is the standing setting (a kiosk or a test rig); the flag wins for one run.
     app.add_option("--cloud", o.cloudUrl, "Use the cloud backend at this address")
         ->type_name("URL")
+        ->envname("PLIMSY_CLOUD_URL")
         ->check(CLI::Validator(CheckWebUrl, "URL"));
     headless->excludes(full);
     // Two drivers would fight over the same finger.

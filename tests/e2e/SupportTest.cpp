@@ -56,6 +56,20 @@ TEST(GameCommandLine, GoodArgumentsFillTheOptions) {
     EXPECT_EQ(*r.options.openLink, "https://x.test/i?invitedby=7");
 }
 
+TEST(GameCommandLine, TheCloudAddressComesFromTheEnvironmentUnlessTheFlagGivesOne) {
+    setenv("PLIMSY_CLOUD_URL", "https://cloud.example:8443", 1);
+    EXPECT_EQ(Parse({}).options.cloudUrl.value_or(""), "https://cloud.example:8443");
+    EXPECT_EQ(Parse({"--cloud", "http://127.0.0.1:9"}).options.cloudUrl.value_or(""), "http://127.0.0.1:9");
+    // A bad standing setting is refused like a bad flag, not silently ignored.
+    setenv("PLIMSY_CLOUD_URL", "ftp://x", 1);
+    std::string said;
+    const auto bad = Parse({}, &said);
+    ASSERT_TRUE(bad.exitNow);
+    EXPECT_EQ(*bad.exitNow, 2);
+    unsetenv("PLIMSY_CLOUD_URL");
+    EXPECT_FALSE(Parse({}).options.cloudUrl.has_value());
+}
+
 TEST(GameCommandLine, AnswersHelpVersionAndBadArguments) {
     struct Case {
         std::vector<std::string> args;
