@@ -14,7 +14,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Text.h"
-#include "shell/analytics/EventManager.h"
+#include "analytics/EventManager.h"
 
 namespace plimsy {
 

@@ -16,7 +16,7 @@
 #include "runtime/Image.h"
 #include "runtime/Runtime.h"
 #include "runtime/Text.h"
-#include "shell/analytics/EventManager.h"
+#include "analytics/EventManager.h"
 #include "state/RemoteConfigs.h"
 
 namespace plimsy {

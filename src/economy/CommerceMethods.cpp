@@ -8,7 +8,7 @@
 #include "platform/CrashReporter.h"
 #include "platform/DateTime.h"
 #include "platform/Log.h"
-#include "shell/analytics/EventManager.h"
+#include "analytics/EventManager.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserState.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "EconomyTypes.h"
-#include "shell/analytics/AnalyticsItem.h"
+#include "analytics/AnalyticsItem.h"
 
 namespace plimsy {
 

@@ -4,7 +4,7 @@
 
 #include "modes/GameMethods.h"
 #include "platform/Log.h"
-#include "shell/analytics/EventManager.h"
+#include "analytics/EventManager.h"
 #include "state/RemoteConfigs.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"

@@ -1,6 +1,6 @@
 // The four outside reporting services: the analytics service, the game analytics service, the
 // attribution service and the social sign-in provider's app-event log. Game code reports only
-// through EventManager (shell/analytics); backends (the local JSON-lines logs, a test double)
+// through EventManager (src/analytics); backends (the local JSON-lines logs, a test double)
 // implement these interfaces and are installed at start. A service that is not installed
 // receives nothing: its records are dropped, never queued.
 #pragma once

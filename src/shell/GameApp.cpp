@@ -13,13 +13,10 @@
 #include "runtime/Application.h"
 #include "runtime/Runtime.h"
 #include "runtime/SceneManager.h"
-#include "services/local/FileKeyValueStore.h"
 #include "services/local/JsonLinesAnalytics.h"
 #include "services/local/JsonLinesCrashReporter.h"
 #include "state/UserMethods.h"
-#ifdef PLIMSY_SERVICES_CLOUD_LINKED
 #include "services/cloud/CloudClient.h"
-#endif
 #include "state/ServiceManager.h"
 #include "services/local/UserFolders.h"
 #include "shell/AlertPopup.h"
@@ -149,11 +146,6 @@ void GameApp::Start() {
     const std::string userDir = UserFolders::DataDir();
     if (auto error = UserFolders::EnsureExists(userDir)) Log::Error("User folder: " + *error);
     runtime_.App().SetDataPaths(userDir, UserFolders::CacheDir());
-#ifndef PLIMSY_MODES_LINKED
-    // The game modes install the device backends; without them the settings file is ours.
-    ServiceManager::RegisterBackendInstaller(
-        [](const std::string& dir) { DeviceKeys::Install(std::make_shared<FileKeyValueStore>(dir)); });
-#endif
 
     const std::string dataDir = ShellData::DataDir();
     LocalizationSettings language;
@@ -198,7 +190,6 @@ void GameApp::Start() {
     // Reports and non-fatal faults go to JSON-lines files in the player's folder.
     JsonLinesAnalytics::Install(userDir);
     JsonLinesCrashReporter::Install(userDir);
-#ifdef PLIMSY_SERVICES_CLOUD_LINKED
     // The account and cloud copy: the in-process backend by default, a server with --cloud URL.
     try {
         s.cloud = CloudClient::Create({userDir, options_.cloudUrl.value_or("")}, runtime_.MainThread());
@@ -207,7 +198,6 @@ void GameApp::Start() {
         // The game stays fully playable from the device copy without a cloud.
         Log::Error(std::string("Cloud services unavailable: ") + e.what());
     }
-#endif
 
     CloudServiceWiring::Install(runtime_, s.cloud, userDir, options_.openLink, options_.cloudUrl.has_value());
     AccountScreens::Install(ctx, runtime_, s.cloud);

@@ -3,16 +3,12 @@
 #include "state/LanguageMethods.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
-#ifdef PLIMSY_MODES_LINKED
 #include "modes/GameMethods.h"
-#endif
-#ifdef PLIMSY_ECONOMY_LINKED
 #include "economy/CommerceMethods.h"
 #include "economy/ItemCatalogue.h"
 #include "economy/UserMethodsCommerceUser.h"
 #include "platform/Log.h"
 #include "shell/ShellData.h"
-#endif
 
 namespace plimsy {
 
@@ -23,11 +19,8 @@ void GameStartupServices::Init(const std::string& userDir) {
     // The localisation start-up belongs to the shell; ServiceManager runs it in its place.
     ServiceManager::RegisterManager(StartupManager::LanguageMethods,
                                     {[] { LanguageMethods::Init(); }, [] { return LanguageMethods::Instantiated(); }});
-#ifdef PLIMSY_MODES_LINKED
     // Linking GameMethods brings its start-up registration (and the device backends) along.
     (void)GameMethods::Instance();
-#endif
-#ifdef PLIMSY_ECONOMY_LINKED
     // Balances change only through CommerceMethods, so it starts with the record it mirrors.
     ServiceManager::RegisterManager(
         StartupManager::CommerceMethods,
@@ -47,7 +40,6 @@ void GameStartupServices::Init(const std::string& userDir) {
              commerce.Init();
          },
          [] { return CommerceMethods::Instance().Instantiated(); }});
-#endif
     ServiceManager::Instance().Init(userDir);
 }
 

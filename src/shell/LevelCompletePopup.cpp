@@ -5,6 +5,10 @@
 #include <random>
 #include <string>
 
+#include "GamePlay/GameController.h"
+#include "GamePlay/GameGrid.h"
+#include "GamePlay/TileActive.h"
+#include "economy/CommerceMethods.h"
 #include "platform/DateTime.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -26,7 +30,6 @@
 #include "shell/TextFitter.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
-#include "shell/complete/BoardAccess.h"
 #include "shell/complete/BrillianceController.h"
 #include "shell/complete/BrillianceIndicator.h"
 #include "shell/complete/ClaimPopupOpener.h"
@@ -35,12 +38,6 @@
 #include "shell/counter/PackCounterDisplay.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
-#ifdef PLIMSY_ECONOMY_LINKED
-#include "economy/CommerceMethods.h"
-#endif
-#ifdef PLIMSY_GAMEPLAY_LINKED
-#include "GamePlay/TileActive.h"
-#endif
 
 namespace plimsy {
 
@@ -222,13 +219,13 @@ void LevelCompletePopup::Awake() {
 void LevelCompletePopup::Inject(const DiContainer& container) {
     if (!popupManager) popupManager = container.Resolve<PopupManager>();
     if (!brillianceController) brillianceController = container.Resolve<BrillianceController>();
-    if (!gameController) gameController = complete::ResolveController(container);
-    if (!gameGrid) gameGrid = complete::ResolveGrid(container);
+    if (!gameController) gameController = container.Resolve<GameController>();
+    if (!gameGrid) gameGrid = container.Resolve<GameGrid>();
 }
 
 GameModeType LevelCompletePopup::Mode() const {
     GameController* c = gameController.Get();
-    return complete::HasMode(c) ? complete::ModeOf(c) : parameters_.gameMode;
+    return c && c->GetGameMode() ? c->GetGameModeType() : parameters_.gameMode;
 }
 
 bool LevelCompletePopup::GoalCompleted() const {
@@ -293,14 +290,13 @@ void LevelCompletePopup::Start() {
 }
 
 Task LevelCompletePopup::Choreography() {
-    std::vector<TileActive*> tiles = complete::BoardTiles(gameGrid.Get());
-    GameObject* board = complete::BoardObject(gameGrid.Get());
+    GameGrid* grid = gameGrid.Get();
+    std::vector<TileActive*> tiles = grid ? grid->ActiveTiles() : std::vector<TileActive*>{};
+    GameObject* board = grid ? &grid->Owner() : nullptr;
     tileCount_ = static_cast<int>(tiles.size());
 
     stage_ = Stage::TilesLeave;
-#ifdef PLIMSY_GAMEPLAY_LINKED
     for (TileActive* tile : tiles) tile->AnimateOut();
-#endif
     if (board) {
         const Vec2 at = board->LocalPosition();
         Tween::Scale(*board, 1.05f, s_).SetEase(Ease::InOutCubic);
@@ -309,7 +305,6 @@ Task LevelCompletePopup::Choreography() {
     co_await WaitForSeconds{0.3 * s_};
 
     stage_ = Stage::BubblesFlying;
-#ifdef PLIMSY_GAMEPLAY_LINKED
     for (TileActive* tile : tiles) {
         tile->AnimateToBubble();
         // A bubble is round and carries none of the found-word marks.
@@ -317,7 +312,6 @@ Task LevelCompletePopup::Choreography() {
         for (Image* mark : {tile->tick, tile->outline, tile->hintSprite, tile->partices})
             if (mark) mark->Owner().SetActive(false);
     }
-#endif
     BrillianceIndicator* total = totalBrillianceIndicator.Get();
     if (total) Tween::MoveLocalY(total->Owner(), 450, 0.5f).SetEase(Ease::InOutSine);
     FlyBubbles(tiles);
@@ -369,7 +363,6 @@ Task LevelCompletePopup::Choreography() {
 }
 
 void LevelCompletePopup::FlyBubbles(const std::vector<TileActive*>& tiles) {
-#ifdef PLIMSY_GAMEPLAY_LINKED
     std::vector<Handle<GameObject>> order;
     for (TileActive* t : tiles) order.emplace_back(&t->Owner());
     // A generator of its own: the shared source's sequence must not depend on the board size.
@@ -444,9 +437,6 @@ void LevelCompletePopup::FlyBubbles(const std::vector<TileActive*>& tiles) {
                 });
         }).SetLink(Owner());
     }
-#else
-    (void)tiles;
-#endif
 }
 
 void LevelCompletePopup::BubbleHitTarget() {
@@ -553,7 +543,6 @@ void LevelCompletePopup::ClaimReward() {
     stage_ = Stage::Claiming;
     if (GameObject* b = claimBlocker.Get()) b->SetActive(false);
 
-#ifdef PLIMSY_ECONOMY_LINKED
     if (item) {
         CommerceMethods& shop = commerce ? *commerce : CommerceMethods::Instance();
         // A failed grant is not retried; the popup still ends when the claim popup closes.
@@ -566,7 +555,6 @@ void LevelCompletePopup::ClaimReward() {
     } else {
         Log::Error("The level reward's item is missing; nothing granted");
     }
-#endif
 
     ChainNext(packReward);
     parameters_.packCompleted = false;

@@ -1,22 +1,16 @@
 #include "shell/ShellAnalytics.h"
 
 #include "platform/Analytics.h"
-#ifdef PLIMSY_ANALYTICS_LINKED
-#include "shell/analytics/EventManager.h"
-#endif
+#include "analytics/EventManager.h"
 
 namespace plimsy {
 
 void ShellAnalytics::EventShowMainViewTutorial() {
-#ifdef PLIMSY_ANALYTICS_LINKED
     EventManager::EventShowMainViewTutorial();
-#endif
 }
 
 void ShellAnalytics::EventClickedPlay() {
-#ifdef PLIMSY_ANALYTICS_LINKED
     EventManager::EventClickedPlay();
-#endif
 }
 
 void ShellAnalytics::SetUserProperty(std::string_view name, std::string_view value) {

@@ -1,6 +1,5 @@
 #include "shell/ShellGameBoard.h"
 
-#ifdef PLIMSY_GAMEPLAY_LINKED
 #include <memory>
 #include <vector>
 
@@ -32,11 +31,9 @@
 #include "shell/complete/ClaimPopupOpener.h"
 #include "shell/ads/AdServices.h"
 #include "shell/shop/ShopScreens.h"
-#endif
 
 namespace plimsy {
 
-#ifdef PLIMSY_GAMEPLAY_LINKED
 namespace {
 
 // The mode titles follow the selected locale; one live subscription per mode.
@@ -73,10 +70,8 @@ std::shared_ptr<const ItemCatalogue> LoadItems(const std::string& dataDir) {
 }
 
 }  // namespace
-#endif
 
 ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
-#ifdef PLIMSY_GAMEPLAY_LINKED
     auto modes = LoadModes(context.dataDir);
     if (modes.empty()) return {};
     // Kept for the process: the popup's reward item points into the newest catalogue.
@@ -185,10 +180,6 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
             };
         }
     };
-#else
-    (void)context;
-    return {};
-#endif
 }
 
 }  // namespace plimsy

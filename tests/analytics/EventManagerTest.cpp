@@ -10,7 +10,7 @@
 #include "platform/DateTime.h"
 #include "services/local/JsonLinesAnalytics.h"
 #include "services/local/JsonLinesCrashReporter.h"
-#include "shell/analytics/EventManager.h"
+#include "analytics/EventManager.h"
 
 namespace plimsy {
 namespace {

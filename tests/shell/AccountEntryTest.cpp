@@ -14,9 +14,7 @@
 #include "shell/invite/InviteFriend.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
-#ifdef PLIMSY_MODES_LINKED
 #include "modes/GameMethods.h"
-#endif
 
 namespace plimsy::testing {
 namespace {
@@ -43,9 +41,7 @@ TEST(MainViewEntries, TheGiftButtonOpensTheInvitePopupAndItsCloseButtonClosesIt)
     UserMethods::ResetForTests();
     FacebookManager::ResetForTests();
     AppleSignInManager::ResetForTests();
-#ifdef PLIMSY_MODES_LINKED
     GameMethods::ResetForTests();
-#endif
     HeadlessApp app;
     GameOptions options;
     options.userDir = dir.string();

@@ -16,9 +16,7 @@
 #include "shell/account/StateProgressView.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
-#ifdef PLIMSY_MODES_LINKED
 #include "modes/GameMethods.h"
-#endif
 
 namespace plimsy::testing {
 namespace {
@@ -56,9 +54,7 @@ TEST(MergeAccountScreen, AKeptQuickSignInMergeIsOfferedAndThePickedRecordIsKept)
     UserMethods::ResetForTests();
     FacebookManager::ResetForTests();
     AppleSignInManager::ResetForTests();
-#ifdef PLIMSY_MODES_LINKED
     GameMethods::ResetForTests();
-#endif
     HeadlessApp app;
     GameOptions options;
     options.userDir = dir.string();

@@ -10,9 +10,7 @@
 #include "shell/SceneHandOff.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
-#ifdef PLIMSY_MODES_LINKED
 #include "modes/GameMethods.h"
-#endif
 
 namespace plimsy::testing {
 namespace {
@@ -21,9 +19,7 @@ void FreshServices() {
     ResetProcessWide();
     ServiceManager::ResetForTests();
     UserMethods::ResetForTests();
-#ifdef PLIMSY_MODES_LINKED
     GameMethods::ResetForTests();
-#endif
 }
 
 GameOptions InFolder(const std::string& dir) {
@@ -77,9 +73,7 @@ TEST(GameAppRun, TheFirstRunAsksForConsentAndTheNextOneDoesNot) {
         EXPECT_EQ(game.ActiveSceneName(), "GameScene");
         app.Advance(2);
         EXPECT_EQ(SceneHandOff::Find(app.Rt()), nullptr);
-#ifdef PLIMSY_GAMEPLAY_LINKED
         EXPECT_TRUE(app.IsVisible("GameGrid"));
-#endif
         TapNamed(app, "BackButton");
         EXPECT_EQ(game.ActiveSceneName(), "MainScene");
         app.Advance(1);

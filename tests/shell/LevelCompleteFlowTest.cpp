@@ -16,14 +16,11 @@
 #include "shell/complete/GiftPicture.h"
 #include "state/DateKey.h"
 #include "state/UserMethods.h"
-#ifdef PLIMSY_ECONOMY_LINKED
 #include "../economy/EconomyTestSupport.h"
-#endif
 
 namespace plimsy::testing {
 namespace {
 
-#ifdef PLIMSY_ECONOMY_LINKED
 using Stage = LevelCompletePopup::Stage;
 
 class LevelCompleteFlow : public ::testing::Test {
@@ -226,7 +223,6 @@ TEST_F(LevelCompleteFlow, ClaimBeforeSetupDoesNothingAndComingSoonHidesTheBar) {
     ASSERT_TRUE(RunUntil([&] { return popup->CurrentStage() == Stage::Waiting; }));
     EXPECT_FALSE(popup->rewardContent->ActiveSelf());
 }
-#endif
 
 }  // namespace
 }  // namespace plimsy::testing

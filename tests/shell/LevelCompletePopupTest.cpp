@@ -14,17 +14,14 @@
 #include "shell/LevelCompletePopup.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
-#ifdef PLIMSY_GAMEPLAY_LINKED
 #include "GamePlay/GameController.h"
 #include "GamePlay/GameGrid.h"
 #include "GamePlay/HintController.h"
 #include "modes/GameMethods.h"
-#endif
 
 namespace plimsy::testing {
 namespace {
 
-#ifdef PLIMSY_GAMEPLAY_LINKED
 bool RunFor(HeadlessApp& app, const std::function<bool()>& done, double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
         if (done()) return true;
@@ -95,7 +92,6 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
     EXPECT_EQ(game.ActiveSceneName(), "GameScene");
     EXPECT_EQ(GameMethods::Instance().CoreGameState().TotalLevelsPlayed, played + 1);
 }
-#endif
 
 TEST(LevelCompletePopup, PackProgressShowsTheWholePackWhenItIsFinished) {
     ResetProcessWide();

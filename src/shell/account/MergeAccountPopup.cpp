@@ -16,9 +16,7 @@
 #include "shell/account/SelectAccountParameters.h"
 #include "shell/account/StateProgressView.h"
 #include "state/UserMethods.h"
-#ifdef PLIMSY_ECONOMY_LINKED
 #include "economy/CommerceMethods.h"
-#endif
 
 namespace plimsy {
 
@@ -96,12 +94,10 @@ void MergeAccountPopup::Confirm() {
         *manager = false;
     AppleSignInManager::Instance().LinkAccountData.reset();
     FacebookManager::Instance().LinkAccountData.reset();
-#ifdef PLIMSY_ECONOMY_LINKED
     // The wallets hold the balances of the record they were made from.
     CommerceMethods& commerce = CommerceMethods::Instance();
     commerce.SyncWallet();
     commerce.GetWallet(CurrencyTypes::HintOneTile).Set(users.State().HintOneLetterWallet);
-#endif
     Log::Info("Account merge: the game starts again with the chosen progress");
     GetRuntime().Scenes().LoadScene(SceneUtils::SplashScene);
 }

@@ -22,11 +22,9 @@
 #include "state/CloudServiceManager.h"
 #include "state/ICloudSync.h"
 #include "state/RemoteConfigs.h"
-#ifdef PLIMSY_SERVICES_CLOUD_LINKED
 #include "services/cloud/CloudClient.h"
 #include "services/cloud/CloudDocumentDatabase.h"
 #include "services/cloud/CloudRemoteConfig.h"
-#endif
 
 namespace plimsy {
 namespace {
@@ -78,7 +76,6 @@ void CloudServiceWiring::Install(Runtime& runtime, const std::shared_ptr<ICloudS
     (void)remoteServer;  // only the cloud client's links use it
     Installed& s = Current();
     CloudServiceManager& manager = CloudServiceManager::Instance();
-#ifdef PLIMSY_SERVICES_CLOUD_LINKED
     if (auto client = std::dynamic_pointer_cast<CloudClient>(cloud)) {
         std::weak_ptr<CloudClient> weak = client;
         s.remoteConfig = std::make_shared<CloudRemoteConfig>(weak);
@@ -102,7 +99,6 @@ void CloudServiceWiring::Install(Runtime& runtime, const std::shared_ptr<ICloudS
             };
         }
     }
-#endif
     manager.dependencyCheck = [weak = std::weak_ptr<ICloudSync>(cloud)](CloudServiceManager::DependencyAnswer answer) {
         // Without a cloud client the game plays from the device copy; the check has nothing to
         // refuse then.

@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "GamePlay/GameController.h"
+#include "modes/GameMethods.h"
 #include "platform/DateTime.h"
 #include "platform/Log.h"
 #include "runtime/GameObject.h"
 #include "runtime/Runtime.h"
 #include "runtime/Tween.h"
 #include "shell/UiKit.h"
-#include "shell/complete/BoardAccess.h"
 #include "shell/complete/BrillianceIndicator.h"
 #include "state/UserMethods.h"
 
@@ -21,7 +22,7 @@ constexpr float kHiddenY = 1000;
 BrillianceController* BrillianceController::Create(GameObject& parent, GameController* gameController) {
     GameObject* root = ui::Child(parent, "BrillianceController");
     auto* controller = root->AddComponent<BrillianceController>();
-    controller->gameController = complete::ControllerHandle(gameController);
+    controller->gameController = gameController;
     BrillianceIndicator* indicator =
         BrillianceIndicator::Create(*root, "InLevelBrilliance", {0, kHiddenY}, true);
     controller->brillianceIndicator = &indicator->Owner();
@@ -38,17 +39,19 @@ int32_t BrillianceController::LevelBrilliance(int32_t sequences, int32_t bonusWo
 void BrillianceController::Start() {
     collectedTodayBrilliance_ = UserMethods::Instance().State().GetBrilliance(Clock::Now());
     if (BrillianceIndicator* b = brilliance.Get()) b->Setup(collectedTodayBrilliance_);
-    if (Signal<>* completed = complete::LevelCompleteEvent(gameController.Get()))
-        levelComplete_ = completed->Connect([this] { OnLevelComplete(); });
+    if (GameController* c = gameController.Get())
+        levelComplete_ = c->OnLevelComplete.Connect([this] { OnLevelComplete(); });
 }
 
 void BrillianceController::OnLevelComplete() {
     GameController* c = gameController.Get();
-    const int32_t increase = LevelBrilliance(complete::HiddenWordCount(c), complete::BonusWordCount(c),
-                                             wordSequenceAmount, bonusWordsAmount);
+    const int32_t sequences =
+        c && c->CurrentLevel() ? static_cast<int32_t>(c->CurrentLevel()->sequences.size()) : 0;
+    const int32_t bonusWords = c ? static_cast<int32_t>(c->FoundWordBagWords().size()) : 0;
+    const int32_t increase = LevelBrilliance(sequences, bonusWords, wordSequenceAmount, bonusWordsAmount);
     collectedThisLevel_ += increase;
     Log::Info("Found word");
-    complete::AddBrilliance(increase);
+    GameMethods::Instance().UpdateBrilliance(increase);
     // The completion's own save ran just before this event, and the next level is already
     // chosen, so no later save is certain before the app closes: write the device copy now.
     UserMethods::Instance().UpdateUserState(false);

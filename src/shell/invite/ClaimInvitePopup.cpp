@@ -19,10 +19,8 @@
 #include "shell/shop/ItemView.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
-#ifdef PLIMSY_ECONOMY_LINKED
 #include "economy/CommerceMethods.h"
 #include "economy/ItemCatalogue.h"
-#endif
 
 namespace plimsy {
 namespace {
@@ -43,7 +41,6 @@ PopupTriggerPtr ClaimInvitePopup::claimTrigger;
 
 const Item* ClaimInvitePopup::RewardItem() {
     if (rewardItem) return rewardItem;
-#ifdef PLIMSY_ECONOMY_LINKED
     // Kept for the process: purchases hold on to the item.
     static std::shared_ptr<const ItemCatalogue> items = [] {
         try {
@@ -55,9 +52,6 @@ const Item* ClaimInvitePopup::RewardItem() {
         }
     }();
     return items->Find(kRewardItemName);
-#else
-    return nullptr;
-#endif
 }
 
 Template ClaimInvitePopup::MakeTemplate() {
@@ -137,7 +131,6 @@ void ClaimInvitePopup::ClaimReward() {
     const int32_t amount = RemoteConfigs::GetInteger(wasInvitedByFriend ? RemoteConfigs::InviteFriendsReceiverAmount
                                                                         : RemoteConfigs::InviteFriendsReferrerAmount);
     if (Text* a = amountText.Get()) a->SetText("x" + std::to_string(amount));
-#ifdef PLIMSY_ECONOMY_LINKED
     const Item* item = RewardItem();
     if (!item) {
         Log::Error(std::string("ClaimInvitePopup: no reward item ") + kRewardItemName);
@@ -155,9 +148,6 @@ void ClaimInvitePopup::ClaimReward() {
         if (popup)
             popup->SetRewardClaimed(amount);
     });
-#else
-    SetRewardClaimed(amount);
-#endif
 }
 
 void ClaimInvitePopup::SetRewardClaimed(int32_t amount) {

@@ -47,12 +47,13 @@ public:
     void Inject(const DiContainer& container) override;
     void Setup(const std::shared_ptr<PopupParameters>& parameters) override;
     void ClaimReward();
-    void SetRewardClaimed(int32_t amount);
     bool Claimed() const { return claimed_; }
 
     static const Item* RewardItem();
 
 private:
+    // Only after the reward was paid: the record's mark is what stops a second claim.
+    void SetRewardClaimed(int32_t amount);
     void ShowReceived(int32_t amount);
 
     Handle<ItemView> view_;

@@ -17,9 +17,7 @@
 #include "shell/UiPalette.h"
 #include "shell/invite/InviteLinks.h"
 #include "state/RemoteConfigs.h"
-#ifdef PLIMSY_ANALYTICS_LINKED
-#include "shell/analytics/EventManager.h"
-#endif
+#include "analytics/EventManager.h"
 
 namespace plimsy {
 namespace {
@@ -136,9 +134,7 @@ void InviteFriend::Share() {
     sharing_ = false;
     Log::Info(texts_->text);
     if (auto sheet = ShareSheet::Get()) sheet->Share({texts_->subject, texts_->title, texts_->text});
-#ifdef PLIMSY_ANALYTICS_LINKED
     EventManager::EventShare();
-#endif
     if (GameObject* s = spinner.Get()) s->SetActive(false);
     // An address does not wrap; without its scheme it fits the panel.
     if (Text* t = linkText.Get()) {
