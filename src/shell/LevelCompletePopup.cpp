@@ -8,10 +8,10 @@
 #include "GamePlay/GameController.h"
 #include "GamePlay/GameGrid.h"
 #include "GamePlay/TileActive.h"
-#include "economy/CommerceMethods.h"
+#include "economy/LevelRewards.h"
 #include "platform/DateTime.h"
-#include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Session.h"
 #include "runtime/Animation.h"
 #include "runtime/Button.h"
 #include "runtime/CanvasGroup.h"
@@ -41,13 +41,9 @@
 
 namespace plimsy {
 
-bool LevelCompletePopup::AnimationsDone = true;
-const Item* LevelCompletePopup::packRewardItem = nullptr;
-const Item* LevelCompletePopup::dailyRewardItem = nullptr;
-const Item* LevelCompletePopup::brillianceRewardItem = nullptr;
-CommerceMethods* LevelCompletePopup::commerce = nullptr;
-PopupTriggerPtr LevelCompletePopup::claimTrigger;
-PopupTriggerPtr LevelCompletePopup::brillianceIntroTrigger;
+LevelCompletePopup::SessionState& LevelCompletePopup::Session() {
+    return GameSession::Current().Get<SessionState>();
+}
 
 namespace {
 
@@ -211,7 +207,7 @@ Template LevelCompletePopup::MakeTemplate() {
 }
 
 void LevelCompletePopup::Awake() {
-    AnimationsDone = false;
+    Session().animationsDone = false;
     if (Text* t = tapToClose.Get()) t->SetAlpha(0);
     if (Button* b = claimButton.Get()) clicked_ = b->OnClick.Connect([this] { ClaimReward(); });
 }
@@ -235,7 +231,7 @@ bool LevelCompletePopup::GoalCompleted() const {
 
 void LevelCompletePopup::Setup(const std::shared_ptr<PopupParameters>& parameters) {
     BasePopup::Setup(parameters);
-    AnimationsDone = false;
+    Session().animationsDone = false;
     if (auto* p = dynamic_cast<LevelCompleteParameters*>(parameters.get())) parameters_ = *p;
     const GameModeType mode = Mode();
 
@@ -344,12 +340,12 @@ Task LevelCompletePopup::Choreography() {
 
     co_await ProgressBars();
 
-    const bool claimPack = parameters_.packCompleted && Mode() != GameModeType::Event;
-    if (claimPack) {
+    const LevelReward due = LevelRewards::Due(Mode(), parameters_.packCompleted, GoalCompleted());
+    if (LevelRewards::IsPackReward(due)) {
         if (GiftPicture* gift = itemView_.Get()) gift->PlayJump();
         if (GameObject* b = claimBlocker.Get()) b->SetActive(true);
         waitForCloseClick_ = false;
-    } else if (GoalCompleted()) {
+    } else if (due == LevelReward::BrillianceGoal) {
         if (GameObject* b = claimBlocker.Get()) b->SetActive(true);
         waitForCloseClick_ = false;
     } else {
@@ -513,48 +509,28 @@ TweenSequence LevelCompletePopup::ProgressBars() {
 
 void LevelCompletePopup::ClaimReward() {
     if (!isSetup_ || stage_ == Stage::Done) return;
-    if (brillianceIntroTrigger && brillianceIntroTrigger->IsConditionsMet()) {
-        if (PopupManager* m = popupManager.Get()) m->ShowPopup(brillianceIntroTrigger);
+    const SessionState& shared = Session();
+    if (shared.brillianceIntroTrigger && shared.brillianceIntroTrigger->IsConditionsMet()) {
+        if (PopupManager* m = popupManager.Get()) m->ShowPopup(shared.brillianceIntroTrigger);
         return;
     }
     // One claim popup at a time: a second tap while one is open must not grant twice.
     if (pendingNext_ != NextStep::None) return;
 
-    const GameModeType mode = Mode();
-    const bool packReward = parameters_.packCompleted && mode != GameModeType::Event;
-    const Item* item = nullptr;
-    int32_t amount = 0;
-    GiftPicture* picture = nullptr;
-    if (packReward) {
-        const bool daily = mode == GameModeType::Daily;
-        item = daily ? dailyRewardItem : packRewardItem;
-        amount = RemoteConfigs::GetInteger(daily ? RemoteConfigs::GemsDailyComplete
-                                                 : RemoteConfigs::GemsPackComplete);
-        picture = itemView_.Get();
-    } else if (GoalCompleted()) {
-        item = brillianceRewardItem;
-        amount = RemoteConfigs::GetInteger(RemoteConfigs::BrillianceDailyGoalComplete);
-        picture = itemViewBrilliance_.Get();
-    } else {
+    const LevelReward reward = LevelRewards::Due(Mode(), parameters_.packCompleted, GoalCompleted());
+    if (reward == LevelReward::None) {
         // Nothing is due: the button only ends the popup.
         ClosePopup();
         return;
     }
+    const bool packReward = LevelRewards::IsPackReward(reward);
+    LevelRewards& rewards = LevelRewards::Current();
+    const Item* item = rewards.ItemFor(reward);
+    const int32_t amount = LevelRewards::Amount(reward);
+    GiftPicture* picture = packReward ? itemView_.Get() : itemViewBrilliance_.Get();
     stage_ = Stage::Claiming;
     if (GameObject* b = claimBlocker.Get()) b->SetActive(false);
-
-    if (item) {
-        CommerceMethods& shop = commerce ? *commerce : CommerceMethods::Instance();
-        // A failed grant is not retried; the popup still ends when the claim popup closes.
-        shop.PurchaseItem(*item, amount, false, [](bool ok) {
-            if (ok)
-                Log::Info("update valid");
-            else
-                Log::Warning("The level reward could not be granted");
-        });
-    } else {
-        Log::Error("The level reward's item is missing; nothing granted");
-    }
+    rewards.Pay(reward);
 
     ChainNext(packReward);
     parameters_.packCompleted = false;
@@ -595,11 +571,12 @@ void LevelCompletePopup::ClosePopup() {
     Unchain();
     waitForCloseClick_ = false;
     stage_ = Stage::Done;
-    AnimationsDone = true;
+    Session().animationsDone = true;
 }
 
 bool LevelCompletePopup::OpenClaimPopup(GiftPicture* picture, const Item& item, int32_t amount) {
     PopupManager* m = popupManager.Get();
+    const PopupTriggerPtr& claimTrigger = Session().claimTrigger;
     if (!m || !claimTrigger) return false;
     return complete::ShowClaimPopup(*m, claimTrigger, picture ? &picture->Owner() : nullptr, item, amount);
 }

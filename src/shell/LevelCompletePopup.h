@@ -1,7 +1,7 @@
 // The screen after the last word of a level. It turns the board's tiles into bubbles that fly
 // into the brilliance counter, runs the pack progress and today's brilliance, and hands out the
-// rewards of the moment (the finished pack's gift, then the daily brilliance gift) through the
-// claim popup. When the player has seen everything it raises AnimationsDone, which the level
+// rewards of the moment (the finished pack's gift, then the daily brilliance gift, as the level
+// reward rules decide and pay them) through the claim popup. When the player has seen everything it raises AnimationsDone, which the level
 // controller waits for before it goes on to the next level.
 #pragma once
 
@@ -24,7 +24,6 @@ namespace plimsy {
 class BrillianceController;
 class BrillianceIndicator;
 class Button;
-class CommerceMethods;
 class GameController;
 class GameGrid;
 class GiftPicture;
@@ -49,18 +48,16 @@ class LevelCompletePopup : public BasePopup, public Injectable {
 
     enum class Stage { SetUp, TilesLeave, BubblesFlying, BarsAndGifts, Waiting, Claiming, Done };
 
-    // One value for the process: false while a level-complete popup is running.
-    static bool AnimationsDone;
-    // The reward items, from the item catalogue of the running game; null: that reward is
-    // left out. packRewardItem is also the brilliance gift's picture.
-    static const Item* packRewardItem;
-    static const Item* dailyRewardItem;
-    static const Item* brillianceRewardItem;
-    // Null: the process-wide commerce.
-    static CommerceMethods* commerce;
-    // The claim popup and the brilliance introduction; null: none is shown.
-    static PopupTriggerPtr claimTrigger;
-    static PopupTriggerPtr brillianceIntroTrigger;
+    // What every level-complete popup of the game session shares, kept in the session.
+    struct SessionState {
+        // False while a level-complete popup is running; the level controller waits for it.
+        bool animationsDone = true;
+        // The claim popup and the brilliance introduction; null: none is shown.
+        PopupTriggerPtr claimTrigger;
+        PopupTriggerPtr brillianceIntroTrigger;
+    };
+    static SessionState& Session();
+    static bool AnimationsDone() { return Session().animationsDone; }
 
     Handle<Text> tapToClose;
     std::vector<Handle<ParticleSystem>> particles;

@@ -9,6 +9,7 @@
 #include "GamePlay/HintController.h"
 #include "GamePlay/TutorialHelper.h"
 #include "economy/ItemCatalogue.h"
+#include "economy/LevelRewards.h"
 #include "LevelGeneration/DataError.h"
 #include "LevelGeneration/catalogue/ShippedCatalogue.h"
 #include "modes/GameMode.h"
@@ -74,14 +75,15 @@ std::shared_ptr<const ItemCatalogue> LoadItems(const std::string& dataDir) {
 ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
     auto modes = LoadModes(context.dataDir);
     if (modes.empty()) return {};
-    // Kept for the process: the popup's reward item points into the newest catalogue.
+    // Kept for the process: the level rewards' items point into the newest catalogue.
     static std::shared_ptr<const ItemCatalogue> items;
     items = LoadItems(context.dataDir);
-    LevelCompletePopup::packRewardItem = items ? items->Find("pack_complete_gems") : nullptr;
-    LevelCompletePopup::dailyRewardItem = items ? items->Find("daily_complete_gems") : nullptr;
-    LevelCompletePopup::brillianceRewardItem = items ? items->Find("brilliance_goal_gems") : nullptr;
-    LevelCompletePopup::claimTrigger = complete::FindClaimTrigger(context.popups);
-    LevelCompletePopup::brillianceIntroTrigger = context.popups.Find("BrillianceIntroTrigger");
+    LevelRewards::Current().items = {items ? items->Find("pack_complete_gems") : nullptr,
+                                     items ? items->Find("daily_complete_gems") : nullptr,
+                                     items ? items->Find("brilliance_goal_gems") : nullptr};
+    LevelCompletePopup::SessionState& completeScreen = LevelCompletePopup::Session();
+    completeScreen.claimTrigger = complete::FindClaimTrigger(context.popups);
+    completeScreen.brillianceIntroTrigger = context.popups.Find("BrillianceIntroTrigger");
     PopupTriggerPtr completeTrigger = context.popups.Find(LevelCompletePopup::kTriggerName);
     PopupTriggerPtr alertTrigger = context.popups.Find("AlertTrigger");
     PopupTriggerPtr tutorialTrigger = context.popups.Find(TutorialPopup::kTriggerName);
@@ -119,9 +121,9 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
             }
             // Without the popup the level must still go on.
             if (!popups || !completeTrigger || !popups->ShowPopup(completeTrigger, parameters))
-                LevelCompletePopup::AnimationsDone = true;
+                LevelCompletePopup::Session().animationsDone = true;
         };
-        setup.levelCompleteAnimationsDone = [] { return LevelCompletePopup::AnimationsDone; };
+        setup.levelCompleteAnimationsDone = [] { return LevelCompletePopup::AnimationsDone(); };
         setup.showWordBag = [popups, wordBagTrigger](const std::vector<std::string>& words) {
             auto parameters = std::make_shared<WordBagParameters>();
             parameters->words = words;

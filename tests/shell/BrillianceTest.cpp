@@ -1,5 +1,5 @@
-// Brilliance: the level's score, the daily goal crossing, the counter's text and bulb, the chart
-// bar's tooltip and the introduction popup.
+// Brilliance on screen: the controller's figures, the counter's text and bulb, the chart bar's
+// tooltip and the introduction popup.
 #include <gtest/gtest.h>
 
 #include "ShellTestUtil.h"
@@ -26,29 +26,15 @@ TEST(Brilliance, TextGroupsThousandsWithABlank) {
     for (const auto& [value, text] : cases) EXPECT_EQ(FormatBrilliance(value), text) << value;
 }
 
-TEST(Brilliance, LevelScoreAndDailyGoal) {
-    EXPECT_EQ(BrillianceController::LevelBrilliance(5, 0), 450);
-    EXPECT_EQ(BrillianceController::LevelBrilliance(6, 3), 546);
-
-    struct Case {
-        int32_t before, added;
-        bool completes;
-    };
-    const Case cases[] = {
-        {500, 546, true},    // 1046 > 1000
-        {1000, 10, true},    // the level that starts at the goal still carries it over
-        {1001, 10, false},   // already over before this level
-        {990, 10, false},    // landing on 1000 exactly is not over it
-        {1046, 546, false},  // a later level the same day
-        {0, 0, false},
-    };
+TEST(Brilliance, ControllerAsksTheGoalRuleWithItsFigures) {
     HeadlessApp app;
     GameObject* root = app.Rt().CreateObject("Root");
     auto* controller = root->AddComponent<BrillianceController>();
-    for (const Case& c : cases) {
-        controller->SetCollected(c.before, c.added);
-        EXPECT_EQ(controller->IsGoalCompleted(), c.completes) << c.before << " + " << c.added;
-    }
+    controller->SetCollected(0, 1001);
+    EXPECT_TRUE(controller->IsGoalCompleted());
+    // The same figures the other way round: the day was over the goal before this level.
+    controller->SetCollected(1001, 0);
+    EXPECT_FALSE(controller->IsGoalCompleted());
 }
 
 class BrillianceScreen : public ::testing::Test {

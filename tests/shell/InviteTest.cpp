@@ -1,9 +1,12 @@
-// Invitations on screen: when a reward is waiting for either side, the invite popup handing the
-// player's link to the share sheet (or waiting with its spinner when no link can be made), and
-// the pack counter's figure on a summary.
+// Invitations on screen: the invite popup handing the player's link to the share sheet (or
+// waiting with its spinner when no link can be made), the claim popup's button, and the pack
+// counter's figure on a summary.
 #include <gtest/gtest.h>
 
+#include "../economy/EconomyTestSupport.h"
 #include "ShellTestUtil.h"
+#include "platform/Session.h"
+#include "runtime/Button.h"
 #include "platform/DynamicLinks.h"
 #include "platform/ShareSheet.h"
 #include "runtime/GameObject.h"
@@ -12,45 +15,13 @@
 #include "services/local/LocalRemoteConfig.h"
 #include "services/local/LocalShareSheet.h"
 #include "shell/counter/PackCounterDisplay.h"
+#include "shell/invite/ClaimInvitePopup.h"
 #include "shell/invite/InviteFriend.h"
-#include "shell/invite/InviteRewards.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
 
 namespace plimsy::testing {
 namespace {
-
-TEST(InviteRewards, WaitingRewardsForTheFriendAndTheInviter) {
-    struct Case {
-        const char* name;
-        std::optional<std::string> referredBy;
-        std::vector<std::string> friends;
-        int32_t claimed;
-        bool invited, inviter;
-    };
-    const std::vector<Case> cases = {
-        {"nothing", std::nullopt, {}, 0, false, false},
-        {"invited", "abc", {}, 0, true, false},
-        {"welcome claimed, no friends", "claimed_abc", {}, 0, false, false},
-        {"bare claimed mark", "claimed", {}, 0, false, false},
-        {"empty inviter", "", {}, 0, false, false},
-        {"one friend listed twice", std::nullopt, {"f1", "f1"}, 0, false, true},
-        {"that friend claimed", std::nullopt, {"f1", "f1"}, 1, false, false},
-        {"three friends, one claimed", std::nullopt, {"f1", "f2", "f3"}, 1, false, true},
-        {"three friends, all claimed", std::nullopt, {"f1", "f2", "f3"}, 3, false, false},
-        {"only the player's own id", std::nullopt, {"me"}, 0, false, false},
-        {"both sides", "abc", {"f1"}, 0, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        UserState state;
-        state.ReferredByUser = c.referredBy;
-        state.ReferredFriends = c.friends;
-        state.RewardClaimed = c.claimed;
-        EXPECT_EQ(InviteRewards::HasBeenInvited(state), c.invited);
-        EXPECT_EQ(InviteRewards::HasInvitedFriend(state, "me"), c.inviter);
-    }
-}
 
 class SignedInCloud final : public ICloudSync {
 public:
@@ -116,6 +87,25 @@ TEST_F(InviteScreens, WithoutAnAccountNoLinkIsMadeAndTheSpinnerKeepsTurning) {
     EXPECT_EQ(share->Count(), 0);
     EXPECT_TRUE(popup->spinner->ActiveSelf());
     EXPECT_TRUE(popup->Sharing());
+}
+
+TEST_F(InviteScreens, ClaimTappedTwicePaysTheWelcomeOnceAndMarksIt) {
+    ScopedSession session;
+    test::CommerceFixture shop{10, 0};
+    UserMethods::Instance().State().ReferredByUser = "friend-1";
+    GameObject* root = Rt().Instantiate(ClaimInvitePopup::MakeTemplate());
+    auto* popup = root->GetComponent<ClaimInvitePopup>();
+    popup->commerce = &shop.commerce;
+    popup->Setup(nullptr);
+    ASSERT_TRUE(popup->wasInvitedByFriend);
+    EXPECT_EQ(popup->amountText->GetText(), "x300");
+
+    popup->button->Click();
+    popup->button->Click();
+    EXPECT_TRUE(popup->Claimed());
+    EXPECT_EQ(shop.commerce.GemWallet().Amount(), 310);
+    EXPECT_EQ(UserMethods::Instance().State().ReferredByUser, "claimed_friend-1");
+    Rt().Destroy(root);
 }
 
 // Answers every read with one count and counts the reads.

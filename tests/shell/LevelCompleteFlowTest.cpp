@@ -8,6 +8,8 @@
 #include "ShellTestUtil.h"
 #include "runtime/Button.h"
 #include "runtime/Text.h"
+#include "economy/LevelRewards.h"
+#include "platform/Session.h"
 #include "shell/DiContainer.h"
 #include "shell/LevelCompletePopup.h"
 #include "shell/PopupManager.h"
@@ -34,12 +36,11 @@ class LevelCompleteFlow : public ::testing::Test {
         completeTrigger->closeWithShade = false;
         // Any popup stands in for the claim popup: the flow only needs it to open and close.
         claim->popupTemplate = "AlertPopup";
-        LevelCompletePopup::commerce = &shop.commerce;
-        LevelCompletePopup::packRewardItem = &shop.Get("pack_complete_gems");
-        LevelCompletePopup::dailyRewardItem = &shop.Get("daily_complete_gems");
-        LevelCompletePopup::brillianceRewardItem = &shop.Get("brilliance_goal_gems");
-        LevelCompletePopup::claimTrigger = claim;
-        LevelCompletePopup::brillianceIntroTrigger = nullptr;
+        LevelRewards& rewards = LevelRewards::Current();
+        rewards.commerce = &shop.commerce;
+        rewards.items = {&shop.Get("pack_complete_gems"), &shop.Get("daily_complete_gems"),
+                         &shop.Get("brilliance_goal_gems")};
+        LevelCompletePopup::Session().claimTrigger = claim;
         app.Rt().Scenes().RegisterScene("S", [this](Scene& scene) {
             GameObject* root = scene.CreateObject("Root");
             manager = root->AddComponent<PopupManager>();
@@ -51,14 +52,6 @@ class LevelCompleteFlow : public ::testing::Test {
         container.Bind<BrillianceController>(brilliance);
         manager->Inject(container);
     }
-    ~LevelCompleteFlow() override {
-        LevelCompletePopup::commerce = nullptr;
-        LevelCompletePopup::packRewardItem = nullptr;
-        LevelCompletePopup::dailyRewardItem = nullptr;
-        LevelCompletePopup::brillianceRewardItem = nullptr;
-        LevelCompletePopup::claimTrigger = nullptr;
-    }
-
     // today: brilliance of the day before the level; added: what the level brought.
     LevelCompletePopup* Show(bool packCompleted, int32_t today, int32_t added,
                              GameModeType mode = GameModeType::Core, int32_t levelIndex = 3) {
@@ -86,6 +79,8 @@ class LevelCompleteFlow : public ::testing::Test {
     bool ClaimShowing() { return manager->CurrentlyActivePopup().trigger == claim; }
     int32_t Gems() { return shop.commerce.GemWallet().Amount(); }
 
+    // First, so the rules and screen state set up above live and die with the test.
+    ScopedSession session;
     HeadlessApp app;
     test::CommerceFixture shop{10, 0};
     DiContainer container{app.Rt()};
@@ -98,7 +93,7 @@ class LevelCompleteFlow : public ::testing::Test {
 TEST_F(LevelCompleteFlow, PlainLevelRunsTheBarsThenEndsWithAnyTap) {
     LevelCompletePopup* popup = Show(false, 100, 300);
     ASSERT_TRUE(popup);
-    EXPECT_FALSE(LevelCompletePopup::AnimationsDone);
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone());
     EXPECT_EQ(popup->logo->LocalScale().x, 0);
     // Tiles leave, the counters come in and the bars run: well over a second and a half.
     app.Advance(1.5);
@@ -107,7 +102,7 @@ TEST_F(LevelCompleteFlow, PlainLevelRunsTheBarsThenEndsWithAnyTap) {
     // A tap while the bars still run is not the end.
     app.Tap(375, 667);
     app.Frame();
-    EXPECT_FALSE(LevelCompletePopup::AnimationsDone);
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone());
     ASSERT_TRUE(RunUntil([&] { return popup->CurrentStage() == Stage::Waiting; }));
     EXPECT_TRUE(popup->WaitForCloseClick());
     EXPECT_FALSE(popup->claimBlocker->ActiveSelf());
@@ -115,9 +110,9 @@ TEST_F(LevelCompleteFlow, PlainLevelRunsTheBarsThenEndsWithAnyTap) {
     EXPECT_EQ(popup->brillianceIndicator->progress->GetText(), "400/1000");
     EXPECT_EQ(popup->totalBrillianceIndicator->progress->GetText(), "5 400");
     app.Advance(1);
-    EXPECT_FALSE(LevelCompletePopup::AnimationsDone);
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone());
     app.Tap(375, 300);
-    EXPECT_TRUE(LevelCompletePopup::AnimationsDone);
+    EXPECT_TRUE(LevelCompletePopup::AnimationsDone());
     EXPECT_EQ(Gems(), 10);
     EXPECT_TRUE(popup->ClaimsShown().empty());
 }
@@ -133,7 +128,7 @@ TEST_F(LevelCompleteFlow, FinishedPackAndCrossedGoalGiveTwoClaimsInARow) {
     EXPECT_TRUE(popup->ItemView()->Jumping());
     ASSERT_TRUE(popup->ItemViewBrilliance());
     app.Tap(375, 300);
-    EXPECT_FALSE(LevelCompletePopup::AnimationsDone);
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone());
 
     popup->claimButton->Click();
     popup->claimButton->Click();  // a second tap while the first claim is open grants nothing
@@ -144,9 +139,9 @@ TEST_F(LevelCompleteFlow, FinishedPackAndCrossedGoalGiveTwoClaimsInARow) {
     ASSERT_TRUE(RunUntil([&] { return popup->ClaimsShown().size() == 2 && ClaimShowing(); }));
     EXPECT_EQ(popup->ClaimsShown(), (std::vector<int32_t>{200, 30}));
     EXPECT_EQ(Gems(), 240);
-    EXPECT_FALSE(LevelCompletePopup::AnimationsDone);
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone());
     manager->CloseCurrentPopup();
-    ASSERT_TRUE(RunUntil([] { return LevelCompletePopup::AnimationsDone; }, 3));
+    ASSERT_TRUE(RunUntil([] { return LevelCompletePopup::AnimationsDone(); }, 3));
     EXPECT_EQ(popup->CurrentStage(), Stage::Done);
     EXPECT_EQ(Gems(), 240);
 }
@@ -183,7 +178,7 @@ TEST_F(LevelCompleteFlow, RewardDependsOnModeAndGoal) {
         } else {
             app.Tap(375, 300);
         }
-        ASSERT_TRUE(RunUntil([] { return LevelCompletePopup::AnimationsDone; }, 3));
+        ASSERT_TRUE(RunUntil([] { return LevelCompletePopup::AnimationsDone(); }, 3));
         EXPECT_EQ(Gems() - before, c.gemsAfter - 10);
         if (c.mode == GameModeType::Event) {
             EXPECT_FALSE(popup->rewardContent->ActiveSelf());
@@ -196,12 +191,12 @@ TEST_F(LevelCompleteFlow, RewardDependsOnModeAndGoal) {
 }
 
 TEST_F(LevelCompleteFlow, MissingRewardStillEndsAfterTheClaim) {
-    LevelCompletePopup::brillianceRewardItem = nullptr;
+    LevelRewards::Current().items.brillianceGoal = nullptr;
     LevelCompletePopup* popup = Show(false, 900, 200);
     ASSERT_TRUE(popup);
     ASSERT_TRUE(RunUntil([&] { return popup->CurrentStage() == Stage::Waiting; }));
     popup->claimButton->Click();
-    ASSERT_TRUE(RunUntil([] { return LevelCompletePopup::AnimationsDone; }, 1));
+    ASSERT_TRUE(RunUntil([] { return LevelCompletePopup::AnimationsDone(); }, 1));
     EXPECT_EQ(Gems(), 10);
 }
 

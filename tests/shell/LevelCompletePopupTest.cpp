@@ -7,6 +7,7 @@
 
 #include "ShellTestUtil.h"
 #include "platform/DateTime.h"
+#include "platform/Session.h"
 #include "runtime/Button.h"
 #include "runtime/Slider.h"
 #include "runtime/Text.h"
@@ -40,6 +41,7 @@ void Tap(HeadlessApp& app, std::string_view name) {
 TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
     const auto dir = std::filesystem::path(PLIMSY_BIN_DIR) / "shell-test-user" / "LevelCompletePopup";
     std::filesystem::remove_all(dir);
+    ScopedSession session;
     ResetProcessWide();
     ServiceManager::ResetForTests();
     UserMethods::ResetForTests();
@@ -70,7 +72,7 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
     }
     ASSERT_TRUE(controller->IsLevelComplete());
     ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "LevelCompletePopup"; }, 10));
-    EXPECT_FALSE(LevelCompletePopup::AnimationsDone);
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone());
     auto* popup = app.Rt().FindObjectOfType<LevelCompletePopup>();
     ASSERT_TRUE(popup);
     EXPECT_FALSE(popup->LevelParameters().packCompleted);
@@ -87,13 +89,14 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
     EXPECT_EQ(game.TopPopupName(), "LevelCompletePopup");
 
     app.Tap(375, 400);
-    EXPECT_TRUE(LevelCompletePopup::AnimationsDone);
+    EXPECT_TRUE(LevelCompletePopup::AnimationsDone());
     ASSERT_TRUE(RunFor(app, [&] { return app.Rt().FindObjectOfType<GameController>() != controller; }, 10));
     EXPECT_EQ(game.ActiveSceneName(), "GameScene");
     EXPECT_EQ(GameMethods::Instance().CoreGameState().TotalLevelsPlayed, played + 1);
 }
 
 TEST(LevelCompletePopup, PackProgressShowsTheWholePackWhenItIsFinished) {
+    ScopedSession session;
     ResetProcessWide();
     HeadlessApp app;
     app.Rt().Scenes().RegisterScene("S", [](Scene& s) { s.Instantiate(LevelCompletePopup::MakeTemplate()); });
@@ -101,7 +104,7 @@ TEST(LevelCompletePopup, PackProgressShowsTheWholePackWhenItIsFinished) {
     app.Frame();
     auto* popup = app.Rt().FindObjectOfType<LevelCompletePopup>();
     ASSERT_TRUE(popup);
-    EXPECT_FALSE(LevelCompletePopup::AnimationsDone);
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone());
     auto parameters = std::make_shared<LevelCompleteParameters>();
     parameters->packCompleted = true;
     parameters->levelIndex = 0;

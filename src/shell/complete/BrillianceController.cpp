@@ -3,7 +3,6 @@
 #include <string>
 
 #include "GamePlay/GameController.h"
-#include "modes/GameMethods.h"
 #include "platform/DateTime.h"
 #include "platform/Log.h"
 #include "runtime/GameObject.h"
@@ -31,11 +30,6 @@ BrillianceController* BrillianceController::Create(GameObject& parent, GameContr
     return controller;
 }
 
-int32_t BrillianceController::LevelBrilliance(int32_t sequences, int32_t bonusWords, int32_t perSequence,
-                                              int32_t perBonusWord) {
-    return sequences * perSequence + bonusWords * perBonusWord;
-}
-
 void BrillianceController::Start() {
     collectedTodayBrilliance_ = UserMethods::Instance().State().GetBrilliance(Clock::Now());
     if (BrillianceIndicator* b = brilliance.Get()) b->Setup(collectedTodayBrilliance_);
@@ -48,18 +42,14 @@ void BrillianceController::OnLevelComplete() {
     const int32_t sequences =
         c && c->CurrentLevel() ? static_cast<int32_t>(c->CurrentLevel()->sequences.size()) : 0;
     const int32_t bonusWords = c ? static_cast<int32_t>(c->FoundWordBagWords().size()) : 0;
-    const int32_t increase = LevelBrilliance(sequences, bonusWords, wordSequenceAmount, bonusWordsAmount);
+    const int32_t increase = Brilliance::ForLevel(sequences, bonusWords, wordSequenceAmount, bonusWordsAmount);
     collectedThisLevel_ += increase;
     Log::Info("Found word");
-    GameMethods::Instance().UpdateBrilliance(increase);
-    // The completion's own save ran just before this event, and the next level is already
-    // chosen, so no later save is certain before the app closes: write the device copy now.
-    UserMethods::Instance().UpdateUserState(false);
+    Brilliance::RecordLevel(increase);
 }
 
 bool BrillianceController::IsGoalCompleted() const {
-    return collectedTodayBrilliance_ <= BrillianceDailyMax &&
-           collectedTodayBrilliance_ + collectedThisLevel_ > BrillianceDailyMax;
+    return Brilliance::CrossesDailyGoal(collectedTodayBrilliance_, collectedThisLevel_);
 }
 
 void BrillianceController::AnimateProgress() {

@@ -1,10 +1,12 @@
-// Adds a completed level's brilliance to the player record and knows whether this level carried
-// today's brilliance over the daily goal. One per game scene; the scene is rebuilt per level,
-// so the counts below always describe the level being played.
+// The level's brilliance on screen: it hands the finished level to the brilliance rules, which
+// score it and write it into the player record, and keeps the figures the level-end screens
+// show. One per game scene; the scene is rebuilt per level, so the counts below always describe
+// the level being played.
 #pragma once
 
 #include <cstdint>
 
+#include "modes/Brilliance.h"
 #include "platform/Signal.h"
 #include "runtime/Component.h"
 #include "runtime/Object.h"
@@ -17,22 +19,16 @@ class GameObject;
 
 class BrillianceController : public Component {
   public:
-    static constexpr int32_t BrillianceDailyMax = 1000;
-
     BrillianceController() { SetWantsUpdate(false); }
 
     // The controller with its in-level indicator (hidden above the screen) under parent.
     static BrillianceController* Create(GameObject& parent, GameController* gameController);
 
-    // Brilliance of a level with these counts, at the given rates.
-    static int32_t LevelBrilliance(int32_t sequences, int32_t bonusWords, int32_t perSequence = 90,
-                                   int32_t perBonusWord = 2);
-
     Handle<GameObject> brillianceIndicator;
     Handle<BrillianceIndicator> brilliance;
     Handle<GameController> gameController;
-    int32_t wordSequenceAmount = 90;
-    int32_t bonusWordsAmount = 2;
+    int32_t wordSequenceAmount = Brilliance::PerSequence;
+    int32_t bonusWordsAmount = Brilliance::PerBonusWord;
 
     bool IsAnimating() const { return isAnimating_; }
     int32_t CollectedThisLevel() const { return collectedThisLevel_; }

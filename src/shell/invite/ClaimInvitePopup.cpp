@@ -1,5 +1,8 @@
 #include "shell/invite/ClaimInvitePopup.h"
 
+#include "economy/CommerceMethods.h"
+#include "economy/ItemCatalogue.h"
+#include "economy/UserMethodsCommerceUser.h"
 #include "platform/Log.h"
 #include "runtime/Animation.h"
 #include "runtime/Button.h"
@@ -14,13 +17,9 @@
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 #include "shell/invite/ClaimInviteTrigger.h"
-#include "shell/invite/InviteRewards.h"
 #include "shell/shop/ClaimPopup.h"
 #include "shell/shop/ItemView.h"
-#include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
-#include "economy/CommerceMethods.h"
-#include "economy/ItemCatalogue.h"
 
 namespace plimsy {
 namespace {
@@ -36,10 +35,7 @@ constexpr const char* kFriendTitle = "A friend you invited has started playing!\
 
 }  // namespace
 
-const Item* ClaimInvitePopup::rewardItem = nullptr;
-PopupTriggerPtr ClaimInvitePopup::claimTrigger;
-
-const Item* ClaimInvitePopup::RewardItem() {
+const Item* ClaimInvitePopup::RewardItem() const {
     if (rewardItem) return rewardItem;
     // Kept for the process: purchases hold on to the item.
     static std::shared_ptr<const ItemCatalogue> items = [] {
@@ -98,14 +94,13 @@ void ClaimInvitePopup::Setup(const std::shared_ptr<PopupParameters>& parameters)
         if (!text.empty()) receivedText_ = text;
     });
     UserMethods& user = UserMethods::Instance();
-    wasInvitedByFriend = InviteRewards::HasBeenInvited(user.State());
+    wasInvitedByFriend = Referrals::SideToClaim(user.State()) == Referrals::Side::Invited;
     const char* key = wasInvitedByFriend ? "INVITE_CLAIM_INVITED_TITLE" : "INVITE_CLAIM_FRIEND_TITLE";
     if (Text* t = title.Get()) {
         t->SetText(wasInvitedByFriend ? kInvitedTitle : kFriendTitle);
         t->Owner().AddComponent<LocalizeText>("UI", key);
     }
-    const int32_t amount = RemoteConfigs::GetInteger(wasInvitedByFriend ? RemoteConfigs::InviteFriendsReceiverAmount
-                                                                        : RemoteConfigs::InviteFriendsReferrerAmount);
+    const int32_t amount = Referrals::Amount(ClaimSide());
     if (Text* a = amountText.Get()) a->SetText("x" + std::to_string(amount));
     GameObject* holder = itemView.Get();
     const Item* item = RewardItem();
@@ -122,43 +117,26 @@ void ClaimInvitePopup::ClaimReward() {
     UserMethods& user = UserMethods::Instance();
     const std::string ownId = user.User() ? user.User()->userId : std::string();
     // The record may have changed since the popup opened (a claim on another device).
-    if (!(wasInvitedByFriend ? InviteRewards::HasBeenInvited(user.State())
-                             : InviteRewards::HasInvitedFriend(user.State(), ownId))) {
+    if (!Referrals::MayClaim(ClaimSide(), user.State(), ownId)) {
         if (PopupManager* m = popupManager.Get()) m->CloseCurrentPopup();
         return;
     }
     claimed_ = true;
-    const int32_t amount = RemoteConfigs::GetInteger(wasInvitedByFriend ? RemoteConfigs::InviteFriendsReceiverAmount
-                                                                        : RemoteConfigs::InviteFriendsReferrerAmount);
+    const int32_t amount = Referrals::Amount(ClaimSide());
     if (Text* a = amountText.Get()) a->SetText("x" + std::to_string(amount));
-    const Item* item = RewardItem();
-    if (!item) {
-        Log::Error(std::string("ClaimInvitePopup: no reward item ") + kRewardItemName);
-        claimed_ = false;
-        return;
-    }
     Handle<ClaimInvitePopup> self(this);
-    CommerceMethods::Instance().PurchaseItem(*item, amount, true, [self, amount](bool succeeded) {
-        ClaimInvitePopup* popup = self.Get();
-        if (!succeeded) {
-            Log::Error("ClaimInvitePopup: the reward could not be granted");
-            if (popup) popup->claimed_ = false;
-            return;
-        }
-        if (popup)
-            popup->SetRewardClaimed(amount);
-    });
-}
-
-void ClaimInvitePopup::SetRewardClaimed(int32_t amount) {
-    UserMethods& user = UserMethods::Instance();
-    UserState& state = user.State();
-    if (wasInvitedByFriend)
-        state.ReferredByUser = std::string(InviteRewards::kClaimedPrefix) + state.ReferredByUser.value_or("");
-    else
-        state.RewardClaimed += 1;
-    user.UpdateUserState(true);
-    ShowReceived(amount);
+    CommerceMethods& shop = commerce ? *commerce : CommerceMethods::Instance();
+    Referrals::Current().Claim(ClaimSide(), RewardItem(), ownId, shop, std::make_shared<UserMethodsCommerceUser>(),
+                               [self, amount](bool claimed) {
+                                   ClaimInvitePopup* popup = self.Get();
+                                   if (!popup) return;
+                                   if (!claimed) {
+                                       // Nothing was paid or marked: the button may be tried again.
+                                       popup->claimed_ = false;
+                                       return;
+                                   }
+                                   popup->ShowReceived(amount);
+                               });
 }
 
 void ClaimInvitePopup::ShowReceived(int32_t amount) {

@@ -1,13 +1,14 @@
 // The invitation reward: for the invited friend their welcome gems, for the inviter the gems
-// for one friend who arrived (one claim per friend, one at a time). Claiming buys the reward
-// item for free with the amount as multiplier, marks the reward claimed in the record, saves it
-// with a cloud write, then shows what was received; this popup closes when that one is hidden.
+// for one friend who arrived (one claim per friend, one at a time). The claim button hands the
+// claim to the referral rules (which pay, then mark and save), then shows what was received;
+// this popup closes when that one is hidden.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engagement/Referrals.h"
 #include "platform/Localization.h"
 #include "platform/Signal.h"
 #include "runtime/GameObject.h"
@@ -19,6 +20,7 @@
 namespace plimsy {
 
 class Button;
+class CommerceMethods;
 class Item;
 class ItemView;
 class PopupManager;
@@ -29,13 +31,16 @@ class ClaimInvitePopup : public BasePopup, public Injectable {
 public:
     static constexpr std::string_view kTemplateName = "ClaimInvitePopup";
     static constexpr std::string_view kTriggerName = "ClaimInviteTrigger";
-    static constexpr const char* kRewardItemName = "friends_invite_gems";
+    static constexpr const char* kRewardItemName = Referrals::kRewardItemName;
     static plimsy::Template MakeTemplate();
 
     // The reward item (a catalogue item); the shipped "friends_invite_gems" when unset.
-    static const Item* rewardItem;
-    // What shows the received reward; the alert popup when unset.
-    static PopupTriggerPtr claimTrigger;
+    const Item* rewardItem = nullptr;
+    // What shows the received reward; the claim popup (or the alert popup without an item view)
+    // when unset.
+    PopupTriggerPtr claimTrigger;
+    // Null: the process-wide commerce.
+    CommerceMethods* commerce = nullptr;
 
     Handle<Text> title;
     Handle<Text> amountText;
@@ -49,11 +54,12 @@ public:
     void ClaimReward();
     bool Claimed() const { return claimed_; }
 
-    static const Item* RewardItem();
+    const Item* RewardItem() const;
 
 private:
-    // Only after the reward was paid: the record's mark is what stops a second claim.
-    void SetRewardClaimed(int32_t amount);
+    Referrals::Side ClaimSide() const {
+        return wasInvitedByFriend ? Referrals::Side::Invited : Referrals::Side::Inviter;
+    }
     void ShowReceived(int32_t amount);
 
     Handle<ItemView> view_;

@@ -1,6 +1,6 @@
 #include "shell/invite/ClaimInviteTrigger.h"
 
-#include "shell/invite/InviteRewards.h"
+#include "engagement/Referrals.h"
 #include "state/UserMethods.h"
 
 namespace plimsy {
@@ -10,7 +10,7 @@ bool ClaimInviteTrigger::IsConditionsMet() {
     if (!user.Instantiated()) return false;
     const UserState& state = user.State();
     const std::string ownId = user.User() ? user.User()->userId : std::string();
-    return InviteRewards::HasBeenInvited(state) || InviteRewards::HasInvitedFriend(state, ownId);
+    return Referrals::HasBeenInvited(state) || Referrals::HasInvitedFriend(state, ownId);
 }
 
 }  // namespace plimsy

@@ -23,8 +23,6 @@
 
 namespace plimsy {
 
-CommerceMethods* ClaimPopup::commerce = nullptr;
-
 Template ClaimPopup::MakeTemplate() {
     return {std::string(kTemplateName), [](GameObject& root) {
                 root.AddComponent<CanvasGroup>();

@@ -54,7 +54,7 @@ public:
     std::shared_ptr<ClaimPopupParameters> claimPopupParameters;
     Handle<GameObject> originalParent;
     // Null: the process-wide commerce.
-    static CommerceMethods* commerce;
+    CommerceMethods* commerce = nullptr;
 
     void Inject(const DiContainer& container) override;
     void Setup(const std::shared_ptr<PopupParameters>& parameters) override;
