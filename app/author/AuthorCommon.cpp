@@ -2,14 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "LevelJson.h"
+#include "AuthoringFiles.h"
 
 namespace plimsy::author {
 
@@ -31,12 +28,11 @@ bool RegisterCommand(CommandInstaller installer) {
 const std::vector<CommandInstaller>& RegisteredCommands() { return Installers(); }
 
 std::string ReadFileOrThrow(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AuthorError(path + ": cannot open: " + std::strerror(errno));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw AuthorError(path + ": cannot read: " + std::strerror(errno));
-    return ss.str();
+    try {
+        return ReadAuthoringFile(path);
+    } catch (const DataError& e) {
+        throw AuthorError(e.what());
+    }
 }
 
 std::string ReadStdin() {
@@ -46,40 +42,27 @@ std::string ReadStdin() {
 }
 
 void WriteFileOrThrow(const std::string& path, std::string_view content) {
-    // Written beside the target and renamed over it, so an interrupted run never leaves a
-    // half-written level where a good one was.
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw AuthorError(path + ": cannot write: " + std::strerror(errno));
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            throw AuthorError(path + ": cannot write: " + std::strerror(errno));
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(tmp.c_str());
-        throw AuthorError(path + ": cannot write: " + reason);
+    try {
+        WriteAuthoringFile(path, content);
+    } catch (const DataError& e) {
+        throw AuthorError(e.what());
     }
 }
 
 LevelDefinition LoadLevelFile(const std::string& path) {
-    const std::string text = ReadFileOrThrow(path);
-    LevelDefinition level;
     try {
-        level = LevelFromJson(text);
+        return plimsy::LoadLevelFile(path);
     } catch (const DataError& e) {
-        throw AuthorError(path + ": " + e.what());
+        throw AuthorError(e.what());
     }
-    if (auto problem = CheckLevelShape(level)) throw AuthorError(path + ": " + *problem);
-    return level;
 }
 
 void SaveLevelFile(const std::string& path, const LevelDefinition& level) {
-    WriteFileOrThrow(path, LevelToJson(level) + "\n");
+    try {
+        plimsy::SaveLevelFile(path, level);
+    } catch (const DataError& e) {
+        throw AuthorError(e.what());
+    }
 }
 
 LanguageCode ParseLanguageOrThrow(std::string_view text) {
