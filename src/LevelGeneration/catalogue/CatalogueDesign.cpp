@@ -50,6 +50,119 @@ void ApplyNames(LevelPack& pack, const json& names, const std::string& where) {
     pack.packName = pack.GetPackName(LanguageCode::English);
 }
 
+// The parts of design.json's "core" that shape every pack.
+struct CoreRules {
+    json packs, schedule, chapters, randomSize, randomDifficulty, tutorial;
+    int set2From = 0;
+};
+
+CoreRules CoreRulesOf(const json& core, const std::string& where) {
+    CoreRules r;
+    r.packs = Get<json>(core, "packs", where);
+    r.schedule = Get<json>(core, "schedule", where);
+    r.chapters = Get<json>(core, "chapters", where);
+    r.set2From = Get<int>(core, "set2FromPack", where);
+    r.randomSize = Get<json>(core, "randomSize", where);
+    r.randomDifficulty = Get<json>(core, "randomDifficulty", where);
+    r.tutorial = Get<json>(core, "tutorial", where);
+    return r;
+}
+
+// The last entry of the list whose from..to holds the pack id: later entries refine earlier ones.
+const json* EntryCovering(const json& list, int id) {
+    const json* found = nullptr;
+    for (const auto& entry : list)
+        if (id >= entry.at("from").get<int>() && id <= entry.at("to").get<int>()) found = &entry;
+    return found;
+}
+
+void ApplyVisuals(LevelPack& pack, const json& p, const CoreRules& rules, const std::string& here) {
+    const json* chapter = EntryCovering(rules.chapters, pack.id);
+    if (!chapter) throw DataError(here + ": no chapter covers this pack");
+    pack.packVisuals.image = "pack_" + Get<std::string>(p, "slug", here);
+    pack.packVisuals.color = ColorFromHex(Get<std::string>(p, "color", here), here);
+    pack.packVisuals.particles = Get<std::string>(*chapter, "particles", here);
+    pack.background = Get<std::string>(*chapter, "background", here);
+}
+
+struct WidthRange {
+    int min = 7, max = 10;
+};
+
+// The templates as the schedule entry asks; a hardcoded entry keeps the pack's own mix.
+WidthRange DrawTemplates(LevelPack& pack, const CatalogueDesign& design, const CoreRules& rules, const std::string& here) {
+    const json* rule = EntryCovering(rules.schedule, pack.id);
+    if (!rule) throw DataError(here + ": no schedule entry covers this pack");
+    Random::Seed(static_cast<int32_t>((design.seed + pack.id) & 0x7FFFFFFF));
+    WidthRange widths;
+    if (rule->value("hardcoded", false)) {
+        pack.SetRandomBetween();
+        return widths;
+    }
+    widths = {Get<int>(*rule, "widthMin", here), Get<int>(*rule, "widthMax", here)};
+    pack.SetRandomBetween(Get<int>(*rule, "templates", here), widths.min, widths.max, widths.min,
+                          Get<int>(*rule, "heightMax", here));
+    return widths;
+}
+
+void MarkRandomPlaces(LevelPack& pack, const CoreRules& rules, const WidthRange& widths) {
+    const size_t place = rules.randomSize.at("place").get<size_t>();
+    if (pack.id >= rules.randomSize.at("fromPack").get<int>() && place < pack.packLevels.size()) {
+        LevelTemplate& t = pack.packLevels[place];
+        t.RandomSize = true;
+        t.WidthRange = {widths.min, widths.max};
+        t.HeightRange = {widths.min, std::min(widths.max + 2, LevelDemand::kMaxSide)};
+    }
+    if (pack.id >= rules.randomDifficulty.at("fromPack").get<int>() && !pack.packLevels.empty())
+        pack.packLevels.back().RandomDifficulty = true;
+}
+
+// The first pack opens with the tutorial levels, served from their files in every language.
+void OverrideTutorialPlaces(LevelPack& pack, const json& tutorial, const std::string& where) {
+    const int count = Get<int>(tutorial, "levels", where + ".tutorial");
+    for (int k = 0; k < count && k < static_cast<int>(pack.packLevels.size()); ++k) {
+        LevelTemplate& t = pack.packLevels[static_cast<size_t>(k)];
+        t.boardSize = {tutorial.at("width").get<int>(), tutorial.at("height").get<int>()};
+        t.difficulty = Difficulty::Easy;
+        t.EnableLevelOverrides = true;
+        OverrideLanguageLevels o;
+        o.allLanguages = true;
+        o.levelRef = "tutorial/level-" + std::to_string(k + 1) + ".json";
+        t.overrideLevels.push_back(std::move(o));
+    }
+}
+
+LevelPack CorePack(const CatalogueDesign& design, const CoreRules& rules, size_t index, const std::string& where) {
+    const std::string here = where + ".packs[" + std::to_string(index) + "]";
+    const json& p = rules.packs[index];
+    LevelPack pack;
+    pack.SetId(static_cast<int32_t>(index));
+    ApplyNames(pack, Get<json>(p, "names", here), here);
+    ApplyVisuals(pack, p, rules, here);
+    const WidthRange widths = DrawTemplates(pack, design, rules, here);
+    if (pack.id >= rules.set2From) pack.SetNounsSetTrue();
+    else pack.SetNounsSetFalse();
+    MarkRandomPlaces(pack, rules, widths);
+    if (pack.id == 0) OverrideTutorialPlaces(pack, rules.tutorial, where);
+    return pack;
+}
+
+LevelPack ComingSoonCorePack(const CatalogueDesign& design, const json& soon, int32_t id, const std::string& where) {
+    LevelPack placeholder;
+    placeholder.SetId(id);
+    placeholder.comingSoonPack = true;
+    ApplyNames(placeholder, Get<json>(soon, "names", where + ".comingSoon"), where + ".comingSoon");
+    placeholder.packVisuals.image = Get<std::string>(soon, "image", where + ".comingSoon");
+    placeholder.packVisuals.color = ColorFromHex(Get<std::string>(soon, "color", where), where);
+    placeholder.packVisuals.particles = soon.value("particles", "");
+    placeholder.background = soon.value("background", "");
+    // Play keeps serving levels past the last pack from this placeholder's templates.
+    Random::Seed(static_cast<int32_t>((design.seed + placeholder.id) & 0x7FFFFFFF));
+    placeholder.SetRandomBetween();
+    placeholder.SetNounsSetTrue();
+    return placeholder;
+}
+
 }  // namespace
 
 json ReadJsonFile(const std::string& path) {
@@ -99,92 +212,16 @@ CatalogueDesign LoadCatalogueDesign(const std::string& path) {
 GamePackBundle CorePacksOfDesign(const CatalogueDesign& design) {
     const std::string where = design.path + ": core";
     const json& core = design.root.at("core");
-    const auto& packs = Get<json>(core, "packs", where);
-    const auto& schedule = Get<json>(core, "schedule", where);
-    const auto& chapters = Get<json>(core, "chapters", where);
-    const int set2From = Get<int>(core, "set2FromPack", where);
-    const json randomSize = Get<json>(core, "randomSize", where);
-    const json randomDifficulty = Get<json>(core, "randomDifficulty", where);
-    const json tutorial = Get<json>(core, "tutorial", where);
-
+    const CoreRules rules = CoreRulesOf(core, where);
     PackCollection collection;
     collection.packType = GameModeType::Core;
-    for (size_t i = 0; i < packs.size(); ++i) {
-        const int id = static_cast<int>(i);
-        const std::string here = where + ".packs[" + std::to_string(i) + "]";
-        const json& p = packs[i];
-        LevelPack pack;
-        pack.SetId(id);
-        ApplyNames(pack, Get<json>(p, "names", here), here);
-        const json* chapter = nullptr;
-        for (const auto& c : chapters)
-            if (id >= c.at("from").get<int>() && id <= c.at("to").get<int>()) chapter = &c;
-        if (!chapter) throw DataError(here + ": no chapter covers this pack");
-        pack.packVisuals.image = "pack_" + Get<std::string>(p, "slug", here);
-        pack.packVisuals.color = ColorFromHex(Get<std::string>(p, "color", here), here);
-        pack.packVisuals.particles = Get<std::string>(*chapter, "particles", here);
-        pack.background = Get<std::string>(*chapter, "background", here);
-
-        const json* rule = nullptr;
-        for (const auto& r : schedule)
-            if (id >= r.at("from").get<int>() && id <= r.at("to").get<int>()) rule = &r;
-        if (!rule) throw DataError(here + ": no schedule entry covers this pack");
-        Random::Seed(static_cast<int32_t>((design.seed + id) & 0x7FFFFFFF));
-        int widthMin = 7, widthMax = 10;
-        if (rule->value("hardcoded", false)) {
-            pack.SetRandomBetween();
-        } else {
-            widthMin = Get<int>(*rule, "widthMin", here);
-            widthMax = Get<int>(*rule, "widthMax", here);
-            pack.SetRandomBetween(Get<int>(*rule, "templates", here), widthMin, widthMax, widthMin,
-                                  Get<int>(*rule, "heightMax", here));
-        }
-        if (id >= set2From) pack.SetNounsSetTrue();
-        else pack.SetNounsSetFalse();
-
-        const size_t rsPlace = randomSize.at("place").get<size_t>();
-        if (id >= randomSize.at("fromPack").get<int>() && rsPlace < pack.packLevels.size()) {
-            LevelTemplate& t = pack.packLevels[rsPlace];
-            t.RandomSize = true;
-            t.WidthRange = {widthMin, widthMax};
-            t.HeightRange = {widthMin, std::min(widthMax + 2, LevelDemand::kMaxSide)};
-        }
-        if (id >= randomDifficulty.at("fromPack").get<int>() && !pack.packLevels.empty())
-            pack.packLevels.back().RandomDifficulty = true;
-
-        if (id == 0) {
-            const int count = Get<int>(tutorial, "levels", where + ".tutorial");
-            for (int k = 0; k < count && k < static_cast<int>(pack.packLevels.size()); ++k) {
-                LevelTemplate& t = pack.packLevels[static_cast<size_t>(k)];
-                t.boardSize = {tutorial.at("width").get<int>(), tutorial.at("height").get<int>()};
-                t.difficulty = Difficulty::Easy;
-                t.EnableLevelOverrides = true;
-                OverrideLanguageLevels o;
-                o.allLanguages = true;
-                o.levelRef = "tutorial/level-" + std::to_string(k + 1) + ".json";
-                t.overrideLevels.push_back(std::move(o));
-            }
-        }
-        collection.packs.push_back(std::move(pack));
-    }
+    for (size_t i = 0; i < rules.packs.size(); ++i) collection.packs.push_back(CorePack(design, rules, i, where));
 
     GamePackBundle bundle;
     bundle.allGamePacks.push_back(std::move(collection));
-    const json soon = Get<json>(core, "comingSoon", where);
-    LevelPack placeholder;
-    placeholder.SetId(static_cast<int32_t>(packs.size()));
-    placeholder.comingSoonPack = true;
-    ApplyNames(placeholder, Get<json>(soon, "names", where + ".comingSoon"), where + ".comingSoon");
-    placeholder.packVisuals.image = Get<std::string>(soon, "image", where + ".comingSoon");
-    placeholder.packVisuals.color = ColorFromHex(Get<std::string>(soon, "color", where), where);
-    placeholder.packVisuals.particles = soon.value("particles", "");
-    placeholder.background = soon.value("background", "");
-    // Play keeps serving levels past the last pack from this placeholder's templates.
-    Random::Seed(static_cast<int32_t>((design.seed + placeholder.id) & 0x7FFFFFFF));
-    placeholder.SetRandomBetween();
-    placeholder.SetNounsSetTrue();
     bundle.comingSoonPack.packType = GameModeType::Core;
-    bundle.comingSoonPack.packs.push_back(std::move(placeholder));
+    bundle.comingSoonPack.packs.push_back(
+        ComingSoonCorePack(design, Get<json>(core, "comingSoon", where), static_cast<int32_t>(rules.packs.size()), where));
     return bundle;
 }
 
