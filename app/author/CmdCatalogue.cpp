@@ -1,28 +1,21 @@
 // plimsy-author catalogue check, words and report: the shipped catalogue loaded as the game
 // loads it, then proved (check), listed (words) or summarised (report).
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <iomanip>
 #include <iostream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
-#include <unordered_map>
 
 #include "AuthorCommon.h"
 #include "CatalogueChecker.h"
-#include "LevelDemand.h"
+#include "CatalogueReport.h"
 #include "ShippedCatalogue.h"
 #include "Text.h"
-#include "TextFile.h"
 
 namespace plimsy::author {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 CLI::App* CatalogueCommand(CLI::App& app) {
@@ -126,153 +119,48 @@ void RunWords(const WordsArgs& args) {
 
 // ---- report --------------------------------------------------------------------------------
 
-struct Spread {
-    size_t count = 0;
-    size_t total = 0;
-    size_t min = SIZE_MAX;
-    size_t max = 0;
-    void Add(size_t n) {
-        ++count;
-        total += n;
-        min = std::min(min, n);
-        max = std::max(max, n);
-    }
-    json ToJson() const {
-        return {{"mean", count ? static_cast<double>(total) / count : 0.0}, {"min", count ? min : 0}, {"max", max}, {"total", total}};
-    }
-};
+json SpreadJson(const FigureSpread& s) {
+    return {{"mean", s.Mean()}, {"min", s.count ? s.min : 0}, {"max", s.max}, {"total", s.total}};
+}
 
-// Grades of the candidate lists: 0, 1, 2 as listed in nouns.txt, "set2" for words found only
-// in nouns2.txt.
-std::unordered_map<std::string, std::string> LoadGrades(LanguageCode code) {
-    std::unordered_map<std::string, std::string> grades;
-    const std::string folder = Options().dataDir + "/words/" + std::string(LanguageLocale(code));
-    auto read = [&](const std::string& file, bool second) {
-        std::error_code ec;
-        if (!fs::exists(file, ec)) return;
-        std::string text;
-        try {
-            text = TextFile::Read(file);
-        } catch (const DataError&) {
-            return;
-        }
-        for (const auto line : SplitLines(text)) {
-            const auto trimmed = Trim(line);
-            if (trimmed.empty()) continue;
-            const size_t space = trimmed.find_first_of(" \t");
-            const std::string word = ToLowerUnicode(trimmed.substr(0, space));
-            std::string grade = "1";
-            if (space != std::string_view::npos) grade = std::string(Trim(trimmed.substr(space)));
-            if (second) grades.try_emplace(word, "set2");
-            else grades[word] = grade;
-        }
-    };
-    read(folder + "/nouns.txt", false);
-    read(folder + "/nouns2.txt", true);
-    return grades;
+json LanguageJson(const LanguageFigures& f) {
+    json top = json::array();
+    for (const auto& [word, uses] : f.mostUsed) top.push_back({{"word", word}, {"uses", uses}});
+    json gradeMix = json::object();
+    for (const auto& [g, n] : f.gradeMix) gradeMix[g] = n;
+    return {{"levels", f.levels},
+            {"hiddenWordsPerLevel", SpreadJson(f.hiddenWords)},
+            {"bonusWordsPerLevel", SpreadJson(f.bonusWords)},
+            {"gradeMix", gradeMix},
+            {"repetition", {{"distinctHiddenWords", f.distinctHiddenWords},
+                            {"hiddenWordUses", f.hiddenWords.total},
+                            {"usedOnce", f.usedOnce},
+                            {"usedTwiceOrMore", f.usedTwiceOrMore},
+                            {"usedFiveTimesOrMore", f.usedFiveTimesOrMore},
+                            {"mostUsed", top}}}};
+}
+
+json ReportJson(const CatalogueReport& figures) {
+    json report = {{"languages", json::object()}, {"modes", json::object()}, {"packs", json::array()}};
+    for (const auto& [code, f] : figures.languages) report["languages"][std::string(LanguageName(code))] = LanguageJson(f);
+    for (const ModeFigures& m : figures.modes) {
+        json table = json::object();
+        for (const auto& [k, n] : m.levelsByKind) table[k] = n;
+        json locales = json::array();
+        for (const LanguageCode code : m.languages) locales.push_back(std::string(LanguageLocale(code)));
+        report["modes"][m.name] = {{"store", m.store}, {"levels", m.levels}, {"languages", locales}, {"levelsByKind", table}};
+    }
+    for (const PackFigures& p : figures.packs)
+        report["packs"].push_back({{"mode", p.mode}, {"id", p.id}, {"name", p.name}, {"templates", p.templates},
+                                   {"comingSoon", p.comingSoon}, {"counterId", p.counterId}});
+    return report;
 }
 
 void RunReport() {
     const ShippedCatalogue catalogue = LoadOrThrow();
-    json report = {{"languages", json::object()}, {"modes", json::object()}, {"packs", json::array()}};
-
-    struct LanguageFigures {
-        size_t levels = 0;
-        Spread hidden, bonus;
-        std::map<std::string, size_t> grades;
-        std::unordered_map<std::string, size_t> uses;
-    };
-    std::map<LanguageCode, LanguageFigures> figures;
-    std::map<LanguageCode, std::unordered_map<std::string, std::string>> grades;
-    for (const auto& store : catalogue.Stores())
-        for (const LanguageCode code : store->Languages())
-            if (!grades.count(code)) grades[code] = LoadGrades(code);
-
-    for (const auto& store : catalogue.Stores()) {
-        try {
-            store->ForEachLevel([&](const LevelEntry& entry, LevelDefinition& level) {
-                for (const LanguageCode code : store->Languages()) {
-                    auto& f = figures[code];
-                    ++f.levels;
-                    const auto words = entry.HiddenWords(code);
-                    f.hidden.Add(words.size());
-                    for (const auto w : words) {
-                        const std::string word(w);
-                        ++f.uses[word];
-                        const auto& g = grades[code];
-                        const auto it = g.find(word);
-                        ++f.grades[it == g.end() ? "unlisted" : "grade " + it->second];
-                    }
-                    size_t bonus = 0;
-                    for (auto& lw : level.allWords)
-                        if (lw.code == code) bonus = lw.Trie().WordCount();
-                    f.bonus.Add(bonus);
-                }
-            });
-        } catch (const DataError& e) {
-            throw AuthorError(e.what());
-        }
-    }
-    for (auto& [code, f] : figures) {
-        std::vector<std::pair<std::string, size_t>> repeated(f.uses.begin(), f.uses.end());
-        std::sort(repeated.begin(), repeated.end(), [](const auto& a, const auto& b) {
-            return a.second != b.second ? a.second > b.second : a.first < b.first;
-        });
-        size_t once = 0, twiceOrMore = 0, fiveOrMore = 0;
-        for (const auto& [w, n] : repeated) {
-            (void)w;
-            if (n == 1) ++once;
-            if (n >= 2) ++twiceOrMore;
-            if (n >= 5) ++fiveOrMore;
-        }
-        json top = json::array();
-        for (size_t i = 0; i < repeated.size() && i < 10; ++i) top.push_back({{"word", repeated[i].first}, {"uses", repeated[i].second}});
-        json gradeMix = json::object();
-        for (const auto& [g, n] : f.grades) gradeMix[g] = n;
-        report["languages"][std::string(LanguageName(code))] = {
-            {"levels", f.levels},
-            {"hiddenWordsPerLevel", f.hidden.ToJson()},
-            {"bonusWordsPerLevel", f.bonus.ToJson()},
-            {"gradeMix", gradeMix},
-            {"repetition", {{"distinctHiddenWords", f.uses.size()},
-                            {"hiddenWordUses", f.hidden.total},
-                            {"usedOnce", once},
-                            {"usedTwiceOrMore", twiceOrMore},
-                            {"usedFiveTimesOrMore", fiveOrMore},
-                            {"mostUsed", top}}}};
-    }
-
-    for (const GameModeData& mode : catalogue.Modes()) {
-        const char* name = mode.Type == GameModeType::Core ? "core" : mode.Type == GameModeType::Daily ? "daily" : "event";
-        std::map<std::string, size_t> kinds;
-        for (const LevelEntry& e : mode.typeLevels->Entries())
-            ++kinds[LevelKind{e.width, e.height, e.difficulty, e.nounSetUsed > 0}.ToString() +
-                    (e.useAsRandomLevel ? "" : " (fixed)")];
-        json table = json::object();
-        for (const auto& [k, n] : kinds) table[k] = n;
-        report["modes"][name] = {{"store", mode.typeLevels->Folder()},
-                                 {"levels", mode.typeLevels->Entries().size()},
-                                 {"languages", json::array()},
-                                 {"levelsByKind", table}};
-        for (const LanguageCode code : mode.typeLevels->Languages())
-            report["modes"][name]["languages"].push_back(std::string(LanguageLocale(code)));
-        // Pack completion counters are named by pack id and template count.
-        auto addPack = [&](const LevelPack& p, bool comingSoon) {
-            const size_t n = p.packLevels.size();
-            report["packs"].push_back({{"mode", name},
-                                       {"id", p.id},
-                                       {"name", p.packName},
-                                       {"templates", n},
-                                       {"comingSoon", comingSoon},
-                                       {"counterId", "level_" + std::to_string(p.id) + "_" + std::to_string(n > 0 ? n - 1 : 0)}});
-        };
-        if (mode.Type != GameModeType::Event) {
-            for (const auto& c : mode.packBundle.allGamePacks)
-                for (const auto& p : c.packs) addPack(p, false);
-            for (const auto& p : mode.packBundle.comingSoonPack.packs) addPack(p, true);
-        }
-    }
-
+    const CatalogueReport figures = ReportOnCatalogue(catalogue, Options().dataDir + "/words");
+    if (figures.error) throw AuthorError(*figures.error);
+    const json report = ReportJson(figures);
     if (Options().json) {
         std::cout << report.dump(2) << "\n";
         return;
