@@ -2,8 +2,6 @@
 // line. Word lists and tunings come from a GameDefinitions file (data/authoring by default);
 // --nouns and --dict replace one language's lists for a run.
 #include <CLI/CLI.hpp>
-#include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -11,18 +9,15 @@
 #include <random>
 
 #include "AuthorCommon.h"
-#include "Dictionary.h"
-#include "GameDefinitionsJson.h"
-#include "LevelGenerator.h"
+#include "LevelBatchGeneration.h"
 #include "LevelJson.h"
-#include "Text.h"
-#include "platform/Random.h"
+#include "LevelWordEdits.h"
 
 namespace plimsy::author {
 namespace {
 
-constexpr int kMinBoardSide = 3;
-constexpr int kMaxBoardSide = 16;
+constexpr int kMinBoardSide = LevelBatchOptions::kMinSide;
+constexpr int kMaxBoardSide = LevelBatchOptions::kMaxSide;
 
 // The word-list flags shared by the three commands.
 struct WordListArgs {
@@ -32,9 +27,6 @@ struct WordListArgs {
     std::vector<std::string> nounsOverrides;  // L=FILE: a language's candidate list
     bool set2 = false;
 };
-
-// How a command uses the second candidate set.
-enum class Set2Use { No, Required, IfPresent };
 
 void AddWordListOptions(CLI::App* cmd, WordListArgs& args, bool withSet2) {
     cmd->add_option("--language,-l", args.languages, "Language (name or 0-7); repeat for several")
@@ -72,77 +64,21 @@ std::map<LanguageCode, std::string> ParseOverrides(const std::vector<std::string
     return result;
 }
 
-std::string ReadListOrThrow(const std::string& path) {
-    try {
-        return ReadWordListFile(path);
-    } catch (const DataError& e) {
-        throw AuthorError(e.what());
-    }
-}
-
-// What a command needs to run the generator: the tunings and the dictionary of its languages.
-struct GeneratorSetup {
-    GameDefinitions definitions;
-    std::unique_ptr<Dictionary> dictionary;
-};
-
-GeneratorSetup LoadSetup(const WordListArgs& args, const std::vector<LanguageCode>& languages, Set2Use set2) {
-    const std::string path =
+WordListChoice ParseWordLists(const WordListArgs& args, const std::vector<LanguageCode>& languages) {
+    WordListChoice choice;
+    choice.definitionsPath =
         args.definitions.empty() ? Options().dataDir + "/authoring/game-definitions.json" : args.definitions;
-    const auto dicts = ParseOverrides(args.dictOverrides, "--dict");
-    const auto nouns = ParseOverrides(args.nounsOverrides, "--nouns");
-    const auto wanted = [&](LanguageCode code) {
-        return std::find(languages.begin(), languages.end(), code) != languages.end();
-    };
-
-    GeneratorSetup setup;
-    try {
-        setup.definitions = LoadGameDefinitions(path, [&](LanguageCode code, std::string_view field) {
-            if (!wanted(code)) return false;
-            if (field == "dictionaryAllWords") return dicts.count(code) == 0;
-            if (field == "nounsSet2") return set2 != Set2Use::No;
-            return nouns.count(code) == 0;
-        });
-    } catch (const DataError& e) {
-        throw AuthorError(e.what());
-    }
-
-    // Languages missing from the file may still be given entirely on the command line.
-    for (const LanguageCode code : languages) {
-        DictionaryAsset* asset = nullptr;
-        for (auto& a : setup.definitions.dictionaries)
-            if (a.language == code) asset = &a;
-        const bool listed = asset != nullptr;
-        if (!listed) {
-            if (dicts.count(code) == 0 || nouns.count(code) == 0)
-                throw AuthorError(path + ": no word lists for " + std::string(LanguageName(code)) +
-                                  " (add it to dictionaries, or give --dict and --nouns " +
-                                  std::string(LanguageName(code)) + "=FILE)");
-            setup.definitions.dictionaries.push_back(DictionaryAsset{code, {}, std::nullopt, {}});
-            asset = &setup.definitions.dictionaries.back();
-        }
-        if (auto it = dicts.find(code); it != dicts.end()) asset->dictionaryAllWords = ReadListOrThrow(it->second);
-        if (auto it = nouns.find(code); it != nouns.end()) asset->nouns = ReadListOrThrow(it->second);
-        if (set2 == Set2Use::Required && !asset->nounsSet2)
-            throw AuthorError(path + ": --set2: " + std::string(LanguageName(code)) + " has no nounsSet2 list");
-    }
-    setup.dictionary = std::make_unique<Dictionary>(&setup.definitions);
-    return setup;
+    choice.languages = languages;
+    choice.allWordsFiles = ParseOverrides(args.dictOverrides, "--dict");
+    choice.candidateFiles = ParseOverrides(args.nounsOverrides, "--nouns");
+    choice.secondList = args.set2 ? SecondListUse::Required : SecondListUse::No;
+    return choice;
 }
 
-// Verified again as a whole: the generator checks one language at a time and without the
-// duplicate check, a shipped level must pass both.
-void VerifyOrThrow(const LevelDefinition& level, const std::string& what) {
-    const VerifyResult result = level.VerifyLevelWithResults();
-    if (!result.valid)
-        throw AuthorError(what + ": the result does not verify: word \"" + result.word + "\" (" +
-                          std::string(LanguageName(result.language)) + ")");
-}
-
-nlohmann::json BonusCounts(LevelDefinition& level) {
-    nlohmann::json counts = nlohmann::json::object();
-    for (auto& words : level.allWords) counts[std::string(LanguageName(words.code))] = words.Trie().WordCount();
-    return counts;
+nlohmann::json BonusJson(const std::map<LanguageCode, size_t>& counts) {
+    nlohmann::json json = nlohmann::json::object();
+    for (const auto& [code, n] : counts) json[std::string(LanguageName(code))] = n;
+    return json;
 }
 
 // ---- generate ---------------------------------------------------------------------------
@@ -186,7 +122,7 @@ void ParseSizeOrThrow(GenerateArgs& args) {
                           std::to_string(kMaxBoardSide));
 }
 
-void RunGenerate(GenerateArgs& args) {
+LevelBatchOptions ParseBatchOptions(GenerateArgs& args) {
     ParseSizeOrThrow(args);
     const auto difficulty = ParseDifficulty(args.difficulty);
     if (!difficulty)
@@ -200,86 +136,63 @@ void RunGenerate(GenerateArgs& args) {
     std::vector<LanguageCode> languages = ParseLanguages(args.words.languages);
     if (languages.empty()) languages.push_back(LanguageCode::English);
 
-    GeneratorSetup setup =
-        LoadSetup(args.words, languages, args.words.set2 ? Set2Use::Required : Set2Use::No);
-    try {
-        LevelGenerator::FillLevelParams(setup.definitions);
-        LevelGenerator::GetParameter(*difficulty, args.width, args.height);
-    } catch (const std::invalid_argument& e) {
-        throw AuthorError(std::string("generate: ") + e.what());
-    }
-    if (!args.output.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(args.output, ec);
-        if (ec) throw AuthorError(args.output + ": cannot create the folder: " + ec.message());
-    }
-
+    LevelBatchOptions options;
+    options.words = ParseWordLists(args.words, languages);
+    options.size = {args.width, args.height};
+    options.difficulty = *difficulty;
+    options.holes = args.holes;
+    options.wordsInLevel = args.wordsInLevel;
+    options.count = args.count;
     // Without --seed every run differs; the seed used is reported so a run can be repeated.
-    const auto seed = static_cast<int32_t>(args.seedGiven ? args.seed : std::random_device{}() & 0x7FFFFFFF);
-    Random::Seed(seed);
+    options.seed = static_cast<int32_t>(args.seedGiven ? args.seed : std::random_device{}() & 0x7FFFFFFF);
+    options.firstId = args.firstId;
+    options.outputDir = args.output;
+    return options;
+}
 
-    nlohmann::json summary = {{"seed", seed},
-                              {"width", args.width},
-                              {"height", args.height},
-                              {"difficulty", std::string(DifficultyName(*difficulty))},
-                              {"holes", args.holes},
-                              {"words", args.wordsInLevel},
-                              {"levels", nlohmann::json::array()}};
-    for (const auto code : languages) summary["languages"].push_back(std::string(LanguageName(code)));
-
-    const auto started = std::chrono::steady_clock::now();
-    std::optional<ProgressBar> progress;
-    if (args.count > 1) progress.emplace("generate", args.count);
-    int made = 0;
-    for (int i = 0; i < args.count; ++i) {
-        LevelDefinition level;
-        level.Id = args.firstId + i;
-        level.name = "level-" + std::to_string(level.Id);
-        level.nounSetUsed = args.words.set2 ? 1 : 0;
-        const std::string what = "level " + std::to_string(level.Id);
-        if (!LevelGenerator::GenerateRandomLevel(level, *difficulty, args.width, args.height, setup.definitions,
-                                                 args.holes, args.wordsInLevel, *setup.dictionary, args.words.set2,
-                                                 languages)) {
-            if (progress) progress->Finish();
-            std::cerr << "plimsy-author: generate: gave up on " << what << " after "
-                      << LevelGenerator::kLevelAttempts << " attempts (" << args.width << "x" << args.height << " "
-                      << DifficultyName(*difficulty) << ", holes " << args.holes << ", words " << args.wordsInLevel
-                      << "); " << made << " level(s) made\n";
-            Options().exitCode = 1;
-            break;
-        }
-        const VerifyResult verified = level.VerifyLevelWithResults();
-        if (!verified.valid) {
-            if (progress) progress->Finish();
-            std::cerr << "plimsy-author: generate: " << what << " does not verify: word \"" << verified.word
-                      << "\" (" << LanguageName(verified.language) << "); " << made << " level(s) made\n";
-            Options().exitCode = 1;
-            break;
-        }
-        nlohmann::json entry = {{"id", level.Id}, {"seed", level.seed}, {"sequences", level.sequences.size()},
-                                {"bonusWords", BonusCounts(level)}};
-        if (!args.output.empty()) {
-            const std::string file = (std::filesystem::path(args.output) / (level.name + ".json")).string();
-            SaveLevelFile(file, level);
-            entry["file"] = file;
-        } else if (Options().json) {
-            entry["level"] = nlohmann::json::parse(LevelToJson(level));
-        } else {
-            std::cout << LevelToJson(level) << "\n";
-        }
+nlohmann::json BatchSummary(const LevelBatchOptions& options, const LevelBatchResult& batch) {
+    nlohmann::json summary = {{"seed", options.seed},
+                              {"width", options.size.x},
+                              {"height", options.size.y},
+                              {"difficulty", std::string(DifficultyName(options.difficulty))},
+                              {"holes", options.holes},
+                              {"words", options.wordsInLevel},
+                              {"levels", nlohmann::json::array()},
+                              {"made", batch.levels.size()},
+                              {"seconds", batch.seconds}};
+    for (const auto code : options.words.languages) summary["languages"].push_back(std::string(LanguageName(code)));
+    for (const BatchLevel& made : batch.levels) {
+        nlohmann::json entry = {
+            {"id", made.id}, {"seed", made.seed}, {"sequences", made.sequences}, {"bonusWords", BonusJson(made.bonusWords)}};
+        if (!made.file.empty()) entry["file"] = made.file;
+        else if (made.level) entry["level"] = nlohmann::json::parse(LevelToJson(*made.level));
         summary["levels"].push_back(std::move(entry));
-        ++made;
-        if (progress) progress->Advance();
     }
+    return summary;
+}
+
+void RunGenerate(GenerateArgs& args) {
+    LevelBatchOptions options = ParseBatchOptions(args);
+    std::optional<ProgressBar> progress;
+    if (args.count > 1) {
+        progress.emplace("generate", args.count);
+        options.onProgress = [&](size_t, size_t) { progress->Advance(); };
+    }
+    const LevelBatchResult batch = GenerateLevelBatch(options);
     if (progress) progress->Finish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    summary["made"] = made;
-    summary["seconds"] = seconds;
+    if (batch.error) throw AuthorError(*batch.error);
+    if (!Options().json)
+        for (const BatchLevel& made : batch.levels)
+            if (made.level) std::cout << LevelToJson(*made.level) << "\n";
+    if (batch.stopped) {
+        std::cerr << "plimsy-author: " << *batch.stopped << "\n";
+        Options().exitCode = 1;
+    }
     if (Options().json) {
-        std::cout << summary.dump(2) << "\n";
+        std::cout << BatchSummary(options, batch).dump(2) << "\n";
     } else if (!args.output.empty() && !Options().quiet) {
-        std::cout << "wrote " << made << " level(s) to " << args.output << " (seed " << seed << ", " << seconds
-                  << " s)\n";
+        std::cout << "wrote " << batch.levels.size() << " level(s) to " << args.output << " (seed " << options.seed << ", "
+                  << batch.seconds << " s)\n";
     }
 }
 
@@ -293,11 +206,10 @@ struct EditArgs {
 };
 
 void SaveEdited(const EditArgs& args, LevelDefinition& level, const char* command) {
-    VerifyOrThrow(level, args.file);
     const std::string target = args.output.empty() ? args.file : args.output;
     SaveLevelFile(target, level);
     if (Options().json) {
-        nlohmann::json out = {{"command", command}, {"file", target}, {"bonusWords", BonusCounts(level)}};
+        nlohmann::json out = {{"command", command}, {"file", target}, {"bonusWords", BonusJson(BonusWordCounts(level))}};
         nlohmann::json words = nlohmann::json::object();
         for (const auto code : level.Languages()) {
             auto& list = words[std::string(LanguageName(code))] = nlohmann::json::array();
@@ -310,67 +222,31 @@ void SaveEdited(const EditArgs& args, LevelDefinition& level, const char* comman
     }
 }
 
+// An edit that found no words leaves the file as it was and exits 1.
+void FinishEdit(const EditArgs& args, LevelDefinition& level, const LevelEditResult& edit, const char* command) {
+    if (edit.error) throw AuthorError(*edit.error);
+    if (edit.unchanged) {
+        std::cerr << "plimsy-author: " << command << ": " << args.file << ": " << *edit.unchanged
+                  << "; the file is unchanged\n";
+        Options().exitCode = 1;
+        return;
+    }
+    SaveEdited(args, level, command);
+}
+
 void RunRefill(EditArgs& args) {
     LevelDefinition level = LoadLevelFile(args.file);
-    std::vector<LanguageCode> languages = ParseLanguages(args.words.languages);
-    if (languages.empty()) languages = level.Languages();
-    const bool useSet2 = args.words.set2 || level.nounSetUsed > 0;
-    GeneratorSetup setup = LoadSetup(args.words, languages, useSet2 ? Set2Use::Required : Set2Use::No);
-    try {
-        if (!LevelGenerator::FillLevelWithNewWords(level, level.difficulty, level.width, level.height,
-                                                   setup.definitions, languages, *setup.dictionary, useSet2)) {
-            std::cerr << "plimsy-author: refill: " << args.file
-                      << ": no words found that keep the level unambiguous; the file is unchanged\n";
-            Options().exitCode = 1;
-            return;
-        }
-    } catch (const std::invalid_argument& e) {
-        throw AuthorError(args.file + ": " + e.what());
-    }
-    SaveEdited(args, level, "refill");
+    const LevelEditResult edit =
+        RefillLevel(level, ParseWordLists(args.words, ParseLanguages(args.words.languages)), args.file);
+    FinishEdit(args, level, edit, "refill");
 }
 
 void RunChangeWord(EditArgs& args) {
     LevelDefinition level = LoadLevelFile(args.file);
     if (args.word.empty()) throw AuthorError("change-word: --word must not be empty");
-    std::vector<LanguageCode> languages = ParseLanguages(args.words.languages);
-    const bool chosen = !languages.empty();
-    if (!chosen) languages = level.Languages();
-
-    const auto holding = [&](const std::string& word) {
-        std::vector<LanguageCode> found;
-        for (const auto code : languages)
-            for (const auto& sequence : level.sequences)
-                if (sequence.GetWord(code) == word) {
-                    found.push_back(code);
-                    break;
-                }
-        return found;
-    };
-    std::string word = args.word;
-    std::vector<LanguageCode> found = holding(word);
-    if (found.empty() && ToLowerUnicode(word) != word) {
-        word = ToLowerUnicode(word);
-        found = holding(word);
-    }
-    if (found.empty()) throw AuthorError(args.file + ": no hidden word \"" + args.word + "\"");
-    // Only the languages that hold the word change; the others keep their bonus words as they are.
-    languages = found;
-
-    // Replacements come from the second set where a language has one.
-    GeneratorSetup setup = LoadSetup(args.words, languages, Set2Use::IfPresent);
-    try {
-        if (!LevelGenerator::ChangeWord(level, level.difficulty, level.width, level.height, setup.definitions,
-                                        languages, word, *setup.dictionary)) {
-            std::cerr << "plimsy-author: change-word: " << args.file << ": no replacement for \"" << word
-                      << "\" keeps the level unambiguous; the file is unchanged\n";
-            Options().exitCode = 1;
-            return;
-        }
-    } catch (const std::invalid_argument& e) {
-        throw AuthorError(args.file + ": " + e.what());
-    }
-    SaveEdited(args, level, "change-word");
+    const LevelEditResult edit =
+        ChangeHiddenWord(level, args.word, ParseWordLists(args.words, ParseLanguages(args.words.languages)), args.file);
+    FinishEdit(args, level, edit, "change-word");
 }
 
 const bool registered = RegisterCommand([](CLI::App& app) {
