@@ -3,7 +3,6 @@
 // --seed (or a fresh seed that is printed), so a run can be replayed exactly.
 #include <CLI/CLI.hpp>
 #include <cctype>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -14,6 +13,7 @@
 #include <sstream>
 
 #include "AuthorCommon.h"
+#include "catalogue/CatalogueCopy.h"
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/GamePackBundle.h"
 #include "platform/Random.h"
@@ -21,7 +21,6 @@
 namespace plimsy::author {
 namespace {
 
-namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 constexpr const char* kModeNames[] = {"Core", "Daily", "Event"};
@@ -55,37 +54,12 @@ GamePackBundle LoadOrThrow(const std::string& path) {
     return bundle;
 }
 
-// Level files are named relative to the catalogue, so a copy written elsewhere must name them
-// relative to its own folder; a level file outside that folder cannot be named at all.
-void RebaseLevelRefs(GamePackBundle& bundle, const std::string& inPath, const std::string& outPath) {
-    std::error_code ec;
-    const fs::path inDir = fs::weakly_canonical(fs::absolute(fs::path(inPath)).parent_path(), ec);
-    const fs::path outDir = fs::weakly_canonical(fs::absolute(fs::path(outPath)).parent_path(), ec);
-    if (inDir == outDir) return;
-    auto rebase = [&](PackCollection& collection) {
-        for (auto& pack : collection.packs)
-            for (auto& t : pack.packLevels)
-                for (auto& o : t.overrideLevels) {
-                    if (o.levelRef.empty()) continue;
-                    const fs::path rel = (inDir / o.levelRef).lexically_normal().lexically_relative(outDir);
-                    if (rel.empty() || *rel.begin() == "..")
-                        throw AuthorError(outPath + ": the level file " + o.levelRef +
-                                          " would lie outside the new catalogue's folder; write the catalogue into a folder that holds its level files");
-                    o.levelRef = rel.generic_string();
-                }
-    };
-    for (auto& c : bundle.allGamePacks) rebase(c);
-    rebase(bundle.comingSoonPack);
-}
-
 void SaveOrThrow(GamePackBundle& bundle, const std::string& inPath, const std::string& outPath) {
-    RebaseLevelRefs(bundle, inPath, outPath);
     try {
-        ValidateCatalogue(bundle);
+        SaveCatalogueCopy(bundle, inPath, outPath);
     } catch (const DataError& e) {
-        throw AuthorError(outPath + ": would not be a valid catalogue: " + e.what());
+        throw AuthorError(e.what());
     }
-    WriteFileOrThrow(outPath, CatalogueToJson(bundle) + "\n");
 }
 
 // Options shared by the commands that change a catalogue.
