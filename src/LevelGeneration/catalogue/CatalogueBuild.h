@@ -33,7 +33,7 @@ struct ShortJob {
 };
 
 struct CatalogueBuildResult {
-    std::optional<std::string> error;  // set: no level store was written
+    std::optional<std::string> error;  // set: the build stopped; the stores come last, one mode after another
     std::vector<LanguageCode> unscreened;  // languages without a block list
     std::vector<ShortJob> shortJobs;       // batches that made fewer levels than planned
     std::vector<std::string> shortKinds;   // "core 5x5 Hard: 12 of 30", "daily: 3 day levels missing"
