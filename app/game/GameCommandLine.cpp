@@ -24,6 +24,11 @@ std::string CheckWebUrl(const std::string& v) {
     return scheme && clean && v.size() > 8 ? std::string() : "an http:// or https:// address";
 }
 
+// Minutes at least: a day-boundary test needs the hour, and a script sets anything finer.
+std::string CheckClock(const std::string& v) {
+    return v.size() >= 16 && DateTime::ParseIsoDateTime(v) ? std::string() : "a date-time YYYY-MM-DDTHH:MM";
+}
+
 }  // namespace
 
 GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args, const std::string& version,
@@ -58,6 +63,11 @@ GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args,
         ->type_name("URL")
         ->envname("PLIMSY_CLOUD_URL")
         ->check(CLI::Validator(CheckWebUrl, "URL"));
+    std::optional<std::string> clock;
+    app.add_option("--clock", clock, "Start the game's clock at this local date-time; it runs on with game time")
+        ->type_name("YYYY-MM-DDTHH:MM")
+        ->check(CLI::Validator(CheckClock, "YYYY-MM-DDTHH:MM"))
+        ->group("Testing");
     headless->excludes(full);
     // Two drivers would fight over the same finger.
     demo->excludes(app.get_option("--script"));
@@ -75,6 +85,7 @@ GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args,
         err << "plimsy: " << e.what() << "\nRun 'plimsy --help' to see the options.\n";
         result.exitNow = 2;
     }
+    if (clock) o.clock = DateTime::ParseIsoDateTime(*clock);
     return result;
 }
 

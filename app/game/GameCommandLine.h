@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DateTime.h"
+
 namespace plimsy {
 
 struct GameCommandLine {
@@ -21,6 +23,9 @@ struct GameCommandLine {
     bool demo = false;
     std::optional<std::string> openLink;
     std::optional<std::string> cloudUrl;
+    // Testing: the local date-time the game starts at (universal time taken as the same), from
+    // where the clock runs on with game time.
+    std::optional<DateTime> clock;
 };
 
 struct GameCommandLineResult {

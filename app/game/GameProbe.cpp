@@ -267,11 +267,12 @@ std::optional<Vec2> GameProbe::ButtonDesignPoint(const std::string& objectName) 
 
 std::optional<std::string> GameProbe::RecordField(const std::string& path, std::string& error) const {
     if (path == "@levelTimer") {
-        if (!runtime_.FindObjectOfType<GameTimer>()) {
+        const GameTimer* timer = runtime_.FindObjectOfType<GameTimer>();
+        if (!timer) {
             error = "no level timer is running";
             return std::nullopt;
         }
-        return std::to_string(static_cast<double>(GameTimer::GetCurrentTimeSpent()) / 1e7);
+        return std::to_string(static_cast<double>(timer->GetCurrentTimeSpent()) / 1e7);
     }
     UserMethods& users = UserMethods::Instance();
     if (!users.Instantiated()) {

@@ -19,6 +19,7 @@
 #include "RuntimeScriptHost.h"
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "platform/DateTime.h"
 #include "runtime/Application.h"
 #include "runtime/RealTimeLoop.h"
 #include "runtime/Runtime.h"
@@ -103,6 +104,13 @@ int Run(const GameCommandLine& o) {
     if (!paths.data.empty()) setenv("PLIMSY_DATA_DIR", paths.data.c_str(), 0);
     if (!paths.assets.empty()) setenv("PLIMSY_ASSETS_DIR", paths.assets.c_str(), 0);
 
+    // A clock set for testing (here or by the script) starts before anything reads the date,
+    // and is the device's clock again once the session is over.
+    struct ClockReset {
+        ~ClockReset() { Clock::ClearOverride(); }
+    } clockReset;
+    if (o.clock) Clock::SetOverride(*o.clock, 0, ClockPace::GameTime);
+
     Session s;
     if (std::string error = StartSession(o, paths, s); !error.empty()) {
         std::cerr << "plimsy: " << error << "\n";
@@ -167,6 +175,7 @@ int Run(const GameCommandLine& o) {
 
     // Without a window or in fast mode nobody is watching: the session ends with its script.
     const bool unattended = o.headless || o.fast;
+
     RealTimeLoop loop(rt);
     int exitCode = 0;
     while (true) {
@@ -184,14 +193,14 @@ int Run(const GameCommandLine& o) {
         }
         if (o.quitAfter && rt.GetTime().UnscaledNow() + 1e-9 >= *o.quitAfter) break;
         if (demo && rt.GetTime().FrameCount() >= 2) demo->BeforeFrame();
-        // Start-up answers come from other threads: a check waiting for one gives them real
-        // time, or fast game time would run out before a loaded machine answers.
-        if (o.fast && runner && runner->WaitingOnCheck()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (s.headless) {
             const auto start = std::chrono::steady_clock::now();
             s.headless->Frame();
             if (!o.fast) std::this_thread::sleep_until(start + std::chrono::duration<double>(kStep));
         } else if (o.fast) {
+            // Virtual time in a window too: answers other threads owe land in the frame after
+            // their request (the headless frame waits the same way), whatever the machine's load.
+            rt.MainThread().AwaitOwed();
             rt.Frame(kStep);
         } else if (!loop.Step()) {
             break;

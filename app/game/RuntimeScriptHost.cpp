@@ -1,6 +1,9 @@
 #include "RuntimeScriptHost.h"
 
+#include <cmath>
+
 #include "PngWriter.h"
+#include "platform/DateTime.h"
 #include "runtime/Camera.h"
 #include "runtime/RenderPipeline.h"
 #include "runtime/Runtime.h"
@@ -10,6 +13,16 @@
 namespace plimsy {
 
 double RuntimeScriptHost::Now() const { return runtime_.GetTime().UnscaledNow(); }
+
+void RuntimeScriptHost::SetClock(DateTime localNow) { Clock::SetOverride(localNow, 0, ClockPace::GameTime); }
+
+void RuntimeScriptHost::AdvanceClock(double days) {
+    // From the device's own clock too: its zone's offset stays as it is.
+    const DateTime local = Clock::Now();
+    const int64_t offsetSeconds =
+        std::llround(static_cast<double>(local.Ticks() - Clock::UtcNow().Ticks()) / DateTime::kTicksPerSecond);
+    Clock::SetOverride(local.AddDays(days), offsetSeconds, ClockPace::GameTime);
+}
 
 Vec2 RuntimeScriptHost::DesignToWindow(Vec2 design) const {
     // Relative to the camera, so the design stays put in the window wherever the camera looks.

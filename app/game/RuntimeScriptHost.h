@@ -50,6 +50,9 @@ public:
     std::optional<Vec2> ButtonPoint(const std::string& name) override {
         return hooks_.buttonPoint ? hooks_.buttonPoint(name) : IScriptHost::ButtonPoint(name);
     }
+    // The device clock of the whole process (Clock), set to run on with this runtime's frames.
+    void SetClock(DateTime localNow) override;
+    void AdvanceClock(double days) override;
     std::optional<std::string> RecordField(const std::string& field, std::string& error) override {
         return hooks_.recordField ? hooks_.recordField(field, error) : IScriptHost::RecordField(field, error);
     }

@@ -28,6 +28,10 @@ constexpr OpName kOps[] = {
     {"tap-button", ScriptOp::TapButton},
     {"dismiss-popups", ScriptOp::DismissPopups},
     {"remember-record", ScriptOp::RememberRecord},
+    {"pause", ScriptOp::Pause},
+    {"resume", ScriptOp::Resume},
+    {"set-clock", ScriptOp::SetClock},
+    {"advance-days", ScriptOp::AdvanceDays},
     {"quit", ScriptOp::Quit},
 };
 
@@ -235,8 +239,22 @@ Script ParseScript(std::istream& in, const std::string& file) {
                     fail("trace-bonus-word: expected nothing or a duration of more than 0 seconds");
                 if (!numbers.empty()) cmd.seconds = numbers[0];
                 break;
+            case ScriptOp::Pause:
+            case ScriptOp::Resume:
             case ScriptOp::Quit:
-                if (!Words(rest).empty()) fail("quit: takes no argument");
+                if (!Words(rest).empty()) fail(std::string(ScriptOpName(cmd.op)) + ": takes no argument");
+                break;
+            case ScriptOp::SetClock: {
+                const std::vector<std::string> w = Words(rest);
+                const auto at = w.size() == 1 && w[0].size() >= 16 ? DateTime::ParseIsoDateTime(w[0]) : std::nullopt;
+                if (!at) fail("set-clock: expected a local date-time YYYY-MM-DDTHH:MM[:SS]");
+                cmd.clock = *at;
+                break;
+            }
+            case ScriptOp::AdvanceDays:
+                numbersOf();
+                if (numbers.size() != 1 || numbers[0] == 0) fail("advance-days: expected one number of days, not 0");
+                cmd.days = numbers[0];
                 break;
         }
         script.commands.push_back(std::move(cmd));

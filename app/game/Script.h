@@ -14,7 +14,7 @@
 //                                      may go unquoted); FIELD is dotted, e.g.
 //                                      CoreGameState.WordsFound.length; OP is = (the default)
 //                                      or, for numbers, >= <= > <. "@levelTimer" is the level
-//                                      timer's seconds so far (it counts real time).
+//                                      timer's seconds so far (it counts game time).
 //   trace-word N|next|rest [SECONDS]   a finger along hidden word N (1 = the level's first) of
 //                                      the board in play, the first one not found yet, or
 //                                      each one not found yet in turn (finishing the level)
@@ -27,16 +27,23 @@
 //                                      "within SECONDS" says otherwise
 //   remember-record FIELD              keeps a number field's value: a later expect-record
 //                                      VALUE of +N or -N is then relative to it
+//   pause                              the application goes to the background (focus lost,
+//                                      paused: what a minimised window reports)
+//   resume                             and comes back (resumed, focus gained)
+//   set-clock YYYY-MM-DDTHH:MM[:SS]    the device clock's local date-time (universal time the
+//                                      same) from now on, running on with game time
+//   advance-days N                     the device clock N days on (or back, N negative),
+//                                      running on with game time from there
 //   quit
 //
 // The trace commands read the board on screen when they start, so scripts keep working when
 // the levels are regenerated; their drag lasts 0.15 s a tile unless SECONDS is given.
 //
 // A check may end in "within SECONDS": it is then tried every frame until it holds, and fails
-// only when that much game time has passed. Start-up answers come from other threads, so
-// under --fast their game time varies from run to run; checks after them need "within" (and
-// while one waits, --fast gives every frame a millisecond of real time). Quote a TEXT that
-// itself ends in "within" and a number.
+// only when that much game time has passed. Answers from other threads (start-up, the cloud)
+// land in the frame after their request on virtual time (headless or --fast), whatever the
+// machine's load, so "within" only has to cover the game's own animations and waits. Quote a
+// TEXT that itself ends in "within" and a number.
 //
 // A session's script starts once the first scene is on screen (after the game's second frame).
 // Coordinates are in the portrait design: x from 0 to 750 left to right, y from 0 to 1334 top
@@ -48,6 +55,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DateTime.h"
 #include "platform/Input.h"
 #include "platform/Math2D.h"
 
@@ -72,6 +80,10 @@ enum class ScriptOp {
     TapButton,
     DismissPopups,
     RememberRecord,
+    Pause,
+    Resume,
+    SetClock,
+    AdvanceDays,
     Quit
 };
 
@@ -83,6 +95,8 @@ struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
     int line = 0;
     double seconds = 0;  // wait and drag: how long; checks: how long they may take to hold
+    double days = 0;  // advance-days
+    DateTime clock;  // set-clock: local
     std::vector<Vec2> points;  // design coordinates, y down
     Key key = Key::Unknown;
     std::string text;  // file, scene, popup, text or record field

@@ -57,10 +57,7 @@ bool ScriptRunner::Check(const ScriptCommand& cmd, bool holds, const std::string
         startedAt_ = now;
         phase_ = 1;
     }
-    if (cmd.seconds > 0 && now + kEpsilon < startedAt_ + cmd.seconds) {
-        waitingOnCheck_ = true;
-        return false;  // try again next frame
-    }
+    if (cmd.seconds > 0 && now + kEpsilon < startedAt_ + cmd.seconds) return false;  // again next frame
     Fail(cmd, cmd.seconds > 0 ? why + ", after " + Seconds(cmd.seconds) : why);
     return true;
 }
@@ -175,7 +172,6 @@ bool ScriptRunner::Step(const ScriptCommand& cmd) {
                 Fail(cmd, "'" + popup + "' is still open after " + Seconds(cmd.seconds));
                 return true;
             }
-            waitingOnCheck_ = true;
             if (now + kEpsilon < nextTapAt_) return false;
             // The shade only every other try: a popup that waits for its animation first.
             if (const auto at = host_.MoveOnPoint(dismissTaps_ % 2 == 1)) {
@@ -269,6 +265,20 @@ bool ScriptRunner::Step(const ScriptCommand& cmd) {
                          "no text on screen contains '" + cmd.text + "' (shown: " + (shown.empty() ? "nothing" : shown) +
                              ")");
         }
+        case ScriptOp::Pause:
+            host_.Inject(LifecycleEvent{LifecycleKind::FocusLost});
+            host_.Inject(LifecycleEvent{LifecycleKind::Paused});
+            return true;
+        case ScriptOp::Resume:
+            host_.Inject(LifecycleEvent{LifecycleKind::Resumed});
+            host_.Inject(LifecycleEvent{LifecycleKind::FocusGained});
+            return true;
+        case ScriptOp::SetClock:
+            host_.SetClock(cmd.clock);
+            return true;
+        case ScriptOp::AdvanceDays:
+            host_.AdvanceClock(cmd.days);
+            return true;
         case ScriptOp::Quit:
             state_ = State::Quit;
             return true;
@@ -277,7 +287,6 @@ bool ScriptRunner::Step(const ScriptCommand& cmd) {
 }
 
 ScriptRunner::State ScriptRunner::BeforeFrame() {
-    waitingOnCheck_ = false;
     while (state_ == State::Running) {
         if (next_ >= script_.commands.size()) {
             state_ = State::Finished;
@@ -286,7 +295,8 @@ ScriptRunner::State ScriptRunner::BeforeFrame() {
         const ScriptCommand& cmd = script_.commands[next_];
         const bool injects = cmd.op == ScriptOp::Tap || cmd.op == ScriptOp::Drag || cmd.op == ScriptOp::Key ||
                              cmd.op == ScriptOp::TraceWord || cmd.op == ScriptOp::TraceBonusWord ||
-                             cmd.op == ScriptOp::TapButton;
+                             cmd.op == ScriptOp::TapButton || cmd.op == ScriptOp::Pause ||
+                             cmd.op == ScriptOp::Resume;
         const bool done = Step(cmd);
         if (state_ == State::Failed) break;
         if (done) {

@@ -53,6 +53,10 @@ public:
         (void)name;
         return std::nullopt;
     }
+    // The device clock: set to a local date-time from now on (running on with game time), or
+    // moved by days from where it is.
+    virtual void SetClock(DateTime localNow) = 0;
+    virtual void AdvanceClock(double days) = 0;
     // A player record field as one-line JSON.
     virtual std::optional<std::string> RecordField(const std::string& field, std::string& error) {
         (void)field;
@@ -70,9 +74,6 @@ public:
     State BeforeFrame();
     State Current() const { return state_; }
     const std::string& Error() const { return error_; }
-    // A check is being retried until it holds ("within"): a loop running faster than real time
-    // should give the game's background work some real time meanwhile.
-    bool WaitingOnCheck() const { return waitingOnCheck_; }
     // The line of the command being carried out (0 once finished).
     int Line() const;
 
@@ -94,7 +95,6 @@ private:
     // Progress of the current multi-frame command.
     int phase_ = 0;
     double startedAt_ = 0;
-    bool waitingOnCheck_ = false;
     std::vector<Vec2> dragPoints_;
     Vec2 tapAt_;
     int traces_ = 0;  // trace-word rest: words traced so far

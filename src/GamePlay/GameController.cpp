@@ -133,7 +133,7 @@ void GameController::CompletedLevel() {
     levelPackIndex = (packCompleted || packSoon) ? 0 : levelPackIndex + 1;
     if (!currentSoon && packSoon) CrashReporter::Report("Reached the last pack " + std::to_string(packId));
     GameMode::LevelPtr newLevel = gameMode->GetRandomLevel(pack ? pack->GetLevelTemplate(levelPackIndex) : nullptr);
-    const int64_t timeSpent = GameTimer::GetCurrentTimeSpent();
+    const int64_t timeSpent = timer ? timer->GetCurrentTimeSpent() : 0;
     gameMode->LevelComplete(CurrentGameState(), *currentLevel_, currentId, nextPackId, levelPackIndex, newLevel,
                             static_cast<double>(timeSpent) / DateTime::kTicksPerSecond);
     DeviceKeyNames::CompletedLevel.Set(DeviceKeys::Get(), GameMethods::Instance().CoreGameState().TotalLevelsPlayed);

@@ -18,6 +18,7 @@
 namespace plimsy {
 
 class BonusWordBag;
+class GameTimer;
 class Image;
 class Text;
 
@@ -30,6 +31,8 @@ public:
     BonusWordBag* bonusWordBag = nullptr;
     Text* title = nullptr;
     Text* debugTitle = nullptr;
+    // The level's timer, on the same object; null: a completed level reports no time.
+    GameTimer* timer = nullptr;
     // The picture behind the board: the pack's own, else fallBackSprite. Null: none drawn here.
     Image* background = nullptr;
     std::string fallBackSprite;

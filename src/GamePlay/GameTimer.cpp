@@ -1,6 +1,7 @@
 #include "GameTimer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "DeviceKeyNames.h"
@@ -11,11 +12,6 @@
 #include "runtime/Runtime.h"
 
 namespace plimsy {
-
-DateTime GameTimer::startTime;
-int64_t GameTimer::currentTimeSpent = 0;
-bool GameTimer::paused = false;
-bool GameTimer::carriedRead = false;
 
 std::string FormatTimeSpan(int64_t ticks) {
     const bool negative = ticks < 0;
@@ -71,21 +67,25 @@ std::optional<int64_t> ParseTimeSpan(std::string_view text) {
     return negative ? -ticks : ticks;
 }
 
+int64_t GameTimer::NowTicks() const {
+    return std::llround(GetRuntime().GetTime().UnscaledNow() * DateTime::kTicksPerSecond);
+}
+
 void GameTimer::StartLevelTimer() {
-    startTime = Clock::Now();
-    currentTimeSpent = 0;
-    paused = false;
-    carriedRead = false;
+    startTicks_ = NowTicks();
+    currentTimeSpent_ = 0;
+    paused_ = false;
+    carriedRead_ = false;
     timerRunning = true;
 }
 
 void GameTimer::PauseTimer() {
     if (!timerRunning) return;
-    if (!paused) {
-        currentTimeSpent += Clock::Now().Ticks() - startTime.Ticks();
-        paused = true;
+    if (!paused_) {
+        currentTimeSpent_ += NowTicks() - startTicks_;
+        paused_ = true;
     }
-    const std::string text = FormatTimeSpan(currentTimeSpent);
+    const std::string text = FormatTimeSpan(currentTimeSpent_);
     DeviceKeys::Get().SetString(DeviceKeyNames::TimeSpent, text);
     DeviceKeys::Get().Save();
     Log::Info("current spent time " + text);
@@ -94,21 +94,21 @@ void GameTimer::PauseTimer() {
 void GameTimer::ResumeTimer() {
     // The stored span is read once, when the level's timer starts: it is the time of earlier
     // runs. Later resumes only restart the clock; re-reading would count a stretch twice or drop one.
-    if (!carriedRead) {
-        carriedRead = true;
+    if (!carriedRead_) {
+        carriedRead_ = true;
         IKeyValueStore& keys = DeviceKeys::Get();
         if (keys.HasKey(DeviceKeyNames::TimeSpent)) {
             if (auto span = ParseTimeSpan(keys.GetString(DeviceKeyNames::TimeSpent)); span && *span >= 0) {
-                currentTimeSpent = *span;
+                currentTimeSpent_ = *span;
             } else {
                 Log::Warning("Unreadable timeSpent; the level timer starts from zero");
                 keys.DeleteKey(DeviceKeyNames::TimeSpent);
             }
         }
     }
-    if (paused) {
-        startTime = Clock::Now();
-        paused = false;
+    if (paused_) {
+        startTicks_ = NowTicks();
+        paused_ = false;
     }
 }
 
@@ -118,8 +118,8 @@ void GameTimer::StopTimer() {
     DeviceKeys::Get().Save();
 }
 
-int64_t GameTimer::GetCurrentTimeSpent() {
-    const int64_t spent = currentTimeSpent + (paused ? 0 : Clock::Now().Ticks() - startTime.Ticks());
+int64_t GameTimer::GetCurrentTimeSpent() const {
+    const int64_t spent = currentTimeSpent_ + (paused_ ? 0 : NowTicks() - startTicks_);
     Log::Info("Time spent on level -> " + FormatTimeSpan(spent));
     return spent;
 }

@@ -2,14 +2,16 @@
 // "timeSpent" so that leaving and reopening the app resumes the count. A pause banks the time
 // run so far and stops the clock; a resume restarts it from the banked time, so time spent in
 // the background or under a popup is not counted and no stretch is ever counted twice.
+// The count runs on the runtime's unscaled time: real seconds in a window, the virtual clock
+// headless, so a sped-up session counts what it plays and not how long the machine took.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/DateTime.h"
 #include "platform/Signal.h"
 #include "runtime/Component.h"
 
@@ -25,11 +27,6 @@ class GameTimer : public Component {
 public:
     GameTimer() { SetWantsUpdate(false); }
 
-    // The level's timer is process-wide: one level is played at a time.
-    static DateTime startTime;
-    static int64_t currentTimeSpent;  // ticks banked before startTime
-    static bool paused;
-    static bool carriedRead;  // the stored span of earlier runs was taken
     bool timerRunning = false;
     GameController* gameController = nullptr;
 
@@ -37,12 +34,17 @@ public:
     void PauseTimer();
     void ResumeTimer();
     void StopTimer();
-    static int64_t GetCurrentTimeSpent();  // ticks
+    int64_t GetCurrentTimeSpent() const;  // ticks
+    bool Paused() const { return paused_; }
     void OnLevelComplete() { StopTimer(); }
-    // Popup hooks (the shell connects them): a popup about to show pauses, one about to hide
-    // resumes.
+    // Popup hooks (the shell connects them to its popup manager and hands the connections to
+    // the timer, which drops them when it goes): a popup about to show pauses, and the count
+    // resumes once no popup is open, so time under a popup stacked on another is not counted.
     void OnPopupWillShow() { PauseTimer(); }
-    void OnPopupWillHide() { ResumeTimer(); }
+    void OnPopupsClosed() {
+        if (timerRunning) ResumeTimer();
+    }
+    void KeepConnection(ScopedConnection connection) { popupHooks_.push_back(std::move(connection)); }
 
 protected:
     void Start() override;
@@ -50,7 +52,14 @@ protected:
 
 private:
     Task Wire();
+    int64_t NowTicks() const;
+
+    int64_t startTicks_ = 0;  // runtime time when the running stretch began
+    int64_t currentTimeSpent_ = 0;  // ticks banked before startTicks_
+    bool paused_ = false;
+    bool carriedRead_ = false;  // the stored span of earlier runs was taken
     ScopedConnection levelComplete_, focus_, pause_;
+    std::vector<ScopedConnection> popupHooks_;
 };
 
 }  // namespace plimsy

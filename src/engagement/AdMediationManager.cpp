@@ -11,8 +11,8 @@
 
 namespace plimsy {
 
-AdMediationManager::AdMediationManager(std::shared_ptr<IAdMediation> service)
-    : service_(std::move(service)), startTime_(Clock::UtcNow()) {
+AdMediationManager::AdMediationManager(std::shared_ptr<IAdMediation> service, TimeSource secondsNow)
+    : service_(std::move(service)), secondsNow_(std::move(secondsNow)), startSeconds_(secondsNow_()) {
     service_->SetListener([this](const AdMediationEvent& event) { HandleEvent(event); });
 
     UserMethods& user = UserMethods::Instance();
@@ -53,7 +53,7 @@ void AdMediationManager::Init() {
 }
 
 double AdMediationManager::RunningTime() const {
-    return static_cast<double>(Clock::UtcNow().Ticks() - startTime_.Ticks()) / DateTime::kTicksPerSecond;
+    return secondsNow_() - startSeconds_;
 }
 
 int32_t AdMediationManager::CoreLevelsPlayed() const {

@@ -4,11 +4,13 @@
 //
 // Interstitials and banners never show while "ads_deactivated" is on or to a player who owns
 // the ad-free item; rewarded videos stay available to everyone. Every threshold is read from the
-// remote configuration at the moment of the decision. Running time is measured on Clock from
-// the moment the manager was created, so a test drives it by fixing the clock.
+// remote configuration at the moment of the decision. Running time is the game's own time since
+// the manager was created (the runtime's unscaled seconds: real in a window, virtual headless),
+// read through the source it is given, so a test drives it by moving that source.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +18,6 @@
 
 #include "LevelGeneration/Types.h"
 #include "platform/AdMediation.h"
-#include "platform/DateTime.h"
 #include "platform/Signal.h"
 
 namespace plimsy {
@@ -30,7 +31,9 @@ public:
 
     // Start-up: subscribes to the service's events, gives or awaits the player's consent,
     // starts the service (validating it in the test environment) and asks for an interstitial.
-    explicit AdMediationManager(std::shared_ptr<IAdMediation> service);
+    // secondsNow: a monotonic reading of the game's time, in seconds.
+    using TimeSource = std::function<double()>;
+    AdMediationManager(std::shared_ptr<IAdMediation> service, TimeSource secondsNow);
     ~AdMediationManager();
     AdMediationManager(const AdMediationManager&) = delete;
     AdMediationManager& operator=(const AdMediationManager&) = delete;
@@ -71,7 +74,7 @@ public:
     // Seconds of running time when the last interstitial showed; 0 while none has.
     double InterstitialLastTime() const { return interstitialLastTime_.value_or(0.0); }
     const std::string& CurrentPlacement() const { return currentPlacement_; }
-    // Seconds since the manager was created, on Clock.
+    // Seconds of game time since the manager was created.
     double RunningTime() const;
 
     // Raised when a rewarded video has earned its reward.
@@ -86,7 +89,8 @@ private:
     int32_t CoreLevelsPlayed() const;
 
     std::shared_ptr<IAdMediation> service_;
-    DateTime startTime_;
+    TimeSource secondsNow_;
+    double startSeconds_ = 0;
     // Unset while no interstitial has shown since the start (the "0" of the reports), so one
     // shown in the very first instant still counts.
     std::optional<double> interstitialLastTime_;

@@ -55,6 +55,11 @@ struct ClockOverride {
     bool active = false;
     DateTime local;
     int64_t offsetSeconds = 0;
+    ClockPace pace = ClockPace::Fixed;
+    // Game time since local was set: added when read, so steps of a frame never round.
+    double elapsedSeconds = 0;
+
+    DateTime Local() const { return elapsedSeconds == 0 ? local : local.AddSeconds(elapsedSeconds); }
 };
 
 ClockOverride& Override() {
@@ -149,7 +154,7 @@ DateTime Clock::UtcNow() {
     {
         auto& o = Override();
         std::lock_guard lock(o.mutex);
-        if (o.active) return o.local.AddSeconds(-static_cast<double>(o.offsetSeconds));
+        if (o.active) return o.Local().AddSeconds(-static_cast<double>(o.offsetSeconds));
     }
     using namespace std::chrono;
     const auto ns = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
@@ -160,7 +165,7 @@ DateTime Clock::Now() {
     {
         auto& o = Override();
         std::lock_guard lock(o.mutex);
-        if (o.active) return o.local;
+        if (o.active) return o.Local();
     }
     const DateTime utc = UtcNow();
     const std::time_t t = static_cast<std::time_t>(utc.ToUnixSeconds());
@@ -169,12 +174,26 @@ DateTime Clock::Now() {
     return utc.AddSeconds(static_cast<double>(local.tm_gmtoff));
 }
 
-void Clock::SetOverride(DateTime localNow, int64_t utcOffsetSeconds) {
+void Clock::SetOverride(DateTime localNow, int64_t utcOffsetSeconds, ClockPace pace) {
     auto& o = Override();
     std::lock_guard lock(o.mutex);
     o.active = true;
     o.local = localNow;
     o.offsetSeconds = utcOffsetSeconds;
+    o.pace = pace;
+    o.elapsedSeconds = 0;
+}
+
+void Clock::AdvanceGameTime(double seconds) {
+    auto& o = Override();
+    std::lock_guard lock(o.mutex);
+    if (o.active && o.pace == ClockPace::GameTime && seconds > 0) o.elapsedSeconds += seconds;
+}
+
+bool Clock::Overridden() {
+    auto& o = Override();
+    std::lock_guard lock(o.mutex);
+    return o.active;
 }
 
 void Clock::ClearOverride() {

@@ -56,13 +56,23 @@ private:
     int64_t ticks_ = 0;
 };
 
-// The device clock. Tests and the headless runtime replace it with a fixed or virtual time.
+// How a set clock moves: not at all (a test's fixed instant), or with the game's time, which the
+// runtime hands on once a frame (scripts and --clock: the day starts where they say, and then
+// passes as the game plays, in virtual time under --headless --fast).
+enum class ClockPace { Fixed, GameTime };
+
+// The device clock, for dates and calendar days only: durations and timeouts run on the
+// runtime's time (Runtime::GetTime), which a sped-up or paused session moves at its own pace.
+// Tests and scripts set it; it is read from any thread.
 class Clock {
 public:
     static DateTime Now();     // local
     static DateTime UtcNow();  // universal
-    // Fixes both readings; utcOffsetSeconds is local minus universal.
-    static void SetOverride(DateTime localNow, int64_t utcOffsetSeconds = 0);
+    // Sets both readings; utcOffsetSeconds is local minus universal.
+    static void SetOverride(DateTime localNow, int64_t utcOffsetSeconds = 0, ClockPace pace = ClockPace::Fixed);
+    // Moves a GameTime clock on by seconds of game time; a fixed or wall clock is left alone.
+    static void AdvanceGameTime(double seconds);
+    static bool Overridden();
     static void ClearOverride();
 };
 

@@ -38,4 +38,41 @@ size_t MainThreadQueue::Pending() const {
     return queue_.size();
 }
 
+void MainThreadQueue::Owe() {
+    std::lock_guard lock(mutex_);
+    ++owed_;
+}
+
+void MainThreadQueue::Settle() {
+    {
+        std::lock_guard lock(mutex_);
+        if (owed_ == 0) {
+            Log::Error("An answer was settled that nobody owed");
+            return;
+        }
+        --owed_;
+    }
+    settled_.notify_all();
+}
+
+size_t MainThreadQueue::Owed() const {
+    std::lock_guard lock(mutex_);
+    return owed_;
+}
+
+bool MainThreadQueue::WaitForOwed(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return settled_.wait_for(lock, limit, [this] { return owed_ == 0; });
+}
+
+}  // namespace plimsy
+
+namespace plimsy {
+
+void MainThreadQueue::AwaitOwed() {
+    if (WaitForOwed(kOwedAnswerLimit) || reportedOverdue_) return;
+    reportedOverdue_ = true;
+    Log::Error("An answer owed to the main thread is overdue; the frames go on without it");
+}
+
 }  // namespace plimsy

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/CrashReporter.h"
+#include "platform/DateTime.h"
 #include "platform/Log.h"
 #include "runtime/Application.h"
 #include "runtime/AudioSystem.h"
@@ -68,6 +69,7 @@ void Runtime::Frame(double realDeltaSeconds) {
     ProcessLifecycleEvents();
 
     time_.Advance(realDeltaSeconds);
+    Clock::AdvanceGameTime(time_.UnscaledDeltaSeconds());
 
     events_->Process(input_->FrameEvents());
     RunUpdateStage();

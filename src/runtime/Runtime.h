@@ -1,7 +1,7 @@
 // The game runtime: owns the scenes and every runtime service, and runs one frame at a time:
 //   1. drain the main-thread queue (answers posted by asynchronous services)
 //   2. input: poll the backend, map positions to world units, refresh the input state
-//   3. time: step the clocks (scaled, unscaled, frame count)
+//   3. time: step the clocks (scaled, unscaled, frame count, and a date clock set to game time)
 //   4. update: route pointer events to the UI, run pending Starts, then every Update
 //   5. coroutines   6. tweens
 //   7. render, only on every n-th frame (render interval 1 or 3), then present

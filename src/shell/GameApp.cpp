@@ -47,6 +47,7 @@
 #include "shell/account/SaveProgressPopup.h"
 #include "shell/account/SuccessLinkServicePopup.h"
 #include "shell/account/TestIdentityPopup.h"
+#include "engagement/AdMediationManager.h"
 #include "shell/ads/AdServices.h"
 #include "shell/ads/FreeGemsVideoPopup.h"
 #include "shell/shop/ClaimPopup.h"
@@ -107,6 +108,18 @@ private:
     IStartupServices& services_;
 };
 
+// The application going to the background and coming back (a minimised or restored window, the
+// headless "pause" and "resume"), handed on to the services that act on it: the player record's
+// pause save and the ad service. The level timer follows the application's signals itself.
+ScopedConnection ForwardApplicationPause(Application& app) {
+    return app.OnPauseChanged.Connect([&app](bool paused) {
+        // A quitting game has said its goodbyes; a pause then is only the window closing.
+        if (app.QuitRequested()) return;
+        UserMethods::Instance().OnApplicationPause(paused);
+        if (AdServices* ads = AdServices::Current(); ads && ads->Manager()) ads->Manager()->OnApplicationPause(paused);
+    });
+}
+
 PopupManager* ActivePopupManager(Runtime& rt) {
     SceneContext* context = SceneContext::Of(rt.Scenes().ActiveScene());
     return context ? context->Container().Resolve<PopupManager>() : nullptr;
@@ -121,6 +134,7 @@ struct GameApp::Impl {
     std::unique_ptr<ShellContext> context;
     std::shared_ptr<ICloudSync> cloud;
     ScopedConnection quit;
+    ScopedConnection pause;
 };
 
 GameApp::GameApp(Runtime& runtime, GameOptions options) : runtime_(runtime), options_(std::move(options)) {
@@ -212,6 +226,7 @@ void GameApp::Start() {
     AudioManager::Instance(runtime_);
     BatterySaveController::Instance(runtime_);
     s.quit = runtime_.App().OnQuitRequested.Connect([] { SingletonRegistry::ShutDownAll(); });
+    s.pause = ForwardApplicationPause(runtime_.App());
 
     ShellScenes::Register(ctx);
     runtime_.Scenes().LoadScene(SceneUtils::SplashScene);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,7 @@ struct LocalizationTables::Shared {
     std::mutex mutex;
     std::thread worker;
     bool alive = true;
+    bool owed = false;  // the main thread was told an answer is coming and has not had it yet
 };
 
 namespace {
@@ -125,6 +127,7 @@ LocalizationTables::~LocalizationTables() {
         shared_->alive = false;
     }
     if (shared_->worker.joinable()) shared_->worker.join();
+    if (shared_->owed) mainThread_.Settle();
 }
 
 std::shared_ptr<LocalizationInitOperation> LocalizationTables::InitializationOperation() {
@@ -136,6 +139,7 @@ std::shared_ptr<LocalizationInitOperation> LocalizationTables::InitializationOpe
         std::lock_guard lock(shared->mutex);
         if (!shared->alive) return;
         std::weak_ptr<Shared> weak = shared;
+        const bool owed = std::exchange(shared->owed, false);
         dispatcher->Post([weak, self, loaded] {
             auto s = weak.lock();
             if (!s) return;
@@ -145,11 +149,15 @@ std::shared_ptr<LocalizationInitOperation> LocalizationTables::InitializationOpe
             }
             self->Finish(loaded);
         });
+        if (owed) dispatcher->Settle();
     };
-    if (settings_.loadOnThread)
+    if (settings_.loadOnThread) {
+        shared_->owed = true;
+        mainThread_.Owe();
         shared_->worker = std::thread(load);
-    else
+    } else {
         load();
+    }
     return init_;
 }
 

@@ -6,6 +6,7 @@
 #include "GamePlay/GameController.h"
 #include "GamePlay/GameGrid.h"
 #include "GamePlay/GameSceneContent.h"
+#include "GamePlay/GameTimer.h"
 #include "GamePlay/HintController.h"
 #include "GamePlay/TutorialHelper.h"
 #include "economy/ItemCatalogue.h"
@@ -142,6 +143,19 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
         };
         GameBoard board = BuildGameBoard(content, std::move(setup));
         *boardRef = board;
+        if (popups && board.timer) {
+            Handle<GameTimer> timer(board.timer);
+            // A refused popup is announced and withdrawn at once; a closing one counts as open
+            // until it has gone.
+            auto resumeWhenNoneOpen = [timer, popups] {
+                if (timer && popups && !popups->IsShowingPopup()) timer->OnPopupsClosed();
+            };
+            board.timer->KeepConnection(popups->OnWillShowPopup.Connect([timer](const PopupTrigger&) {
+                if (timer) timer->OnPopupWillShow();
+            }));
+            board.timer->KeepConnection(popups->OnWillHidePopup.Connect(resumeWhenNoneOpen));
+            board.timer->KeepConnection(popups->OnPopupHidden.Connect(resumeWhenNoneOpen));
+        }
         ShopScreens::AddWalletIndicator(content, {230, 462}, &container);
         AdServices::AttachToBoard(content, board.controller->OnLevelComplete, board.controller->tryShowInterstitial,
                                   board.controller->interstitialVisible);

@@ -24,38 +24,74 @@ TEST(TimeSpanText, FormatsAndParsesTheStandardDurationText) {
 
 class GameTimerTest : public test::BoardTest {};
 
+// Frame times are sums of 1/60 s in floating point; a count off by more than this is a fault.
+constexpr int64_t kSlack = DateTime::kTicksPerSecond / 1000;
+
+// The timer counts the runtime's time: every Advance below is exact virtual time, however long
+// the machine takes to run it.
 TEST_F(GameTimerTest, PausesBankTheTimeOnceAndAReopenedLevelContinuesTheCount) {
     const int64_t sec = DateTime::kTicksPerSecond;
-    const int64_t base = DateTime::FromParts(2026, 1, 1, 10, 0, 0).Ticks();
-    auto at = [base, sec](int64_t s) { Clock::SetOverride(DateTime::FromTicks(base + s * sec)); };
-    at(0);
     keys->SetString(DeviceKeyNames::TimeSpent, "00:02:00");  // an earlier run of this level
     StartBoard();
-    EXPECT_TRUE(board.timer->timerRunning);
-    at(30);
-    board.timer->PauseTimer();  // the app goes to the background
-    EXPECT_EQ(keys->GetString(DeviceKeyNames::TimeSpent), "00:02:30");
-    at(100);  // time in the background does not count
+    ASSERT_TRUE(board.timer->timerRunning);
+    board.timer->PauseTimer();
+    const int64_t base = board.timer->GetCurrentTimeSpent();  // 2:00 and the frames of the start
+    ASSERT_GE(base, 120 * sec);
+    ASSERT_LT(base, 121 * sec);
     board.timer->ResumeTimer();
-    at(105);
+    app->Advance(30);
+    board.timer->PauseTimer();  // the app goes to the background
+    EXPECT_NEAR(ParseTimeSpan(keys->GetString(DeviceKeyNames::TimeSpent)).value_or(0), base + 30 * sec, kSlack);
+    app->Advance(70);  // time in the background does not count
+    board.timer->ResumeTimer();
+    app->Advance(5);
     board.timer->PauseTimer();
     board.timer->ResumeTimer();
-    at(110);
-    EXPECT_EQ(GameTimer::GetCurrentTimeSpent(), 160 * sec);  // 2:00 + 30 s + 5 s + 5 s, none twice
+    app->Advance(5);
+    EXPECT_NEAR(board.timer->GetCurrentTimeSpent(), base + 40 * sec, kSlack);  // 30 s + 5 s + 5 s, none twice
 
-    at(120);
+    app->Advance(10);
     board.timer->ResumeTimer();  // a resume without a pause (focus gained twice) changes nothing
-    EXPECT_EQ(GameTimer::GetCurrentTimeSpent(), 170 * sec);
+    EXPECT_NEAR(board.timer->GetCurrentTimeSpent(), base + 50 * sec, kSlack);
     board.timer->StopTimer();
     EXPECT_FALSE(keys->HasKey(DeviceKeyNames::TimeSpent));
-    Clock::ClearOverride();
+}
+
+// What a window reports when it is minimised and restored (focus goes with it), and a focus
+// loss alone (another window in front).
+TEST_F(GameTimerTest, StandsStillWhileTheApplicationIsAwayAndContinuesAfter) {
+    const int64_t sec = DateTime::kTicksPerSecond;
+    using Steps = std::vector<LifecycleKind>;
+    struct Case {
+        const char* name;
+        Steps away, back;
+    };
+    for (const Case& c : {Case{"minimised", {LifecycleKind::FocusLost, LifecycleKind::Paused},
+                               {LifecycleKind::Resumed, LifecycleKind::FocusGained}},
+                          Case{"behind another window", {LifecycleKind::FocusLost}, {LifecycleKind::FocusGained}}}) {
+        keys->DeleteKey(DeviceKeyNames::TimeSpent);
+        StartBoard();
+        for (LifecycleKind k : c.away) app->Lifecycle(k);
+        ASSERT_TRUE(board.timer->Paused()) << c.name;
+        const int64_t before = board.timer->GetCurrentTimeSpent();
+        EXPECT_EQ(ParseTimeSpan(keys->GetString(DeviceKeyNames::TimeSpent)), before) << c.name;
+        app->Advance(60);
+        EXPECT_EQ(board.timer->GetCurrentTimeSpent(), before) << c.name;
+        for (LifecycleKind k : c.back) app->Lifecycle(k);
+        EXPECT_FALSE(board.timer->Paused()) << c.name;
+        const int64_t resumed = board.timer->GetCurrentTimeSpent();
+        EXPECT_LT(resumed - before, sec / 10) << c.name;  // the frames of the return at most
+        app->Advance(2);
+        EXPECT_NEAR(board.timer->GetCurrentTimeSpent(), resumed + 2 * sec, kSlack) << c.name;
+    }
 }
 
 TEST_F(GameTimerTest, AnUnreadableStoredSpanStartsFromZero) {
     keys->SetString(DeviceKeyNames::TimeSpent, "garbage");
     StartBoard();
     EXPECT_FALSE(keys->HasKey(DeviceKeyNames::TimeSpent));
-    EXPECT_EQ(GameTimer::currentTimeSpent, 0);
+    board.timer->PauseTimer();
+    EXPECT_LT(board.timer->GetCurrentTimeSpent(), DateTime::kTicksPerSecond);
 }
 
 }  // namespace

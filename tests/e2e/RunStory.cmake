@@ -1,6 +1,5 @@
 # Runs several steps on one fresh user folder, in order, and stops at the first that fails:
-# "play=SCRIPT" plays a headless, fast session of the game with that script (with
-# "play-real-time=SCRIPT", at the clock's pace); "seed=PATCH.json"
+# "play=SCRIPT" plays a headless, fast session of the game with that script; "seed=PATCH.json"
 # merges the patch into the player record between sessions. Steps arrive '|'-separated in STEPS.
 set(dir ${WORK}/sessions/${NAME})
 file(REMOVE_RECURSE ${dir})
@@ -15,10 +14,6 @@ foreach(step ${steps})
   string(SUBSTRING "${step}" ${from} -1 file)
   if(kind STREQUAL "play")
     execute_process(COMMAND ${PLIMSY} --user-dir ${dir}/user --headless --fast --script ${file}
-      WORKING_DIRECTORY ${dir} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  elseif(kind STREQUAL "play-real-time")
-    # For what counts real time (the level timer): game time runs at the clock's pace.
-    execute_process(COMMAND ${PLIMSY} --user-dir ${dir}/user --headless --script ${file}
       WORKING_DIRECTORY ${dir} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   elseif(kind STREQUAL "seed")
     execute_process(COMMAND ${SEED} ${dir}/user ${file}

@@ -44,7 +44,7 @@ GameCommandLineResult Parse(std::vector<std::string> args, std::string* err = nu
 
 TEST(GameCommandLine, GoodArgumentsFillTheOptions) {
     const auto r = Parse({"--headless", "--fast", "--quit-after", "2.5", "--lang", "sv-SE", "--user-dir", "/tmp/u",
-                          "--demo", "--cloud", "http://127.0.0.1:8080", "--open-link", "https://x.test/i?invitedby=7"});
+                          "--demo", "--cloud", "http://127.0.0.1:8080", "--open-link", "https://x.test/i?invitedby=7", "--clock", "2027-02-14T08:30"});
     ASSERT_FALSE(r.exitNow);
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.fast);
@@ -54,6 +54,7 @@ TEST(GameCommandLine, GoodArgumentsFillTheOptions) {
     EXPECT_TRUE(r.options.demo);
     EXPECT_EQ(*r.options.cloudUrl, "http://127.0.0.1:8080");
     EXPECT_EQ(*r.options.openLink, "https://x.test/i?invitedby=7");
+    EXPECT_EQ(r.options.clock, DateTime::FromParts(2027, 2, 14, 8, 30));
 }
 
 TEST(GameCommandLine, TheCloudAddressComesFromTheEnvironmentUnlessTheFlagGivesOne) {
@@ -79,6 +80,10 @@ TEST(GameCommandLine, AnswersHelpVersionAndBadArguments) {
     const Case cases[] = {
         {{"--version"}, 0, "plimsy 1.2.3"},
         {{"--help"}, 0, "--screenshot-on-exit"},
+        {{"--help"}, 0, "Testing"},
+        {{"--clock", "2027-02-14"}, 2, "YYYY-MM-DDTHH:MM"},
+        {{"--clock", "2027-02-30T08:30"}, 2, "YYYY-MM-DDTHH:MM"},
+        {{"--clock", "tomorrow"}, 2, "--clock"},
         {{"--bogus"}, 2, "--bogus"},
         {{"--quit-after", "-1"}, 2, "--quit-after"},
         {{"--quit-after", "soon"}, 2, "--quit-after"},

@@ -97,9 +97,12 @@ protected:
 
     // Creates and initialises the manager, and lets the first interstitial fill.
     void Start() {
-        manager = std::make_unique<AdMediationManager>(network);
+        manager = std::make_unique<AdMediationManager>(network, [this] { return SecondsSinceStart(); });
         manager->Init();
         Frames(network->Options().fillDelaySeconds);
+    }
+    double SecondsSinceStart() const {
+        return static_cast<double>(now.Ticks() - kStart.Ticks()) / DateTime::kTicksPerSecond;
     }
     // Frames of 0.25 s covering seconds of play; the clock moves with them.
     void Frames(double seconds) {

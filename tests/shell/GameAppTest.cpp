@@ -7,7 +7,10 @@
 
 #include "ShellTestUtil.h"
 #include "shell/GameApp.h"
+#include "services/local/TestAdNetwork.h"
 #include "shell/SceneHandOff.h"
+#include "shell/ads/AdServices.h"
+#include "engagement/AdMediationManager.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
 #include "modes/GameMethods.h"
@@ -92,6 +95,57 @@ TEST(GameAppRun, TheFirstRunAsksForConsentAndTheNextOneDoesNot) {
         EXPECT_FALSE(prompted);
         EXPECT_GE(app.Rt().GetTime().Now(), 5.0);
     }
+}
+
+// What a minimised window reports, and its return.
+void Background(HeadlessApp& app) {
+    app.Lifecycle(LifecycleKind::FocusLost);
+    app.Lifecycle(LifecycleKind::Paused);
+}
+void Foreground(HeadlessApp& app) {
+    app.Lifecycle(LifecycleKind::Resumed);
+    app.Lifecycle(LifecycleKind::FocusGained);
+}
+
+TEST(GameAppRun, GoingToTheBackgroundSavesTheRecordToTheCloudAndPausesTheAdsUntilTheReturn) {
+    const std::string dir = UserDir();
+    std::filesystem::remove_all(dir);
+    FreshServices();
+    HeadlessApp app;
+    GameApp game(app.Rt(), InFolder(dir));
+    game.Start();
+    ASSERT_TRUE(RunUntil(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    app.Advance(0.5);
+    TapNamed(app, "AcceptButton");
+    UserMethods& users = UserMethods::Instance();
+    ASSERT_TRUE(RunUntil(app, [&] {
+        AdServices* ads = AdServices::Current();
+        return users.IsLoggedIn() && ads && ads->Manager() && ads->Manager()->Instantiated();
+    }, 10));
+    app.Advance(3);  // the start-up's own saves are over
+    TestAdNetwork& network = AdServices::Current()->Network();
+    // Past the new player's cloud-write throttle, and a change the cloud has not seen.
+    GameMethods::Instance().CoreGameState().TotalLevelsPlayed = 10;
+    users.UpdateLocalUserState();
+    const int32_t version = users.State().Version;
+    ASSERT_LT(users.LatestCloudSyncId(), version);
+
+    Background(app);
+    EXPECT_TRUE(network.Paused());
+    EXPECT_EQ(users.State().Version, version + 1);  // saved again, this time for the cloud
+    ASSERT_TRUE(RunUntil(app, [&] { return users.LatestCloudSyncId() == users.State().Version; }, 2));
+    // The cloud copy is current now: another pause has nothing to send.
+    Foreground(app);
+    EXPECT_FALSE(network.Paused());
+    Background(app);
+    EXPECT_EQ(users.State().Version, version + 1);
+    Foreground(app);
+
+    // The game goes on where it was.
+    EXPECT_EQ(game.ActiveSceneName(), "MainScene");
+    app.Advance(1);
+    TapNamed(app, "PlayButton");
+    EXPECT_EQ(game.ActiveSceneName(), "GameScene");
 }
 
 TEST(GameAppRun, TheLanguageAskedForIsTheOneOnScreen) {

@@ -298,7 +298,8 @@ protected:
         RemoteConfigs::RegisterDefaults();
         ShopScreensTest::SetUp();
         auto network = std::make_shared<TestAdNetwork>(Rt().MainThread());
-        AdServices::Install(std::make_unique<AdServices>(network, std::make_unique<AdMediationManager>(network)));
+        AdServices::Install(std::make_unique<AdServices>(network, std::make_unique<AdMediationManager>(
+                                                    network, [this] { return Rt().GetTime().UnscaledNow(); })));
         AdServices::Current()->Manager()->Init();
         GameObject* screens = Rt().CreateObject("AdScreens");
         ads = screens->AddComponent<AdScreens>();

@@ -15,6 +15,8 @@ HeadlessApp::HeadlessApp(HeadlessAppOptions options)
 HeadlessApp::~HeadlessApp() { runtime_.reset(); }
 
 void HeadlessApp::Frame() {
+    // Virtual time: what other threads owe lands in the frame after its request, on every run.
+    runtime_->MainThread().AwaitOwed();
     // Sound sees the time the frame is about to reach.
     backend_.Sound().SetNow(runtime_->GetTime().UnscaledNow() + step_);
     runtime_->Frame(step_);

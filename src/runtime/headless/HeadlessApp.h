@@ -7,7 +7,9 @@
 //   EXPECT_TRUE(app.FindVisible("PlayButton"));
 //
 // Positions are window pixels (origin top-left, y down), which equal design units with the
-// default window. Every input helper runs the frames it needs and returns after them.
+// default window. Every input helper runs the frames it needs and returns after them. Each
+// frame first waits for the answers other threads owe the main thread (MainThreadQueue::Owe),
+// so a worker's answer lands in the frame after its request however loaded the machine is.
 #pragma once
 
 #include <memory>

@@ -93,6 +93,7 @@ std::optional<CloudAccount> CloudClient::CurrentAccount() const {
 
 void CloudClient::Enqueue(std::function<void()> job) {
     ++pending_;
+    mainThread_.Owe();
     {
         std::lock_guard lock(queueMutex_);
         queue_.push_back(std::move(job));
@@ -117,6 +118,7 @@ void CloudClient::Run() {
 void CloudClient::Post(std::function<void()> answer) {
     mainThread_.Post(std::move(answer));
     --pending_;
+    mainThread_.Settle();
 }
 
 std::string CloudClient::IdToken(bool renew) {

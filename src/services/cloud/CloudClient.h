@@ -1,6 +1,7 @@
 // The account and cloud document service over the game's backend. Every request runs on one
 // worker thread, in the order it was asked for (so a later save never overtakes an earlier
-// one), and its answer is posted to the main-thread queue. Two transports: the backend library
+// one), and its answer is posted to the main-thread queue, which is told from the request on
+// that the answer is owed (so a virtual-time frame loop can wait for it). Two transports: the backend library
 // in-process on a store in the player's folder (the default) or HTTP at a URL.
 //
 // Tokens: the ID token lives in memory only and is renewed from the refresh token when it is

@@ -60,10 +60,11 @@ void AdServices::InstallForGame(Runtime& runtime, const std::string& dataDir) {
     auto network = std::make_shared<TestAdNetwork>(runtime.MainThread(), ParseOptions(text.str()));
     Install(std::make_unique<AdServices>(network, nullptr));
     ServiceManager::RegisterManager(StartupManager::AdMediationManager,
-                                    {[] {
+                                    {[&runtime] {
                                          AdServices* ads = Current();
                                          if (!ads) return;
-                                         ads->SetManager(std::make_unique<AdMediationManager>(ads->network_));
+                                         ads->SetManager(std::make_unique<AdMediationManager>(
+                                             ads->network_, [&runtime] { return runtime.GetTime().UnscaledNow(); }));
                                          ads->Manager()->Init();
                                      },
                                      [] { return !Current() || (Current()->Manager() && Current()->Manager()->Instantiated()); }});
