@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -221,6 +222,47 @@ TEST_F(CloudClientTest, DefaultInProcessBackendLivesInTheUserFolder) {
     });
     ASSERT_TRUE(frames.RunUntil([&] { return read.has_value(); }));
     EXPECT_EQ(read, CloudReadOutcome::Missing);
+}
+
+// Tells the main thread what it owes: a frame loop on virtual time waits on this, so an answer
+// settled before it is posted would be missed by that frame, and one never settled stalls it.
+TEST_F(CloudClientTest, EveryRequestIsOwedToTheMainThreadUntilItsAnswerIsPosted) {
+    class CountingQueue final : public IMainThreadDispatcher {
+    public:
+        void Post(std::function<void()> work) override {
+            ++posts;
+            frames.Post(std::move(work));
+        }
+        void Owe() override { ++owed; }
+        void Settle() override {
+            if (settles.load() >= posts.load()) settledBeforePost = true;
+            ++settles;
+            --owed;
+        }
+        test::FrameQueue frames;
+        std::atomic<int> owed{0}, posts{0}, settles{0};
+        std::atomic<bool> settledBeforePost{false};
+    } queue;
+    auto local = std::make_shared<CloudClient>(std::make_shared<InProcessTransport>(backend), queue,
+                                               (deviceA.Path() / CloudClient::SessionFileName()).string());
+    int answers = 0;
+    std::optional<CloudAccount> account;
+    local->SignIn([&](std::optional<CloudAccount> a) {
+        account = a;
+        ++answers;
+    });
+    EXPECT_GE(queue.owed.load(), 1);  // from the request on, not from when the worker starts
+    ASSERT_TRUE(queue.frames.RunUntil([&] { return answers == 1; }));
+    ASSERT_TRUE(account);
+    local->ReadUserState(account->userId, [&](CloudReadOutcome, std::optional<UserState>, const std::string&) { ++answers; });
+    local->Request("GET", "/v1/no-such-thing", "", true, [&](const TransportReply&) { ++answers; });
+    local->SignOut();
+    ASSERT_TRUE(queue.frames.RunUntil([&] { return answers == 3 && local->Pending() == 0; }));
+    EXPECT_EQ(queue.owed.load(), 0);
+    EXPECT_EQ(queue.settles.load(), 4);
+    EXPECT_FALSE(queue.settledBeforePost.load());
+    local.reset();
+    queue.frames.Drain();
 }
 
 }  // namespace

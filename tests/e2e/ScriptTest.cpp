@@ -12,6 +12,8 @@
 #include "RuntimeScriptHost.h"
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "platform/DateTime.h"
+#include "runtime/Application.h"
 #include "runtime/Button.h"
 #include "runtime/GameObject.h"
 #include "runtime/Image.h"
@@ -100,6 +102,16 @@ TEST(ScriptParse, ReadsTheBoardAndRecordCommands) {
     EXPECT_EQ(more.commands[2].seconds, 4);
 }
 
+TEST(ScriptParse, ReadsTheApplicationAndClockCommands) {
+    const Script s = Parse("pause\nresume\nset-clock 2027-02-14T08:30\nset-clock 2027-02-14T23:59:30\nadvance-days -2\n");
+    ASSERT_EQ(s.commands.size(), 5u);
+    EXPECT_EQ(s.commands[0].op, ScriptOp::Pause);
+    EXPECT_EQ(s.commands[1].op, ScriptOp::Resume);
+    EXPECT_EQ(s.commands[2].clock, DateTime::FromParts(2027, 2, 14, 8, 30));
+    EXPECT_EQ(s.commands[3].clock, DateTime::FromParts(2027, 2, 14, 23, 59, 30));
+    EXPECT_EQ(s.commands[4].days, -2);
+}
+
 TEST(ScriptParse, ErrorsNameTheFileLineAndProblem) {
     struct Case {
         std::string text;
@@ -130,6 +142,14 @@ TEST(ScriptParse, ErrorsNameTheFileLineAndProblem) {
         {"expect-record GemWalletAmount >= lots\n", "test.txt:1: expect-record: >= compares numbers, not 'lots'"},
         {"dismiss-popups Ad\n", "test.txt:1: dismiss-popups: takes no argument"},
         {"remember-record\n", "test.txt:1: remember-record: expected one FIELD"},
+        {"pause 5\n", "test.txt:1: pause: takes no argument"},
+        {"resume now\n", "test.txt:1: resume: takes no argument"},
+        {"set-clock\n", "test.txt:1: set-clock: expected a local date-time"},
+        {"set-clock 2027-02-14\n", "test.txt:1: set-clock: expected a local date-time"},
+        {"set-clock 2027-02-30T08:30\n", "test.txt:1: set-clock: expected a local date-time"},
+        {"advance-days\n", "test.txt:1: advance-days: expected one number of days"},
+        {"advance-days 0\n", "test.txt:1: advance-days: expected one number of days, not 0"},
+        {"advance-days soon\n", "test.txt:1: advance-days: 'soon' is not a number"},
     };
     for (const Case& c : cases) {
         try {
@@ -245,6 +265,36 @@ TEST_F(ScriptRun, TapsKeysAndChecksDriveTheScene) {
         &runner);
     EXPECT_EQ(state, ScriptRunner::State::Finished) << runner->Error();
     EXPECT_EQ(frames_, 4);  // a tap and a key take two frames each; checks take none
+}
+
+TEST_F(ScriptRun, PauseAndResumeAreWhatAMinimisedWindowReports) {
+    std::vector<bool> pauses, focus;
+    app_.Rt().App().OnPauseChanged.Connect([&](bool p) { pauses.push_back(p); });
+    app_.Rt().App().OnFocusChanged.Connect([&](bool gained) { focus.push_back(gained); });
+    ScriptRunner* runner = nullptr;
+    EXPECT_EQ(Run("pause\nwait 1\nresume\n", &runner), ScriptRunner::State::Finished) << runner->Error();
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(app_.Rt().App().IsPaused());
+    EXPECT_EQ(frames_, 62);  // each arrives in the coming frame; the wait is game time
+}
+
+TEST_F(ScriptRun, TheClockIsSetAndMovedAndRunsOnWithGameTime) {
+    struct ClearClock {
+        ~ClearClock() { Clock::ClearOverride(); }
+    } clear;
+    ScriptRunner* runner = nullptr;
+    EXPECT_EQ(Run("set-clock 2027-02-14T08:30\nwait 1.5\nadvance-days 1\n", &runner), ScriptRunner::State::Finished)
+        << runner->Error();
+    EXPECT_EQ(Clock::Now(), DateTime::FromParts(2027, 2, 15, 8, 30, 1).AddSeconds(0.5));
+    EXPECT_EQ(Clock::UtcNow(), Clock::Now());
+    app_.Advance(1);
+    EXPECT_EQ(Clock::Now(), DateTime::FromParts(2027, 2, 15, 8, 30, 2).AddSeconds(0.5));
+    // From the device's own clock, its zone's offset is kept.
+    Clock::SetOverride(DateTime::FromParts(2027, 6, 1, 12, 0), 7200);
+    EXPECT_EQ(Run("advance-days -1\n", &runner), ScriptRunner::State::Finished) << runner->Error();
+    EXPECT_EQ(Clock::Now(), DateTime::FromParts(2027, 5, 31, 12, 0));
+    EXPECT_EQ(Clock::UtcNow(), DateTime::FromParts(2027, 5, 31, 10, 0));
 }
 
 TEST_F(ScriptRun, WaitsTakeGameTimeAndDragsMoveEveryFrame) {

@@ -175,5 +175,44 @@ TEST(Lifecycle, MainThreadQueueIsDrainedBeforeGameCode) {
     EXPECT_EQ(reader->seen, (std::vector<int>{1, 2}));
 }
 
+// A worker that answers only once the frame has begun: without the wait the frame would drain
+// an empty queue and the answer would land a frame (or, loaded, many frames) later.
+TEST(Lifecycle, AHeadlessFrameWaitsForTheAnswersOwedToIt) {
+    HeadlessApp app;
+    std::atomic<int> flag{0};
+    auto* reader = app.Rt().CreateObject("R")->AddComponent<ReadsFlag>();
+    reader->flag = &flag;
+    MainThreadQueue& queue = app.Rt().MainThread();
+    std::atomic<bool> frameBegun{false};
+    queue.Owe();
+    std::thread worker([&] {
+        while (!frameBegun.load()) std::this_thread::yield();
+        queue.Post([&] { flag = 1; });
+        queue.Settle();
+    });
+    frameBegun = true;
+    app.Frame();
+    worker.join();
+    EXPECT_EQ(reader->seen, (std::vector<int>{1}));
+    EXPECT_EQ(queue.Owed(), 0u);
+}
+
+TEST(Lifecycle, OwedAnswersAreCountedUntilSettled) {
+    MainThreadQueue queue;
+    EXPECT_TRUE(queue.WaitForOwed(std::chrono::milliseconds(0)));
+    queue.Owe();
+    queue.Owe();
+    EXPECT_FALSE(queue.WaitForOwed(std::chrono::milliseconds(1)));
+    queue.Settle();
+    EXPECT_FALSE(queue.WaitForOwed(std::chrono::milliseconds(1)));
+    queue.Settle();
+    EXPECT_TRUE(queue.WaitForOwed(std::chrono::milliseconds(0)));
+    // A settle nobody owed is a service's bookkeeping fault: reported, and the count stays at 0.
+    LogCapture capture;
+    queue.Settle();
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "An answer was settled that nobody owed"));
+    EXPECT_EQ(queue.Owed(), 0u);
+}
+
 }  // namespace
 }  // namespace plimsy
