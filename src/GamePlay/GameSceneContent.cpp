@@ -34,6 +34,7 @@ GameBoard BuildGameBoard(GameObject& root, GameBoardSetup setup) {
     b.controller->title->SetSize({460, 80});
     b.timer = controllerObject->AddComponent<GameTimer>();
     b.timer->gameController = b.controller;
+    b.timer->isPopupShowing = setup.isPopupShowing;
     b.controller->timer = b.timer;
 
     GameObject* gridObject = rt.CreateObject("GameGrid", &root);

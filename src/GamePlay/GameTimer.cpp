@@ -131,6 +131,8 @@ Task GameTimer::Wire() {
     levelComplete_ = gameController->OnLevelComplete.Connect([this] { OnLevelComplete(); });
     StartLevelTimer();
     ResumeTimer();
+    // A popup that came up while the level loaded was announced before the timer ran.
+    if (isPopupShowing && isPopupShowing()) PauseTimer();
     Application& app = GetRuntime().App();
     pause_ = app.OnPauseChanged.Connect([this](bool paused) {
         if (paused && timerRunning) PauseTimer();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ public:
 
     bool timerRunning = false;
     GameController* gameController = nullptr;
+    // Whether a popup is open; a level that starts under one starts paused. Empty: never.
+    std::function<bool()> isPopupShowing;
 
     void StartLevelTimer();
     void PauseTimer();

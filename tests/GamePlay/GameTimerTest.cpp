@@ -86,6 +86,24 @@ TEST_F(GameTimerTest, StandsStillWhileTheApplicationIsAwayAndContinuesAfter) {
     }
 }
 
+// The tutorial's popup can come up while the level loads, before the timer has started.
+TEST_F(GameTimerTest, ALevelThatStartsUnderAPopupStartsPaused) {
+    bool popupOpen = true;
+    GameBoardSetup setup;
+    setup.isPopupShowing = [&popupOpen] { return popupOpen; };
+    StartBoard(setup);
+    for (int i = 0; i < 10 && !board.timer->timerRunning; ++i) app->Frame();
+    ASSERT_TRUE(board.timer->timerRunning);
+    EXPECT_TRUE(board.timer->Paused());
+    const int64_t before = board.timer->GetCurrentTimeSpent();
+    app->Advance(5);
+    EXPECT_EQ(board.timer->GetCurrentTimeSpent(), before);
+    popupOpen = false;
+    board.timer->OnPopupsClosed();
+    app->Advance(5);
+    EXPECT_NEAR(board.timer->GetCurrentTimeSpent(), before + 5 * DateTime::kTicksPerSecond, kSlack);
+}
+
 TEST_F(GameTimerTest, AnUnreadableStoredSpanStartsFromZero) {
     keys->SetString(DeviceKeyNames::TimeSpent, "garbage");
     StartBoard();
