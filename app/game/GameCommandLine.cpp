@@ -66,7 +66,7 @@ GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args,
     std::optional<std::string> clock;
     app.add_option("--clock", clock, "Start the game's clock at this local date-time; it runs on with game time")
         ->type_name("YYYY-MM-DDTHH:MM")
-        ->check(CLI::Validator(CheckClock, "YYYY-MM-DDTHH:MM"))
+        ->check(CLI::Validator(CheckClock, ""))
         ->group("Testing");
     headless->excludes(full);
     // Two drivers would fight over the same finger.
