@@ -1,15 +1,12 @@
 // The error every data loader throws for input it refuses: malformed JSON, a wrong type, a
-// value out of range. The message names the problem; callers add the file name.
+// value out of range. The message names the problem; callers add the file name. It is the JSON
+// reader's error, so a loader built on the reader needs no translation.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "platform/JsonError.h"
 
 namespace plimsy {
 
-class DataError : public std::runtime_error {
-public:
-    explicit DataError(const std::string& message) : std::runtime_error(message) {}
-};
+using DataError = JsonError;
 
 }  // namespace plimsy

@@ -4,175 +4,121 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <set>
 
 #include "TextFile.h"
+#include "platform/JsonReader.h"
 
 namespace plimsy {
 namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& where, const std::string& problem) {
-    throw DataError(where.empty() ? problem : where + ": " + problem);
-}
+[[noreturn]] void Fail(const std::string& where, const std::string& problem) { throw DataError(where + ": " + problem); }
 
-std::string Field(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
-std::string Index(const std::string& where, size_t i) { return where + "[" + std::to_string(i) + "]"; }
-
-const json* Find(const json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-int32_t ReadInt(const json& value, const std::string& where, int64_t lo, int64_t hi) {
-    if (!value.is_number_integer()) Fail(where, "expected an integer");
-    int64_t n = 0;
-    if (value.is_number_unsigned()) {
-        const auto u = value.get<uint64_t>();
-        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) Fail(where, "out of range");
-        n = static_cast<int64_t>(u);
-    } else {
-        n = value.get<int64_t>();
-    }
-    if (n < lo || n > hi)
-        Fail(where, std::to_string(n) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+int32_t ReadInt(const JsonReader& value, int64_t lo, int64_t hi) {
+    if (!value.Value().is_number_integer()) value.Expected("an integer");
+    const int64_t n = value.AsInt64();
+    if (n < lo || n > hi) value.Fail(std::to_string(n) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
     return static_cast<int32_t>(n);
 }
 
-float ReadFloat(const json& value, const std::string& where, double lo, double hi) {
-    if (!value.is_number()) Fail(where, "expected a number");
-    const double d = value.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) Fail(where, "out of range " + json(lo).dump() + ".." + json(hi).dump());
+float ReadFloat(const JsonReader& value, double lo, double hi) {
+    const double d = value.AsNumber();
+    if (!std::isfinite(d) || d < lo || d > hi) value.Fail("out of range " + json(lo).dump() + ".." + json(hi).dump());
     return static_cast<float>(d);
 }
 
-void OptionalInt(const json& object, const char* key, const std::string& where, int32_t& out, int64_t lo,
-                 int64_t hi) {
-    if (const json* v = Find(object, key)) out = ReadInt(*v, Field(where, key), lo, hi);
+void OptionalInt(const JsonReader& object, const char* key, int32_t& out, int64_t lo, int64_t hi) {
+    if (auto v = object.Find(key)) out = ReadInt(*v, lo, hi);
 }
 
-void OptionalFloat(const json& object, const char* key, const std::string& where, float& out, double lo,
-                   double hi) {
-    if (const json* v = Find(object, key)) out = ReadFloat(*v, Field(where, key), lo, hi);
-}
-
-const json& RequireObject(const json& value, const std::string& where) {
-    if (!value.is_object()) Fail(where, "expected an object");
-    return value;
-}
-
-const json& RequireArray(const json& value, const std::string& where) {
-    if (!value.is_array()) Fail(where, "expected an array");
-    return value;
+void OptionalFloat(const JsonReader& object, const char* key, float& out, double lo, double hi) {
+    if (auto v = object.Find(key)) out = ReadFloat(*v, lo, hi);
 }
 
 // Enumerations are numbers in stored data; names are accepted too because people write these files.
-Difficulty ReadDifficulty(const json& value, const std::string& where) {
-    if (value.is_string()) {
-        if (auto d = ParseDifficulty(value.get<std::string>())) return *d;
-        Fail(where, "unknown difficulty \"" + value.get<std::string>() + "\" (expected Easy, Medium, Hard or 0-2)");
+Difficulty ReadDifficulty(const JsonReader& value) {
+    if (value.Value().is_string()) {
+        if (auto d = ParseDifficulty(value.AsString())) return *d;
+        value.Fail("unknown difficulty " + DescribeJsonValue(value.Value()) + " (expected Easy, Medium, Hard or 0-2)");
     }
-    return static_cast<Difficulty>(ReadInt(value, where, 0, 2));
+    return static_cast<Difficulty>(ReadInt(value, 0, 2));
 }
 
-LanguageCode ReadLanguage(const json& value, const std::string& where) {
-    if (value.is_string()) {
-        if (auto code = ParseLanguage(value.get<std::string>())) return *code;
-        Fail(where, "unknown language \"" + value.get<std::string>() + "\"");
+LanguageCode ReadLanguage(const JsonReader& value) {
+    if (value.Value().is_string()) {
+        if (auto code = ParseLanguage(value.AsString())) return *code;
+        value.Fail("unknown language " + DescribeJsonValue(value.Value()));
     }
-    return static_cast<LanguageCode>(ReadInt(value, where, 0, kLanguageCount - 1));
+    return static_cast<LanguageCode>(ReadInt(value, 0, kLanguageCount - 1));
 }
 
-std::vector<LengthProbability> ReadLengthList(const json& value, const std::string& where) {
+std::vector<LengthProbability> ReadLengthList(const JsonReader& value) {
     std::vector<LengthProbability> list;
-    RequireArray(value, where);
-    for (size_t i = 0; i < value.size(); ++i) {
-        const std::string at = Index(where, i);
-        const json& entry = RequireObject(value[i], at);
+    value.Elements([&](const JsonReader& entry) {
+        entry.ExpectObject();
         LengthProbability p;
-        const json* length = Find(entry, "length");
-        const json* percent = Find(entry, "percent");
-        if (length == nullptr) Fail(Field(at, "length"), "missing");
-        if (percent == nullptr) Fail(Field(at, "percent"), "missing");
-        p.length = ReadInt(*length, Field(at, "length"), 1, 1000);
-        p.percent = ReadFloat(*percent, Field(at, "percent"), 0, 1);
+        const JsonReader length = entry.Get("length");
+        const JsonReader percent = entry.Get("percent");
+        p.length = ReadInt(length, 1, 1000);
+        p.percent = ReadFloat(percent, 0, 1);
         list.push_back(p);
-    }
+    });
     return list;
 }
 
-std::vector<DirectionProbability> ReadDirectionList(const json& value, const std::string& where) {
+std::vector<DirectionProbability> ReadDirectionList(const JsonReader& value) {
     std::vector<DirectionProbability> list;
-    RequireArray(value, where);
-    for (size_t i = 0; i < value.size(); ++i) {
-        const std::string at = Index(where, i);
-        const json& entry = RequireObject(value[i], at);
-        const json* direction = Find(entry, "direction");
-        if (direction == nullptr) Fail(Field(at, "direction"), "missing");
-        DirectionProbability p(static_cast<Direction>(ReadInt(*direction, Field(at, "direction"), 0, 8)));
-        OptionalFloat(entry, "probability", at, p.probability, 0, 1e6);
+    value.Elements([&](const JsonReader& entry) {
+        entry.ExpectObject();
+        DirectionProbability p(static_cast<Direction>(ReadInt(entry.Get("direction"), 0, 8)));
+        OptionalFloat(entry, "probability", p.probability, 0, 1e6);
         list.push_back(p);
-    }
+    });
     return list;
 }
 
-LevelParameters ReadLevelParameters(const json& value, const std::string& where) {
-    RequireObject(value, where);
+LevelParameters ReadLevelParameters(const JsonReader& value) {
+    value.ExpectObject();
     LevelParameters p;
     constexpr int64_t kMaxInt = std::numeric_limits<int32_t>::max();
-    OptionalInt(value, "minAmountOfWords", where, p.minAmountOfWords, 0, kMaxInt);
-    OptionalInt(value, "maxAmountOfWords", where, p.maxAmountOfWords, 0, kMaxInt);
-    OptionalInt(value, "minWordLength", where, p.minWordLength, 1, 1000);
-    OptionalInt(value, "maxWordLength", where, p.maxWordLength, 1, 1000);
+    OptionalInt(value, "minAmountOfWords", p.minAmountOfWords, 0, kMaxInt);
+    OptionalInt(value, "maxAmountOfWords", p.maxAmountOfWords, 0, kMaxInt);
+    OptionalInt(value, "minWordLength", p.minWordLength, 1, 1000);
+    OptionalInt(value, "maxWordLength", p.maxWordLength, 1, 1000);
     if (p.maxWordLength < p.minWordLength)
-        Fail(Field(where, "maxWordLength"), "is below minWordLength " + std::to_string(p.minWordLength));
-    if (const json* d = Find(value, "difficulty")) p.difficulty = ReadDifficulty(*d, Field(where, "difficulty"));
-    if (const json* size = Find(value, "boardSize")) {
-        const std::string at = Field(where, "boardSize");
-        RequireObject(*size, at);
-        OptionalInt(*size, "x", at, p.boardSize.x, 0, 1000);
-        OptionalInt(*size, "y", at, p.boardSize.y, 0, 1000);
+        value.Get("maxWordLength").Fail("is below minWordLength " + std::to_string(p.minWordLength));
+    if (auto d = value.Find("difficulty")) p.difficulty = ReadDifficulty(*d);
+    if (auto size = value.Find("boardSize")) {
+        size->ExpectObject();
+        OptionalInt(*size, "x", p.boardSize.x, 0, 1000);
+        OptionalInt(*size, "y", p.boardSize.y, 0, 1000);
     }
-    OptionalFloat(value, "pickEasyWords", where, p.pickEasyWords, 0, 1);
-    OptionalFloat(value, "pickMediumWords", where, p.pickMediumWords, 0, 1);
-    OptionalFloat(value, "pickHardWords", where, p.pickHardWords, 0, 1);
-    if (const json* v = Find(value, "lengthProbabilities"))
-        p.lengthProbabilities = ReadLengthList(*v, Field(where, "lengthProbabilities"));
-    if (const json* v = Find(value, "startPosProbability"))
-        p.startPosProbability = ReadLengthList(*v, Field(where, "startPosProbability"));
-    if (const json* v = Find(value, "directionProbability"))
-        p.directionProbability = ReadDirectionList(*v, Field(where, "directionProbability"));
+    OptionalFloat(value, "pickEasyWords", p.pickEasyWords, 0, 1);
+    OptionalFloat(value, "pickMediumWords", p.pickMediumWords, 0, 1);
+    OptionalFloat(value, "pickHardWords", p.pickHardWords, 0, 1);
+    if (auto v = value.Find("lengthProbabilities")) p.lengthProbabilities = ReadLengthList(*v);
+    if (auto v = value.Find("startPosProbability")) p.startPosProbability = ReadLengthList(*v);
+    if (auto v = value.Find("directionProbability")) p.directionProbability = ReadDirectionList(*v);
     return p;
 }
 
-std::vector<LevelParameters> ReadLevelParametersList(const json& value, const std::string& where) {
-    RequireArray(value, where);
+std::vector<LevelParameters> ReadLevelParametersList(const JsonReader& value) {
     std::vector<LevelParameters> list;
-    for (size_t i = 0; i < value.size(); ++i) list.push_back(ReadLevelParameters(value[i], Index(where, i)));
+    value.Elements([&](const JsonReader& entry) { list.push_back(ReadLevelParameters(entry)); });
     for (const Difficulty d : {Difficulty::Easy, Difficulty::Medium, Difficulty::Hard}) {
         if (std::none_of(list.begin(), list.end(), [d](const LevelParameters& p) { return p.difficulty == d; }))
-            Fail(where, "no tuning for difficulty " + std::string(DifficultyName(d)));
+            value.Fail("no tuning for difficulty " + std::string(DifficultyName(d)));
     }
     return list;
 }
 
-json Parse(std::string_view text) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw DataError(std::string("malformed JSON: ") + e.what());
-    }
-}
-
 std::vector<LevelParameters> LevelParametersFromValue(const json& root) {
-    if (root.is_array()) return ReadLevelParametersList(root, "");
-    if (root.is_object()) {
-        if (const json* list = Find(root, "LevelParams")) return ReadLevelParametersList(*list, "LevelParams");
-        Fail("LevelParams", "missing");
-    }
-    Fail("", "expected an array of LevelParameters or an object with LevelParams");
+    const JsonReader reader(root);
+    if (root.is_array()) return ReadLevelParametersList(reader);
+    if (root.is_object()) return ReadLevelParametersList(reader.Get("LevelParams"));
+    reader.Fail("expected an array of LevelParameters or an object with LevelParams");
 }
 
 std::string ResolvePath(const std::string& baseDir, const std::string& reference) {
@@ -180,18 +126,14 @@ std::string ResolvePath(const std::string& baseDir, const std::string& reference
     return (std::filesystem::path(baseDir) / reference).lexically_normal().string();
 }
 
-std::string ReadReference(const json& object, const char* key, const std::string& where, const std::string& baseDir,
-                          bool read) {
-    const std::string at = Field(where, key);
-    const json* v = Find(object, key);
-    if (v == nullptr) Fail(at, "missing");
-    if (!v->is_string() || v->get<std::string>().empty()) Fail(at, "expected a file name");
+std::string ReadReference(const JsonReader& object, const char* key, const std::string& baseDir, bool read) {
+    const JsonReader v = object.Get(key);
+    if (!v.Value().is_string() || v.Value().get_ref<const std::string&>().empty()) v.Expected("a file name");
     if (!read) return {};
-    const std::string reference = v->get<std::string>();
     try {
-        return ReadWordListFile(ResolvePath(baseDir, reference));
+        return ReadWordListFile(ResolvePath(baseDir, v.AsString()));
     } catch (const DataError& e) {
-        Fail(at, e.what());
+        v.Fail(e.what());
     }
 }
 
@@ -206,7 +148,7 @@ std::string ReadWordListFile(const std::string& path) {
 }
 
 std::vector<LevelParameters> LevelParametersFromJson(std::string_view text) {
-    return LevelParametersFromValue(Parse(text));
+    return LevelParametersFromValue(ParseJson(text));
 }
 
 std::vector<LevelParameters> LoadLevelParametersFile(const std::string& path) {
@@ -251,53 +193,45 @@ WordListFilter OnlyLanguages(std::vector<LanguageCode> languages) {
 
 GameDefinitions GameDefinitionsFromJson(std::string_view text, const std::string& baseDir,
                                         const WordListFilter& read) {
-    const json root = Parse(text);
-    RequireObject(root, "");
+    const json doc = ParseJson(text);
+    const JsonReader root(doc);
+    root.ExpectObject();
     GameDefinitions definitions;
 
-    const json* dictionaries = Find(root, "dictionaries");
-    if (dictionaries == nullptr) Fail("dictionaries", "missing");
-    RequireArray(*dictionaries, "dictionaries");
     std::set<LanguageCode> seen;
-    for (size_t i = 0; i < dictionaries->size(); ++i) {
-        const std::string at = Index("dictionaries", i);
-        const json& entry = RequireObject((*dictionaries)[i], at);
-        const json* language = Find(entry, "language");
-        if (language == nullptr) Fail(Field(at, "language"), "missing");
+    root.Get("dictionaries").Elements([&](const JsonReader& entry) {
+        entry.ExpectObject();
+        const JsonReader language = entry.Get("language");
         DictionaryAsset asset;
-        asset.language = ReadLanguage(*language, Field(at, "language"));
-        if (!seen.insert(asset.language).second)
-            Fail(Field(at, "language"), std::string(LanguageName(asset.language)) + " is listed twice");
+        asset.language = ReadLanguage(language);
+        if (!seen.insert(asset.language).second) language.Fail(std::string(LanguageName(asset.language)) + " is listed twice");
         bool any = false;
         const auto wanted = [&](std::string_view field) {
             const bool yes = !read || read(asset.language, field);
             any = any || yes;
             return yes;
         };
-        asset.nouns = ReadReference(entry, "nouns", at, baseDir, wanted("nouns"));
-        if (const json* set2 = Find(entry, "nounsSet2"); set2 != nullptr && !set2->is_null()) {
+        asset.nouns = ReadReference(entry, "nouns", baseDir, wanted("nouns"));
+        if (entry.Has("nounsSet2")) {
             const bool readSet2 = wanted("nounsSet2");
-            std::string text = ReadReference(entry, "nounsSet2", at, baseDir, readSet2);
+            std::string text = ReadReference(entry, "nounsSet2", baseDir, readSet2);
             if (readSet2) asset.nounsSet2 = std::move(text);
         }
-        asset.dictionaryAllWords =
-            ReadReference(entry, "dictionaryAllWords", at, baseDir, wanted("dictionaryAllWords"));
+        asset.dictionaryAllWords = ReadReference(entry, "dictionaryAllWords", baseDir, wanted("dictionaryAllWords"));
         if (any) definitions.dictionaries.push_back(std::move(asset));
-    }
+    });
 
-    const json* inlineParams = Find(root, "LevelParams");
-    const json* paramsFile = Find(root, "levelParamsFile");
-    if (inlineParams != nullptr && paramsFile != nullptr)
-        Fail("levelParamsFile", "give either LevelParams or levelParamsFile, not both");
-    if (inlineParams != nullptr) {
-        definitions.LevelParams = ReadLevelParametersList(*inlineParams, "LevelParams");
-    } else if (paramsFile != nullptr) {
-        if (!paramsFile->is_string() || paramsFile->get<std::string>().empty())
-            Fail("levelParamsFile", "expected a file name");
+    const bool inlineParams = doc.contains("LevelParams"), paramsFile = doc.contains("levelParamsFile");
+    if (inlineParams && paramsFile) Fail("levelParamsFile", "give either LevelParams or levelParamsFile, not both");
+    if (inlineParams) {
+        definitions.LevelParams = ReadLevelParametersList(JsonReader(doc["LevelParams"], "LevelParams"));
+    } else if (paramsFile) {
+        const JsonReader file(doc["levelParamsFile"], "levelParamsFile");
+        if (!file.Value().is_string() || file.Value().get_ref<const std::string&>().empty()) file.Expected("a file name");
         try {
-            definitions.LevelParams = LoadLevelParametersFile(ResolvePath(baseDir, paramsFile->get<std::string>()));
+            definitions.LevelParams = LoadLevelParametersFile(ResolvePath(baseDir, file.AsString()));
         } catch (const DataError& e) {
-            Fail("levelParamsFile", e.what());
+            file.Fail(e.what());
         }
     } else {
         Fail("LevelParams", "missing (give LevelParams or levelParamsFile)");

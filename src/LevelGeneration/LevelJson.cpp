@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "LevelJsonDetail.h"
-#include "Text.h"
+#include "platform/JsonReader.h"
 
 namespace plimsy {
 
@@ -14,72 +14,18 @@ using nlohmann::json;
 
 namespace {
 
-std::string TypeName(const json& v) { return v.type_name(); }
-
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-    throw DataError(where.empty() ? what : where + ": " + what);
-}
-
-const json* Member(const json& obj, const char* key) {
-    auto it = obj.find(key);
-    if (it == obj.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-int32_t ReadInt(const json& obj, const char* key, int32_t def, const std::string& where) {
-    const json* v = Member(obj, key);
-    if (!v) return def;
-    if (v->is_number_integer() || v->is_number_unsigned()) {
-        const auto n = v->get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) Fail(where + "." + key, "number out of range");
-        return static_cast<int32_t>(n);
-    }
-    if (v->is_number_float()) {
-        const double d = v->get<double>();
-        if (d != static_cast<double>(static_cast<int64_t>(d)) || d < INT32_MIN || d > INT32_MAX)
-            Fail(where + "." + key, "expected an integer");
-        return static_cast<int32_t>(d);
-    }
-    Fail(where + "." + key, "expected an integer, got " + TypeName(*v));
-}
-
-bool ReadBool(const json& obj, const char* key, bool def, const std::string& where) {
-    const json* v = Member(obj, key);
-    if (!v) return def;
-    if (!v->is_boolean()) Fail(where + "." + key, "expected true or false, got " + TypeName(*v));
-    return v->get<bool>();
-}
-
-std::string ReadString(const json& obj, const char* key, const std::string& where) {
-    const json* v = Member(obj, key);
-    if (!v) return {};
-    if (!v->is_string()) Fail(where + "." + key, "expected a string, got " + TypeName(*v));
-    std::string s = v->get<std::string>();
-    if (!IsValidUtf8(s)) Fail(where + "." + key, "not valid UTF-8");
-    return s;
-}
-
 template <typename Enum>
-Enum ReadEnum(const json& obj, const char* key, Enum def, int32_t count, const std::string& where) {
-    const int32_t n = ReadInt(obj, key, static_cast<int32_t>(def), where);
-    if (n < 0 || n >= count) Fail(where + "." + key, "value " + std::to_string(n) + " is out of range 0-" + std::to_string(count - 1));
+Enum ReadEnum(const JsonReader& obj, const char* key, Enum def, int32_t count) {
+    const int32_t n = obj.Int(key, static_cast<int32_t>(def));
+    if (n < 0 || n >= count)
+        throw DataError(JsonMemberPath(obj.Path(), key) + ": value " + std::to_string(n) + " is out of range 0-" +
+                        std::to_string(count - 1));
     return static_cast<Enum>(n);
 }
 
-const json& RequireObject(const json& v, const std::string& where) {
-    if (!v.is_object()) Fail(where, "expected an object, got " + TypeName(v));
-    return v;
-}
-
-const json* ReadArray(const json& obj, const char* key, const std::string& where) {
-    const json* v = Member(obj, key);
-    if (!v) return nullptr;
-    if (!v->is_array()) Fail(where + "." + key, "expected an array, got " + TypeName(*v));
-    return v;
-}
-
-std::string Indexed(const std::string& where, const char* key, size_t i) {
-    return where + "." + key + "[" + std::to_string(i) + "]";
+GridPosition ReadGridPosition(const JsonReader& v) {
+    v.ExpectObject();
+    return {v.Int("x", 0), v.Int("y", 0)};
 }
 
 }  // namespace
@@ -87,9 +33,7 @@ std::string Indexed(const std::string& where, const char* key, size_t i) {
 json GridPositionToJson(const GridPosition& p) { return json{{"x", p.x}, {"y", p.y}}; }
 
 GridPosition GridPositionFromJson(const json& value, const char* what) {
-    const std::string where = what ? what : "";
-    RequireObject(value, where);
-    return {ReadInt(value, "x", 0, where), ReadInt(value, "y", 0, where)};
+    return ReadGridPosition(JsonReader(value, what ? what : ""));
 }
 
 json LevelToJsonValue(const LevelDefinition& level) {
@@ -129,91 +73,45 @@ json LevelToJsonValue(const LevelDefinition& level) {
 }
 
 LevelDefinition LevelFromJsonValue(const json& value) {
-    const std::string root = "level";
-    RequireObject(value, root);
+    const JsonReader root(value, "level");
+    root.ExpectObject();
     LevelDefinition level;
-    level.name = ReadString(value, "name", root);
-    level.Id = ReadInt(value, "Id", 0, root);
-    level.width = ReadInt(value, "width", 3, root);
-    level.height = ReadInt(value, "height", 3, root);
-    level.seed = ReadInt(value, "seed", 0, root);
-    level.difficulty = ReadEnum(value, "difficulty", Difficulty::Easy, 3, root);
-    level.gameModeType = ReadEnum(value, "gameModeType", GameModeType::Core, 3, root);
-    if (const json* seqs = ReadArray(value, "sequences", root)) {
-        for (size_t i = 0; i < seqs->size(); ++i) {
-            const std::string where = Indexed(root, "sequences", i);
-            const json& sv = RequireObject((*seqs)[i], where);
-            Sequence s;
-            if (const json* words = ReadArray(sv, "words", where)) {
-                for (size_t k = 0; k < words->size(); ++k) {
-                    const std::string ww = Indexed(where, "words", k);
-                    const json& wv = RequireObject((*words)[k], ww);
-                    s.words.push_back({ReadEnum(wv, "code", LanguageCode::English, kLanguageCount, ww),
-                                       ReadString(wv, "word", ww)});
-                }
-            }
-            if (const json* positions = ReadArray(sv, "positions", where)) {
-                for (size_t k = 0; k < positions->size(); ++k) {
-                    const std::string pw = Indexed(where, "positions", k);
-                    s.positions.push_back(GridPositionFromJson((*positions)[k], pw.c_str()));
-                }
-            }
-            s.ignoredProbability = ReadBool(sv, "ignoredProbability", false, where);
-            s.defaultLanguage = ReadEnum(sv, "defaultLanguage", LanguageCode::English, kLanguageCount, where);
-            level.sequences.push_back(std::move(s));
-        }
-    }
-    if (const json* all = ReadArray(value, "allWords", root)) {
-        for (size_t i = 0; i < all->size(); ++i) {
-            const std::string where = Indexed(root, "allWords", i);
-            const json& lv = RequireObject((*all)[i], where);
-            LevelWords lw;
-            lw.code = ReadEnum(lv, "code", LanguageCode::English, kLanguageCount, where);
-            lw.serializedTrie = ReadString(lv, "serializedTrie", where);
-            level.allWords.push_back(std::move(lw));
-        }
-    }
-    level.selectedLanguage = ReadEnum(value, "selectedLanguage", LanguageCode::English, kLanguageCount, root);
-    level.useAsRandomLevel = ReadBool(value, "useAsRandomLevel", true, root);
-    level.showHint = ReadBool(value, "showHint", false, root);
-    level.nounSetUsed = ReadInt(value, "nounSetUsed", 0, root);
-    level.dailyDate = ReadString(value, "dailyDate", root);
-    level.dailySize = ReadEnum(value, "dailySize", DailyLevelSize::Small, 3, root);
+    level.name = root.String("name");
+    level.Id = root.Int("Id", 0);
+    level.width = root.Int("width", 3);
+    level.height = root.Int("height", 3);
+    level.seed = root.Int("seed", 0);
+    level.difficulty = ReadEnum(root, "difficulty", Difficulty::Easy, 3);
+    level.gameModeType = ReadEnum(root, "gameModeType", GameModeType::Core, 3);
+    root.ForEach("sequences", [&](const JsonReader& sv) {
+        sv.ExpectObject();
+        Sequence s;
+        sv.ForEach("words", [&](const JsonReader& wv) {
+            wv.ExpectObject();
+            s.words.push_back({ReadEnum(wv, "code", LanguageCode::English, kLanguageCount), wv.String("word")});
+        });
+        sv.ForEach("positions", [&](const JsonReader& pv) { s.positions.push_back(ReadGridPosition(pv)); });
+        s.ignoredProbability = sv.Bool("ignoredProbability", false);
+        s.defaultLanguage = ReadEnum(sv, "defaultLanguage", LanguageCode::English, kLanguageCount);
+        level.sequences.push_back(std::move(s));
+    });
+    root.ForEach("allWords", [&](const JsonReader& lv) {
+        lv.ExpectObject();
+        LevelWords lw;
+        lw.code = ReadEnum(lv, "code", LanguageCode::English, kLanguageCount);
+        lw.serializedTrie = lv.String("serializedTrie");
+        level.allWords.push_back(std::move(lw));
+    });
+    level.selectedLanguage = ReadEnum(root, "selectedLanguage", LanguageCode::English, kLanguageCount);
+    level.useAsRandomLevel = root.Bool("useAsRandomLevel", true);
+    level.showHint = root.Bool("showHint", false);
+    level.nounSetUsed = root.Int("nounSetUsed", 0);
+    level.dailyDate = root.String("dailyDate");
+    level.dailySize = ReadEnum(root, "dailySize", DailyLevelSize::Small, 3);
     return level;
 }
 
-LevelDefinition LevelFromJson(std::string_view text) {
-    // Nesting in a level is at most five deep; a far deeper document is hostile or broken,
-    // and refusing it up front keeps the recursive parser from exhausting the stack.
-    int depth = 0, maxDepth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '{' || c == '[') maxDepth = std::max(maxDepth, ++depth);
-        else if (c == '}' || c == ']') --depth;
-    }
-    if (maxDepth > 64) throw DataError("malformed JSON: nested too deeply");
-    json value = json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded()) {
-        // Parse again with exceptions on only to get the position of the fault for the message.
-        try {
-            json again = json::parse(text.begin(), text.end());
-            (void)again;
-        } catch (const json::parse_error& e) {
-            std::string msg = e.what();
-            const auto pos = msg.find("parse error");
-            throw DataError("malformed JSON: " + (pos == std::string::npos ? msg : msg.substr(pos)));
-        }
-        throw DataError("malformed JSON");
-    }
-    return LevelFromJsonValue(value);
-}
+LevelDefinition LevelFromJson(std::string_view text) { return LevelFromJsonValue(ParseJson(text)); }
 
 std::string LevelToJson(const LevelDefinition& level, int indent) { return LevelToJsonValue(level).dump(indent); }
 

@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include "platform/Utf8.h"
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -9,45 +11,7 @@ namespace plimsy {
 std::u32string Utf8ToU32(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        size_t len;
-        if (c < 0x80) {
-            cp = c;
-            len = 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            len = 4;
-        } else {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        bool ok = i + len <= s.size();
-        for (size_t k = 1; ok && k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms and surrogates are rejected so one letter has exactly one spelling.
-        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        if (!ok) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += len;
-    }
+    for (size_t i = 0; i < s.size();) out.push_back(utf8::Next(s, i));
     return out;
 }
 
@@ -78,11 +42,7 @@ std::string U32ToUtf8(std::u32string_view text) {
 
 size_t CharCount(std::string_view utf8) { return Utf8ToU32(utf8).size(); }
 
-bool IsValidUtf8(std::string_view utf8) {
-    for (char32_t c : Utf8ToU32(utf8))
-        if (c == U'\uFFFD') return utf8.find("\xEF\xBF\xBD") != std::string_view::npos;
-    return true;
-}
+bool IsValidUtf8(std::string_view utf8) { return utf8::IsValid(utf8); }
 
 std::string CharAt(std::string_view utf8, size_t index) {
     const std::u32string chars = Utf8ToU32(utf8);

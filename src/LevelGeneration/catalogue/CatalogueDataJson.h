@@ -14,6 +14,7 @@
 #include "PackVisuals.h"
 #include "RewardTier.h"
 #include "Types.h"
+#include "platform/JsonReader.h"
 
 namespace plimsy::catalogue_json {
 

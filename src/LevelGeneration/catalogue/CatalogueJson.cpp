@@ -16,6 +16,7 @@
 
 #include "LevelJson.h"
 #include "LevelJsonDetail.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace plimsy {
@@ -24,95 +25,35 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-std::string Key(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
-std::string At(const std::string& where, size_t index) { return where + "[" + std::to_string(index) + "]"; }
-
 [[noreturn]] void Fail(const std::string& where, const std::string& problem) {
     throw DataError((where.empty() ? std::string("top level") : where) + ": " + problem);
 }
 
-// A member that is absent or null keeps its default.
-const json* Member(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
+std::string Key(const std::string& where, const char* key) { return JsonMemberPath(where, key); }
+std::string At(const std::string& where, size_t index) { return JsonIndexPath(where, index); }
 
-void ExpectObject(const json& value, const std::string& where) {
-    if (!value.is_object()) Fail(where, std::string("expected an object, got ") + value.type_name());
-}
-
-void ReadBool(const json& object, const char* key, const std::string& where, bool& out) {
-    const json* v = Member(object, key);
+void ReadGrid(const JsonReader& object, const char* key, GridPosition& out) {
+    auto v = object.Find(key);
     if (!v) return;
-    if (!v->is_boolean()) Fail(Key(where, key), std::string("expected true or false, got ") + v->type_name());
-    out = v->get<bool>();
-}
-
-int32_t ToInt32(const json& v, const std::string& where) {
-    if (v.is_number_unsigned()) {
-        if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            Fail(where, "number out of range");
-        return static_cast<int32_t>(v.get<uint64_t>());
-    }
-    if (v.is_number_integer()) {
-        const auto i = v.get<int64_t>();
-        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
-            Fail(where, "number out of range");
-        return static_cast<int32_t>(i);
-    }
-    if (v.is_number_float()) {
-        // 3.0 is as good as 3; 3.5 is a mistake worth reporting.
-        const double d = v.get<double>();
-        if (!(d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max()) ||
-            d != std::trunc(d))
-            Fail(where, "expected an integer");
-        return static_cast<int32_t>(d);
-    }
-    Fail(where, std::string("expected an integer, got ") + v.type_name());
-}
-
-void ReadInt(const json& object, const char* key, const std::string& where, int32_t& out) {
-    if (const json* v = Member(object, key)) out = ToInt32(*v, Key(where, key));
-}
-
-void ReadString(const json& object, const char* key, const std::string& where, std::string& out) {
-    const json* v = Member(object, key);
-    if (!v) return;
-    if (!v->is_string()) Fail(Key(where, key), std::string("expected a string, got ") + v->type_name());
-    out = v->get<std::string>();
-}
-
-void ReadGrid(const json& object, const char* key, const std::string& where, GridPosition& out) {
-    const json* v = Member(object, key);
-    if (!v) return;
-    const std::string here = Key(where, key);
-    ExpectObject(*v, here);
-    ReadInt(*v, "x", here, out.x);
-    ReadInt(*v, "y", here, out.y);
-}
-
-const json* ReadArray(const json& object, const char* key, const std::string& where) {
-    const json* v = Member(object, key);
-    if (v && !v->is_array()) Fail(Key(where, key), std::string("expected an array, got ") + v->type_name());
-    return v;
+    v->ExpectObject();
+    out.x = v->Int("x", out.x);
+    out.y = v->Int("y", out.y);
 }
 
 // Enumerations are stored as numbers; their names are accepted too, which reads better in
 // hand-written catalogues.
 template <class E>
-E ReadEnumValue(const json& v, const std::string& where, int count, const char* what, E (*byName)(const std::string&, bool&)) {
-    if (v.is_string()) {
+E ReadEnumValue(const JsonReader& v, int count, const char* what, E (*byName)(const std::string&, bool&)) {
+    if (v.Value().is_string()) {
         bool ok = false;
-        E e = byName(v.get<std::string>(), ok);
-        if (!ok) Fail(where, std::string("unknown ") + what + " \"" + v.get<std::string>() + "\"");
+        E e = byName(v.AsString(), ok);
+        if (!ok) v.Fail(std::string("unknown ") + what + " " + DescribeJsonValue(v.Value()));
         return e;
     }
-    if (!v.is_number()) Fail(where, std::string("expected a ") + what + ", got " + v.type_name());
-    const int32_t n = ToInt32(v, where);
+    if (!v.Value().is_number()) v.Expected(std::string("a ") + what);
+    const int32_t n = v.AsInt();
     if (n < 0 || n >= count)
-        Fail(where, std::string("expected a ") + what + " 0-" + std::to_string(count - 1) + ", found " +
-                        std::to_string(n));
+        v.Fail(std::string("expected a ") + what + " 0-" + std::to_string(count - 1) + ", found " + std::to_string(n));
     return static_cast<E>(n);
 }
 
@@ -140,41 +81,6 @@ GameModeType ModeByName(const std::string& s, bool& ok) {
     return GameModeType::Core;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-Color ReadColorValue(const json& v, const std::string& where) {
-    constexpr const char* kExpected = "expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] with components 0-1";
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Fail(where, kExpected);
-        float parts[4] = {1, 1, 1, 1};
-        for (size_t i = 0; i + 1 < s.size(); i += 2) {
-            const int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
-            if (hi < 0 || lo < 0) Fail(where, kExpected);
-            parts[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-        }
-        return {parts[0], parts[1], parts[2], parts[3]};
-    }
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(where, kExpected);
-    float parts[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) Fail(where, kExpected);
-        const double d = v[i].get<double>();
-        if (!(d >= 0.0 && d <= 1.0)) Fail(where, kExpected);
-        parts[i] = static_cast<float>(d);
-    }
-    return {parts[0], parts[1], parts[2], parts[3]};
-}
-
-void ReadColor(const json& object, const char* key, const std::string& where, Color& out) {
-    if (const json* v = Member(object, key)) out = ReadColorValue(*v, Key(where, key));
-}
-
 // Level files named by overrides: resolved against the catalogue's folder, never outside it,
 // and read once however many overrides share one.
 struct LoadContext {
@@ -188,7 +94,7 @@ std::shared_ptr<LevelDefinition> LoadLevelRef(const std::string& ref, const std:
     bool inside = !ref.empty() && !relative.has_root_name() && !relative.has_root_directory();
     for (const auto& part : relative)
         if (part == "..") inside = false;
-    if (!inside) Fail(where, "must name a level file inside the catalogue's folder, found \"" + ref + "\"");
+    if (!inside) Fail(where, "must name a level file inside the catalogue's folder, found " + DescribeJsonValue(ref));
     const fs::path full = ctx.baseDir.empty() ? relative : ctx.baseDir / relative;
     std::ifstream in(full, std::ios::binary);
     if (!in) Fail(where, ref + ": cannot open: " + std::strerror(errno));
@@ -204,43 +110,39 @@ std::shared_ptr<LevelDefinition> LoadLevelRef(const std::string& ref, const std:
     return level;
 }
 
-OverrideLanguageLevels ReadOverride(const json& v, const std::string& where, LoadContext& ctx) {
-    ExpectObject(v, where);
+OverrideLanguageLevels ReadOverride(const JsonReader& v, LoadContext& ctx) {
+    v.ExpectObject();
     OverrideLanguageLevels o;
-    if (const json* c = Member(v, "code")) o.code = ReadEnumValue<LanguageCode>(*c, Key(where, "code"), kLanguageCount, "language", LanguageByName);
-    ReadBool(v, "allLanguages", where, o.allLanguages);
-    ReadString(v, "levelRef", where, o.levelRef);
-    const json* level = Member(v, "level");
-    if (level && !o.levelRef.empty()) Fail(where, "give either \"level\" or \"levelRef\", not both");
+    if (auto c = v.Find("code")) o.code = ReadEnumValue<LanguageCode>(*c, kLanguageCount, "language", LanguageByName);
+    o.allLanguages = v.Bool("allLanguages", o.allLanguages);
+    o.levelRef = v.String("levelRef", o.levelRef);
+    const auto level = v.Find("level");
+    if (level && !o.levelRef.empty()) v.Fail("give either \"level\" or \"levelRef\", not both");
     if (level) {
-        ExpectObject(*level, Key(where, "level"));
+        level->ExpectObject();
         try {
-            o.level = std::make_shared<LevelDefinition>(LevelFromJsonValue(*level));
+            o.level = std::make_shared<LevelDefinition>(LevelFromJsonValue(level->Value()));
         } catch (const DataError& e) {
-            Fail(Key(where, "level"), e.what());
+            level->Fail(e.what());
         }
     } else if (!o.levelRef.empty()) {
-        o.level = LoadLevelRef(o.levelRef, Key(where, "levelRef"), ctx);
+        o.level = LoadLevelRef(o.levelRef, Key(v.Path(), "levelRef"), ctx);
     }
     return o;
 }
 
-LevelTemplate ReadTemplate(const json& v, const std::string& where, LoadContext& ctx) {
-    ExpectObject(v, where);
+LevelTemplate ReadTemplate(const JsonReader& v, LoadContext& ctx) {
+    v.ExpectObject();
     LevelTemplate t;
-    if (const json* d = Member(v, "difficulty"))
-        t.difficulty = ReadEnumValue<Difficulty>(*d, Key(where, "difficulty"), 3, "difficulty", DifficultyByName);
-    ReadGrid(v, "boardSize", where, t.boardSize);
-    ReadBool(v, "RandomDifficulty", where, t.RandomDifficulty);
-    ReadBool(v, "NounSet2Levels", where, t.NounSet2Levels);
-    ReadBool(v, "RandomSize", where, t.RandomSize);
-    ReadGrid(v, "WidthRange", where, t.WidthRange);
-    ReadGrid(v, "HeightRange", where, t.HeightRange);
-    ReadBool(v, "EnableLevelOverrides", where, t.EnableLevelOverrides);
-    if (const json* list = ReadArray(v, "overrideLevels", where)) {
-        const std::string here = Key(where, "overrideLevels");
-        for (size_t i = 0; i < list->size(); ++i) t.overrideLevels.push_back(ReadOverride((*list)[i], At(here, i), ctx));
-    }
+    if (auto d = v.Find("difficulty")) t.difficulty = ReadEnumValue<Difficulty>(*d, 3, "difficulty", DifficultyByName);
+    ReadGrid(v, "boardSize", t.boardSize);
+    t.RandomDifficulty = v.Bool("RandomDifficulty", t.RandomDifficulty);
+    t.NounSet2Levels = v.Bool("NounSet2Levels", t.NounSet2Levels);
+    t.RandomSize = v.Bool("RandomSize", t.RandomSize);
+    ReadGrid(v, "WidthRange", t.WidthRange);
+    ReadGrid(v, "HeightRange", t.HeightRange);
+    t.EnableLevelOverrides = v.Bool("EnableLevelOverrides", t.EnableLevelOverrides);
+    v.ForEach("overrideLevels", [&](const JsonReader& o) { t.overrideLevels.push_back(ReadOverride(o, ctx)); });
     return t;
 }
 
@@ -250,51 +152,45 @@ std::optional<LanguageCode> LanguageByLocaleOrName(const std::string& key) {
     return ParseLanguage(key);
 }
 
-PackVisuals ReadVisuals(const json& v, const std::string& where) {
-    ExpectObject(v, where);
+PackVisuals ReadVisuals(const JsonReader& v) {
+    v.ExpectObject();
     PackVisuals p;
-    ReadString(v, "image", where, p.image);
-    ReadColor(v, "color", where, p.color);
-    ReadColor(v, "overrideLevelColor", where, p.overrideLevelColor);
-    ReadString(v, "particles", where, p.particles);
+    p.image = v.String("image", p.image);
+    p.color = v.ColorValue("color", p.color);
+    p.overrideLevelColor = v.ColorValue("overrideLevelColor", p.overrideLevelColor);
+    p.particles = v.String("particles", p.particles);
     return p;
 }
 
-LevelPack ReadPack(const json& v, const std::string& where, LoadContext& ctx) {
-    ExpectObject(v, where);
+LevelPack ReadPack(const JsonReader& v, LoadContext& ctx) {
+    v.ExpectObject();
     LevelPack p;
-    ReadInt(v, "id", where, p.id);
-    if (const json* visuals = Member(v, "packVisuals")) p.packVisuals = ReadVisuals(*visuals, Key(where, "packVisuals"));
-    ReadString(v, "background", where, p.background);
-    ReadString(v, "packName", where, p.packName);
-    if (const json* names = Member(v, "packNames")) {
-        const std::string here = Key(where, "packNames");
-        ExpectObject(*names, here);
-        for (const auto& [key, text] : names->items()) {
+    p.id = v.Int("id", p.id);
+    if (auto visuals = v.Find("packVisuals")) p.packVisuals = ReadVisuals(*visuals);
+    p.background = v.String("background", p.background);
+    p.packName = v.String("packName", p.packName);
+    if (auto names = v.Find("packNames")) {
+        names->Members([&](const std::string& key, const JsonReader& text) {
             const auto code = LanguageByLocaleOrName(key);
-            if (!code) Fail(here, "unknown language \"" + key + "\" (expected en, sv, fr, de, no, es, it, da)");
-            if (!text.is_string()) Fail(here + "." + key, std::string("expected a string, got ") + text.type_name());
-            p.packNames[*code] = text.get<std::string>();
-        }
+            if (!code)
+                names->Fail("unknown language " + DescribeJsonValue(key) + " (expected en, sv, fr, de, no, es, it, da)");
+            p.packNames[*code] = text.AsString();
+        });
     }
-    ReadBool(v, "comingSoonPack", where, p.comingSoonPack);
-    if (const json* list = ReadArray(v, "packLevels", where)) {
-        const std::string here = Key(where, "packLevels");
+    p.comingSoonPack = v.Bool("comingSoonPack", p.comingSoonPack);
+    if (auto list = v.Find("packLevels")) {
+        list->ExpectArray();
         p.packLevels.clear();
-        for (size_t i = 0; i < list->size(); ++i) p.packLevels.push_back(ReadTemplate((*list)[i], At(here, i), ctx));
+        list->Elements([&](const JsonReader& t) { p.packLevels.push_back(ReadTemplate(t, ctx)); });
     }
     return p;
 }
 
-PackCollection ReadCollection(const json& v, const std::string& where, LoadContext& ctx) {
-    ExpectObject(v, where);
+PackCollection ReadCollection(const JsonReader& v, LoadContext& ctx) {
+    v.ExpectObject();
     PackCollection c;
-    if (const json* t = Member(v, "packType"))
-        c.packType = ReadEnumValue<GameModeType>(*t, Key(where, "packType"), 3, "game mode type", ModeByName);
-    if (const json* list = ReadArray(v, "packs", where)) {
-        const std::string here = Key(where, "packs");
-        for (size_t i = 0; i < list->size(); ++i) c.packs.push_back(ReadPack((*list)[i], At(here, i), ctx));
-    }
+    if (auto t = v.Find("packType")) c.packType = ReadEnumValue<GameModeType>(*t, 3, "game mode type", ModeByName);
+    v.ForEach("packs", [&](const JsonReader& p) { c.packs.push_back(ReadPack(p, ctx)); });
     return c;
 }
 
@@ -411,32 +307,6 @@ void CheckCollection(const PackCollection& c, const std::string& where, bool ids
     }
 }
 
-// A catalogue with inline override levels nests about fifteen deep; a far deeper document is
-// broken or hostile, and refusing it up front keeps the recursive parser off the stack's end.
-constexpr int kMaxNesting = 64;
-
-int NestingDepth(std::string_view text) {
-    int depth = 0, maxDepth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            maxDepth = std::max(maxDepth, ++depth);
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return maxDepth;
-}
-
 }  // namespace
 
 std::vector<std::string> ValidateCatalogue(const GamePackBundle& bundle) {
@@ -459,24 +329,13 @@ std::vector<std::string> ValidateCatalogue(const GamePackBundle& bundle) {
 }
 
 GamePackBundle CatalogueFromJson(std::string_view text, const std::string& baseDir, std::vector<std::string>* warnings) {
-    if (NestingDepth(text) > kMaxNesting) throw DataError("malformed JSON: nested too deeply");
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        std::string message = e.what();
-        if (auto end = message.find("] "); message.rfind("[json.exception", 0) == 0 && end != std::string::npos)
-            message = message.substr(end + 2);
-        throw DataError("malformed JSON: " + message);
-    }
-    ExpectObject(root, "");
+    const json root = ParseJson(text);
+    const JsonReader reader(root);
+    reader.ExpectObject();
     LoadContext ctx{fs::path(baseDir), {}};
     GamePackBundle bundle;
-    if (const json* list = ReadArray(root, "allGamePacks", "")) {
-        for (size_t i = 0; i < list->size(); ++i)
-            bundle.allGamePacks.push_back(ReadCollection((*list)[i], At("allGamePacks", i), ctx));
-    }
-    if (const json* soon = Member(root, "comingSoonPack")) bundle.comingSoonPack = ReadCollection(*soon, "comingSoonPack", ctx);
+    reader.ForEach("allGamePacks", [&](const JsonReader& c) { bundle.allGamePacks.push_back(ReadCollection(c, ctx)); });
+    if (auto soon = reader.Find("comingSoonPack")) bundle.comingSoonPack = ReadCollection(*soon, ctx);
     for (const auto& w : ValidateCatalogue(bundle)) {
         Log::Warning("catalogue: " + w);
         if (warnings) warnings->push_back(w);

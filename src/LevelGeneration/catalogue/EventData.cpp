@@ -92,10 +92,10 @@ EventData LoadEventFile(const std::string& path, const std::string& dataRoot) {
         e.duration = RequireString(root, "duration", "");
         e.startDate = RequireString(root, "startDate", "");
         e.advertiseDuration = RequireString(root, "advertiseDuration", "");
-        if (!ParseTimeSpanSeconds(e.duration)) Fail("duration", "\"" + e.duration + "\" is not a time span such as 7.00:00:00");
-        if (!ParseEventDate(e.startDate)) Fail("startDate", "\"" + e.startDate + "\" is not a date MM/dd/yyyy");
+        if (!ParseTimeSpanSeconds(e.duration)) Fail("duration", DescribeJsonValue(e.duration) + " is not a time span such as 7.00:00:00");
+        if (!ParseEventDate(e.startDate)) Fail("startDate", DescribeJsonValue(e.startDate) + " is not a date MM/dd/yyyy");
         if (!ParseTimeSpanSeconds(e.advertiseDuration))
-            Fail("advertiseDuration", "\"" + e.advertiseDuration + "\" is not a time span such as 3.00:00:00");
+            Fail("advertiseDuration", DescribeJsonValue(e.advertiseDuration) + " is not a time span such as 3.00:00:00");
         e.rewardTiers = ReadRewardTiers(root, "rewardTiers", "");
         e.payToEnter = ReadString(root, "payToEnter", "");
         if (Member(root, "definition"))

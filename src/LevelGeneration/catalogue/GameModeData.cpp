@@ -36,7 +36,7 @@ GameModeData LoadGameModeFile(const std::string& path, const std::string& dataRo
             if (name == "Core") mode.Type = GameModeType::Core;
             else if (name == "Daily") mode.Type = GameModeType::Daily;
             else if (name == "Event") mode.Type = GameModeType::Event;
-            else Fail("Type", "unknown game mode type \"" + name + "\"");
+            else Fail("Type", "unknown game mode type " + DescribeJsonValue(name));
         } else {
             const int32_t n = ReadInt(root, "Type", "");
             if (n < 0 || n > 2) Fail("Type", "expected a game mode type 0-2");

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "LevelJson.h"
+#include "platform/Utf8.h"
 #include "Text.h"
 #include "TextFile.h"
 #include "platform/DateTime.h"
@@ -75,35 +76,6 @@ bool IsSafeShardName(std::string_view name) {
     }) && name.find("..") == std::string_view::npos;
 }
 
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF), checked over the
-// whole index at once without decoding it.
-bool IsStrictUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07;
-        else return false;
-        if (end - p <= extra) return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        p += extra + 1;
-    }
-    return true;
-}
-
 std::string Describe(const LevelEntry& e) { return "level " + std::to_string(e.Id); }
 
 }  // namespace
@@ -169,7 +141,7 @@ LevelStore LevelStore::Open(const std::string& folder) {
         throw DataError(indexPath + ": " + e.what());
     }
 
-    if (!IsStrictUtf8(text)) throw DataError(indexPath + ": not valid UTF-8");
+    if (!utf8::IsValid(text)) throw DataError(indexPath + ": not valid UTF-8");
     LevelStore store;
     store.folder_ = folder;
     store.entries_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
