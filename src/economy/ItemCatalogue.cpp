@@ -3,69 +3,40 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "LevelGeneration/DataError.h"
+#include "platform/JsonReader.h"
 
 namespace plimsy {
 namespace {
 
-using json = nlohmann::json;
-
+// Problems of an item's meaning name the item; problems of a field's type name the field's path.
 struct Context {
-    std::string source;
     std::string item;
-    [[noreturn]] void Fail(const std::string& problem) const {
-        throw DataError(source + ": item \"" + item + "\": " + problem);
-    }
+    [[noreturn]] void Fail(const std::string& problem) const { throw DataError("item " + DescribeJsonValue(item) + ": " + problem); }
 };
 
-const json* Member(const json& o, const char* key) {
-    auto it = o.find(key);
-    return it == o.end() || it->is_null() ? nullptr : &*it;
-}
-
-std::string Text(const json& o, const char* key, const Context& c, bool required = false) {
-    const json* v = Member(o, key);
-    if (!v) {
-        if (required) c.Fail(std::string("\"") + key + "\" is missing");
-        return {};
-    }
-    if (!v->is_string()) c.Fail(std::string("\"") + key + "\" must be a text");
-    return v->get<std::string>();
-}
-
-bool Bool(const json& o, const char* key, bool fallback, const Context& c) {
-    const json* v = Member(o, key);
-    if (!v) return fallback;
-    if (!v->is_boolean()) c.Fail(std::string("\"") + key + "\" must be true or false");
-    return v->get<bool>();
-}
-
-int32_t Int(const json& o, const char* key, int32_t fallback, const Context& c, int64_t min = 0) {
-    const json* v = Member(o, key);
-    if (!v) return fallback;
-    if (!v->is_number_integer()) c.Fail(std::string("\"") + key + "\" must be a whole number");
-    const int64_t n = v->get<int64_t>();
+int32_t Int(const JsonReader& o, const char* key, int32_t fallback, const Context& c, int64_t min = 0) {
+    const int64_t n = o.Int64(key, fallback);
     if (n < min || n > std::numeric_limits<int32_t>::max())
         c.Fail(std::string("\"") + key + "\" is out of range (" + std::to_string(n) + ")");
     return static_cast<int32_t>(n);
 }
 
-ItemTextRef TextRef(const json& o, const char* key, const Context& c) {
-    const json* v = Member(o, key);
+ItemTextRef TextRef(const JsonReader& o, const char* key) {
+    auto v = o.Find(key);
     if (!v) return {};
-    if (!v->is_object()) c.Fail(std::string("\"") + key + "\" must be an object with \"table\" and \"key\"");
-    return {Text(*v, "table", c), Text(*v, "key", c)};
+    v->ExpectObject();
+    return {v->String("table"), v->String("key")};
 }
 
-std::optional<BadgeVisual> Visual(const json& o, const char* key, const Context& c) {
-    const json* v = Member(o, key);
+std::optional<BadgeVisual> Visual(const JsonReader& o, const char* key, const Context& c) {
+    auto v = o.Find(key);
     if (!v) return std::nullopt;
-    if (!v->is_object()) c.Fail(std::string("\"") + key + "\" must be an object");
-    BadgeVisual b{Text(*v, "name", c, true), Text(*v, "image", c)};
+    v->ExpectObject();
+    BadgeVisual b{v->RequireString("name"), v->String("image")};
     if (b.name.empty()) c.Fail(std::string("\"") + key + "\" has an empty name");
     return b;
 }
@@ -78,46 +49,50 @@ struct Pending {
 }  // namespace
 
 ItemCatalogue ItemCatalogue::Parse(std::string_view text, const std::string& source) {
-    json root;
     try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw DataError(source + ": malformed JSON: " + e.what());
+        return ParseItems(text);
+    } catch (const JsonError& e) {
+        throw DataError(source + ": " + e.what());
     }
-    const json* list = root.is_object() ? Member(root, "items") : nullptr;
-    if (!list || !list->is_array()) throw DataError(source + ": expected an object with an \"items\" list");
+}
+
+ItemCatalogue ItemCatalogue::ParseItems(std::string_view text) {
+    const Json doc = ParseJson(text);
+    const JsonReader root(doc);
+    if (!doc.is_object() || !root.Has("items")) throw DataError("expected an object with an \"items\" list");
+    const JsonReader list = root.Get("items");
+    list.ExpectArray();
 
     ItemCatalogue cat;
     Pending pending;
-    auto resolve = [&cat, source](const std::string& ref, const std::string& owner) -> const Item* {
+    auto resolve = [&cat](const std::string& ref, const std::string& owner) -> const Item* {
         const Item* target = cat.Find(ref);
-        if (!target) Context{source, owner}.Fail("refers to the unknown item \"" + ref + "\"");
+        if (!target) Context{owner}.Fail("refers to the unknown item " + DescribeJsonValue(ref));
         return target;
     };
 
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& v = (*list)[i];
-        Context c{source, "#" + std::to_string(i)};
-        if (!v.is_object()) c.Fail("must be an object");
-        const std::string name = Text(v, "name", c, true);
+    list.Elements([&](const JsonReader& v) {
+        v.ExpectObject();
+        Context c{v.Path()};
+        const std::string name = v.RequireString("name");
         if (name.empty()) c.Fail("has an empty name");
         c.item = name;
         if (cat.items_.count(name)) c.Fail("is listed twice");
 
-        const std::string cls = Text(v, "class", c, true);
+        const std::string cls = v.RequireString("class");
         std::unique_ptr<Item> item;
         if (cls == "Item") {
             item = std::make_unique<Item>();
         } else if (cls == "CurrencyItem") {
             auto ci = std::make_unique<CurrencyItem>();
-            const auto currency = ParseCurrencyType(Text(v, "Currency", c, true));
+            const auto currency = ParseCurrencyType(v.RequireString("Currency"));
             if (!currency) c.Fail("has an unknown \"Currency\"");
             ci->Currency = *currency;
             item = std::move(ci);
         } else if (cls == "DepositItem") {
             auto d = std::make_unique<DepositItem>();
             d->amount = Int(v, "amount", 0, c);
-            const std::string target = Text(v, "itemToDeposit", c, true);
+            const std::string target = v.RequireString("itemToDeposit");
             DepositItem* raw = d.get();
             pending.links.push_back([raw, target, name, &resolve] { raw->itemToDeposit = resolve(target, name); });
             item = std::move(d);
@@ -128,73 +103,65 @@ ItemCatalogue ItemCatalogue::Parse(std::string_view text, const std::string& sou
             item = std::move(b);
         } else if (cls == "BundleItem") {
             auto b = std::make_unique<BundleItem>();
-            const json* contents = Member(v, "bundleItems");
-            if (contents && !contents->is_array()) c.Fail("\"bundleItems\" must be a list");
             BundleItem* raw = b.get();
-            if (contents) {
-                for (const json& entry : *contents) {
-                    if (!entry.is_object()) c.Fail("each of \"bundleItems\" must be an object");
-                    const std::string target = Text(entry, "item", c, true);
-                    const int32_t multiplier = Int(entry, "multiplier", 1, c, 1);
-                    raw->bundleItems.push_back({nullptr, multiplier});
-                    const size_t at = raw->bundleItems.size() - 1;
-                    pending.links.push_back(
-                        [raw, at, target, name, &resolve] { raw->bundleItems[at].item = resolve(target, name); });
-                }
-            }
+            v.ForEach("bundleItems", [&](const JsonReader& entry) {
+                entry.ExpectObject();
+                const std::string target = entry.RequireString("item");
+                const int32_t multiplier = Int(entry, "multiplier", 1, c, 1);
+                raw->bundleItems.push_back({nullptr, multiplier});
+                const size_t at = raw->bundleItems.size() - 1;
+                pending.links.push_back(
+                    [raw, at, target, name, &resolve] { raw->bundleItems[at].item = resolve(target, name); });
+            });
             item = std::move(b);
         } else if (cls == "AdFreeItem") {
             auto a = std::make_unique<AdFreeItem>();
-            const auto type = ParseAdFreeType(Text(v, "Type", c).empty() ? "Both" : Text(v, "Type", c));
+            const auto type = ParseAdFreeType(v.String("Type").empty() ? "Both" : v.String("Type"));
             if (!type) c.Fail("has an unknown \"Type\"");
             a->Type = *type;
             a->DurationDays = Int(v, "DurationDays", 0, c);
             a->DurationHours = Int(v, "DurationHours", 0, c);
-            a->PermanentlyBanAllAds = Bool(v, "PermanentlyBanAllAds", false, c);
+            a->PermanentlyBanAllAds = v.Bool("PermanentlyBanAllAds", false);
             item = std::move(a);
         } else if (cls == "HintItem") {
             item = std::make_unique<HintItem>();
         } else {
-            c.Fail("has the unknown class \"" + cls + "\"");
+            c.Fail("has the unknown class " + DescribeJsonValue(cls));
         }
 
         item->name = name;
-        item->VisualTemplate = Text(v, "VisualTemplate", c);
-        item->titleLoc = TextRef(v, "titleLoc", c);
-        item->embeddedTitleLoc = TextRef(v, "embeddedTitleLoc", c);
-        item->descriptionLoc = TextRef(v, "descriptionLoc", c);
-        const std::string type = Text(v, "itemType", c);
+        item->VisualTemplate = v.String("VisualTemplate");
+        item->titleLoc = TextRef(v, "titleLoc");
+        item->embeddedTitleLoc = TextRef(v, "embeddedTitleLoc");
+        item->descriptionLoc = TextRef(v, "descriptionLoc");
+        const std::string type = v.String("itemType");
         const auto itemType = ParseItemType(type.empty() ? "Invalid" : type);
-        if (!itemType) c.Fail("has the unknown \"itemType\" \"" + type + "\"");
+        if (!itemType) c.Fail("has the unknown \"itemType\" " + DescribeJsonValue(type));
         item->itemType = *itemType;
-        item->addToInventory = Bool(v, "addToInventory", false, c);
-        item->inventoryName = Text(v, "inventoryName", c);
+        item->addToInventory = v.Bool("addToInventory", false);
+        item->inventoryName = v.String("inventoryName");
 
-        const json* prices = Member(v, "buyPrices");
-        if (prices && !prices->is_array()) c.Fail("\"buyPrices\" must be a list");
         Item* raw = item.get();
-        if (prices) {
-            for (const json& p : *prices) {
-                if (!p.is_object()) c.Fail("each of \"buyPrices\" must be an object");
-                const std::string currency = Text(p, "CurrencyItem", c, true);
-                raw->buyPrices.push_back({nullptr, Int(p, "Price", 0, c)});
-                const size_t at = raw->buyPrices.size() - 1;
-                pending.links.push_back([raw, at, currency, name, &resolve, source] {
-                    const auto* ci = dynamic_cast<const CurrencyItem*>(resolve(currency, name));
-                    if (!ci) Context{source, name}.Fail("pays in \"" + currency + "\", which is not a CurrencyItem");
-                    raw->buyPrices[at].CurrencyItem = ci;
-                });
-            }
-        }
+        v.ForEach("buyPrices", [&](const JsonReader& p) {
+            p.ExpectObject();
+            const std::string currency = p.RequireString("CurrencyItem");
+            raw->buyPrices.push_back({nullptr, Int(p, "Price", 0, c)});
+            const size_t at = raw->buyPrices.size() - 1;
+            pending.links.push_back([raw, at, currency, name, &resolve] {
+                const auto* ci = dynamic_cast<const CurrencyItem*>(resolve(currency, name));
+                if (!ci) Context{name}.Fail("pays in " + DescribeJsonValue(currency) + ", which is not a CurrencyItem");
+                raw->buyPrices[at].CurrencyItem = ci;
+            });
+        });
         cat.order_.push_back(raw);
         cat.items_.emplace(name, std::move(item));
-    }
+    });
     for (auto& link : pending.links) link();
 
     // Rules that need the whole catalogue.
     std::set<CurrencyTypes> currencies;
     for (const Item* item : cat.order_) {
-        Context c{source, item->name};
+        Context c{item->name};
         if (const auto* ci = dynamic_cast<const CurrencyItem*>(item)) {
             if (!currencies.insert(ci->Currency).second)
                 c.Fail("is a second currency item for " + CurrencyTypeName(ci->Currency));
@@ -214,7 +181,7 @@ ItemCatalogue ItemCatalogue::Parse(std::string_view text, const std::string& sou
     std::function<void(const BundleItem*, std::vector<const BundleItem*>&)> walk =
         [&](const BundleItem* b, std::vector<const BundleItem*>& path) {
             for (const BundleItem* seen : path)
-                if (seen == b) Context{source, path.front()->name}.Fail("contains itself");
+                if (seen == b) Context{path.front()->name}.Fail("contains itself");
             path.push_back(b);
             for (const BundleContent& content : b->bundleItems)
                 if (const auto* inner = dynamic_cast<const BundleItem*>(content.item)) walk(inner, path);
@@ -245,7 +212,7 @@ const Item* ItemCatalogue::Find(std::string_view name) const {
 
 const Item& ItemCatalogue::Get(std::string_view name) const {
     if (const Item* item = Find(name)) return *item;
-    throw DataError(std::string(kFileName) + ": no item \"" + std::string(name) + "\"");
+    throw DataError(std::string(kFileName) + ": no item " + DescribeJsonValue(std::string(name)));
 }
 
 const CurrencyItem* ItemCatalogue::Currency(CurrencyTypes currency) const {

@@ -42,6 +42,9 @@ public:
     static constexpr const char* kBonusWordGem = "bonus_word_gem";
 
 private:
+    // Parse without the source name in front of its errors.
+    static ItemCatalogue ParseItems(std::string_view json);
+
     std::map<std::string, std::unique_ptr<Item>, std::less<>> items_;
     std::vector<const Item*> order_;
 };
