@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/ColorText.h"
 #include "platform/RenderBackend.h"
 #include "runtime/GameObject.h"
 #include "runtime/Runtime.h"
@@ -30,17 +31,7 @@ std::optional<Color> ParseColor(std::string_view v) {
     if (v == "red") return Color{1, 0, 0, 1};
     if (v == "green") return Color{0, 1, 0, 1};
     if (v == "blue") return Color{0, 0, 1, 1};
-    if (v.size() != 7 && v.size() != 9) return std::nullopt;
-    if (v.front() != '#') return std::nullopt;
-    auto hex = [&](size_t i) -> int {
-        char* end = nullptr;
-        const std::string part(v.substr(i, 2));
-        const long value = std::strtol(part.c_str(), &end, 16);
-        return end && *end == 0 ? static_cast<int>(value) : -1;
-    };
-    const int r = hex(1), g = hex(3), b = hex(5), a = v.size() == 9 ? hex(7) : 255;
-    if (r < 0 || g < 0 || b < 0 || a < 0) return std::nullopt;
-    return Color{r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+    return ParseHexColor(v);
 }
 
 std::string Unquote(std::string_view v) {

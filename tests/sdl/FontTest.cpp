@@ -6,7 +6,7 @@
 
 #include "runtime/sdl/FontLibrary.h"
 #include "runtime/sdl/FontLocator.h"
-#include "runtime/sdl/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace plimsy {
 namespace {

@@ -8,7 +8,7 @@
 #include "runtime/sdl/QuadGeometry.h"
 #include "runtime/sdl/ShelfPacker.h"
 #include "runtime/sdl/SvgFixups.h"
-#include "runtime/sdl/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace plimsy {
 namespace {

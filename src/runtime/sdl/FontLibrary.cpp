@@ -9,7 +9,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/Log.h"
-#include "runtime/sdl/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace plimsy {
 namespace {

@@ -7,7 +7,7 @@
 #include "runtime/sdl/FontLibrary.h"
 #include "runtime/sdl/GlyphAtlas.h"
 #include "runtime/sdl/SpriteCache.h"
-#include "runtime/sdl/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace plimsy {
 namespace {
