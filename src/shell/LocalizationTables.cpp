@@ -9,8 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/JsonReader.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 
@@ -40,22 +39,27 @@ struct LocalizationTables::Shared {
 namespace {
 
 std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        return ReadJsonFileText(path);
+    } catch (const JsonError&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<std::string> ParseLocale(const std::string& text, LocaleTables& out) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::string("not a JSON object");
-    for (const auto& [name, entries] : doc.items()) {
-        if (!entries.is_object()) return "table \"" + name + "\" is not an object";
-        Table table;
-        for (const auto& [key, value] : entries.items())
-            if (value.is_string()) table[key] = value.get<std::string>();
-        out.tables.emplace_back(name, std::move(table));
+    const auto doc = TryParseJson(text);
+    if (!doc || !doc->is_object()) return std::string("not a JSON object");
+    try {
+        JsonReader(*doc).Members([&](const std::string& name, const JsonReader& entries) {
+            Table table;
+            // An entry that is not a text is a translator's note or a placeholder: not shown.
+            entries.Members([&](const std::string& key, const JsonReader& value) {
+                if (value.Value().is_string()) table[key] = value.AsString();
+            });
+            out.tables.emplace_back(name, std::move(table));
+        });
+    } catch (const JsonError& e) {
+        return std::string(e.what());
     }
     return std::nullopt;
 }
@@ -68,14 +72,16 @@ std::shared_ptr<LocalizationTables::Loaded> Load(const std::string& folder, cons
         loaded->error = listPath + " cannot be read";
         return loaded;
     }
-    nlohmann::json doc = nlohmann::json::parse(*list, nullptr, false);
-    if (doc.is_discarded() || !doc.is_array()) {
+    const auto doc = TryParseJson(*list);
+    if (!doc || !doc->is_array()) {
         loaded->error = listPath + " is not a list of locales";
         return loaded;
     }
-    for (const auto& entry : doc) {
-        if (!entry.is_object() || !entry.contains("code") || !entry["code"].is_string()) continue;
-        const std::string code = entry["code"];
+    JsonReader(*doc, "locales").Elements([&](const JsonReader& entry) {
+        if (!entry.Value().is_object() || !entry.Value().contains("code") || !entry.Value()["code"].is_string()) return;
+        const std::string code = entry.RequireString("code");
+        std::string name = code;
+        if (auto given = entry.Find("name"); given && given->Value().is_string()) name = given->AsString();
         const std::string path = folder + "/" + code + ".json";
         const auto text = ReadFile(path);
         LocaleTables tables;
@@ -83,13 +89,13 @@ std::shared_ptr<LocalizationTables::Loaded> Load(const std::string& folder, cons
         if (problem) {
             // One broken language must not take the others down; it is simply not offered.
             Log::Warning("Localisation table " + path + " left out: " + *problem);
-            continue;
+            return;
         }
-        loaded->locales.push_back({code, entry.value("name", code)});
+        loaded->locales.push_back({code, name});
         loaded->byLocale[code] = std::move(tables);
-    }
+    });
     if (!loaded->byLocale.count(fallback)) {
-        loaded->error = "the fallback locale \"" + fallback + "\" has no usable table in " + folder;
+        loaded->error = "the fallback locale " + DescribeJsonValue(fallback) + " has no usable table in " + folder;
         return loaded;
     }
     loaded->succeeded = true;

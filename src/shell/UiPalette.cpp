@@ -1,26 +1,8 @@
 #include "shell/UiPalette.h"
 
+#include "platform/ColorText.h"
+
 namespace plimsy {
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
-Color HexColor(std::string_view text) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return colors::White;
-    float channels[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-        const int hi = HexDigit(text[1 + i * 2]), lo = HexDigit(text[2 + i * 2]);
-        if (hi < 0 || lo < 0) return colors::White;
-        channels[i] = static_cast<float>(hi * 16 + lo) / 255.f;
-    }
-    return {channels[0], channels[1], channels[2], channels[3]};
-}
+Color HexColor(std::string_view text) { return ParseHexColor(text).value_or(colors::White); }
 
 }  // namespace plimsy

@@ -3,9 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engagement/AdMediationManager.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "runtime/Runtime.h"
 #include "shell/ads/AdScreens.h"
@@ -33,19 +32,32 @@ void AdServices::SetManager(std::unique_ptr<AdMediationManager> manager) { manag
 TestAdNetworkOptions AdServices::ParseOptions(std::string_view json) {
     TestAdNetworkOptions options;
     if (json.empty()) return options;
-    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (!doc.is_object()) {
+    const auto doc = TryParseJson(json);
+    if (!doc || !doc->is_object()) {
         Log::Warning(std::string(kFileName) + ": unusable, the test ads keep their defaults");
         return options;
     }
+    const JsonReader root(*doc);
+    // A setting that cannot be used keeps its default; the others still apply.
+    auto read = [&](auto&& apply) {
+        try {
+            apply();
+        } catch (const JsonError& e) {
+            Log::Warning(std::string(kFileName) + ": " + e.what() + "; the default stays");
+        }
+    };
     auto seconds = [&](const char* key, double& out) {
-        if (auto it = doc.find(key); it != doc.end() && it->is_number() && it->get<double>() >= 0) out = it->get<double>();
+        read([&] {
+            const double value = root.Number(key, out);
+            if (value < 0) root.Get(key).Expected("seconds of 0 or more");
+            out = value;
+        });
     };
     seconds("fillDelaySeconds", options.fillDelaySeconds);
     seconds("rewardedVideoSeconds", options.rewardedVideoSeconds);
-    if (auto it = doc.find("cappedPlacements"); it != doc.end() && it->is_array())
-        for (const auto& p : *it)
-            if (p.is_string()) options.cappedPlacements.insert(p.get<std::string>());
+    read([&] {
+        root.ForEach("cappedPlacements", [&](const JsonReader& p) { read([&] { options.cappedPlacements.insert(p.AsString()); }); });
+    });
     return options;
 }
 

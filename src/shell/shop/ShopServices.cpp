@@ -3,11 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "LevelGeneration/DataError.h"
 #include "economy/CommerceMethods.h"
 #include "economy/UserMethodsCommerceUser.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace plimsy {
@@ -38,26 +37,23 @@ ShopServices::ShopServices(std::shared_ptr<const ItemCatalogue> items, std::uniq
 
 std::vector<GemPackEntry> ShopServices::ParseGemPacks(std::string_view json, const ItemCatalogue& items) {
     std::vector<GemPackEntry> packs;
-    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (!doc.is_object() || !doc.contains("gemPacks") || !doc["gemPacks"].is_array()) {
+    const auto doc = TryParseJson(json);
+    if (!doc || !doc->is_object() || !doc->contains("gemPacks") || !(*doc)["gemPacks"].is_array()) {
         Log::Warning(std::string(kFileName) + ": no gemPacks list");
         return packs;
     }
-    for (const auto& entry : doc["gemPacks"]) {
-        if (!entry.is_object() || !entry.contains("item") || !entry["item"].is_string()) {
-            Log::Warning(std::string(kFileName) + ": a gem pack without an item name");
-            continue;
+    JsonReader(*doc).Get("gemPacks").Elements([&](const JsonReader& entry) {
+        // A broken pack is left out of the shop; the others still sell.
+        try {
+            entry.ExpectObject();
+            const std::string name = entry.RequireString("item");
+            const auto* deposit = items.FindAs<DepositItem>(name);
+            if (!deposit) entry.Fail(DescribeJsonValue(name) + " is not a deposit item");
+            packs.push_back({deposit, entry.String("storePrice")});
+        } catch (const JsonError& e) {
+            Log::Warning(std::string(kFileName) + ": " + e.what());
         }
-        const std::string name = entry["item"].get<std::string>();
-        const auto* deposit = items.FindAs<DepositItem>(name);
-        if (!deposit) {
-            Log::Warning(std::string(kFileName) + ": " + name + " is not a deposit item");
-            continue;
-        }
-        std::string price;
-        if (entry.contains("storePrice") && entry["storePrice"].is_string()) price = entry["storePrice"].get<std::string>();
-        packs.push_back({deposit, std::move(price)});
-    }
+    });
     return packs;
 }
 
