@@ -4,6 +4,7 @@
 
 #include "DeviceFileEnvelope.h"
 #include "UserStateDocumentDetail.h"
+#include "platform/JsonReader.h"
 
 namespace plimsy {
 namespace {
@@ -40,8 +41,8 @@ AnyRecord RecordFile::Decode(std::span<const uint8_t> file) {
     const std::span<const uint8_t> payload = DeviceFileEnvelope::Unwrap(file);
     json value;
     try {
-        value = json::from_cbor(payload.begin(), payload.end());
-    } catch (const json::exception& e) {
+        value = ParseCbor(payload);
+    } catch (const JsonError& e) {
         throw DataError(std::string("content is not valid CBOR: ") + e.what());
     }
     auto type = value.is_object() ? value.find(kTypeKey) : value.end();
@@ -50,7 +51,7 @@ AnyRecord RecordFile::Decode(std::span<const uint8_t> file) {
     const auto& name = type->get_ref<const std::string&>();
     if (name == TypeName(RecordType::UserState)) return UserStateFromDeviceValue(value);
     if (name == TypeName(RecordType::LocalUserState)) return LocalUserStateFromValue(value);
-    throw DataError("not a player record (holds \"" + name + "\")");
+    throw DataError("not a player record (holds " + DescribeJsonValue(name) + ")");
 }
 
 RecordType RecordFile::TypeOf(const AnyRecord& record) {

@@ -1,19 +1,16 @@
 #include "RemoteConfigs.h"
 
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
 
 #include "platform/CrashReporter.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace plimsy {
 namespace {
-
-using nlohmann::json;
 
 struct ServiceSlot {
     std::mutex mutex;
@@ -37,13 +34,6 @@ int32_t Clamp32(double value) {
     if (value <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     if (value >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(value);
-}
-
-bool FitsInt32(const json& v) {
-    if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-    if (!v.is_number_integer()) return false;
-    const int64_t i = v.get<int64_t>();
-    return i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max();
 }
 
 bool IsOneOf(const RemoteConfigKey& key, std::initializer_list<const RemoteConfigKey*> keys) {
@@ -81,15 +71,23 @@ RemoteConfigDefaults BuildDefaults() {
     return defaults;
 }
 
-// The JSON object of a key's text, or none (empty text: quietly; malformed: logged).
-std::optional<json> ParseObject(std::string_view text, std::string_view what) {
+// The list under member of the JSON object in a key's text, each element read by read; none
+// when the text is empty or has no such member (quietly) or cannot be read (logged, with where).
+template <class T, class Read>
+std::optional<std::vector<T>> ParseList(std::string_view text, std::string_view what, const char* member, Read read) {
     if (text.empty()) return std::nullopt;
-    json value = json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) {
-        Log::Error(std::string(what) + " is not a JSON object: " + std::string(text));
+    try {
+        const Json doc = ParseJson(text);
+        const JsonReader root(doc);
+        root.ExpectObject();
+        if (!root.Value().contains(member)) return std::nullopt;
+        std::vector<T> out;
+        root.Get(member).Elements([&](const JsonReader& element) { out.push_back(read(element)); });
+        return out;
+    } catch (const JsonError& e) {
+        Log::Error(std::string(what) + ": " + e.what() + " in " + DescribeJsonValue(std::string(text)));
         return std::nullopt;
     }
-    return value;
 }
 
 }  // namespace
@@ -214,41 +212,15 @@ std::optional<DateTime> RemoteConfigs::MovieEventStartDate() {
 }
 
 std::optional<std::vector<int32_t>> RemoteConfigs::ParseLevelBlockList(std::string_view text) {
-    auto object = ParseObject(text, LevelBlockList.key);
-    if (!object) return std::nullopt;
-    auto it = object->find("levelIds");
-    if (it == object->end()) return std::nullopt;
-    std::vector<int32_t> ids;
-    bool ok = it->is_array();
-    for (size_t i = 0; ok && i < it->size(); ++i) {
-        const json& id = (*it)[i];
-        ok = FitsInt32(id);
-        if (ok) ids.push_back(static_cast<int32_t>(id.get<int64_t>()));
-    }
-    if (!ok) {
-        Log::Error(std::string(LevelBlockList.key) + ": \"levelIds\" is not an array of level ids: " + std::string(text));
-        return std::nullopt;
-    }
-    return ids;
+    return ParseList<int32_t>(text, LevelBlockList.key, "levelIds", [](const JsonReader& id) {
+        if (!id.Value().is_number_integer()) id.Expected("a level id");
+        return id.AsInt();
+    });
 }
 
 std::optional<std::vector<std::string>> RemoteConfigs::ParseBlockedVersions(std::string_view text) {
-    auto object = ParseObject(text, ForceUpgradeIndividualPlimsyBlocked.key);
-    if (!object) return std::nullopt;
-    auto it = object->find("blockedVersions");
-    if (it == object->end()) return std::nullopt;
-    std::vector<std::string> versions;
-    bool ok = it->is_array();
-    for (size_t i = 0; ok && i < it->size(); ++i) {
-        ok = (*it)[i].is_string();
-        if (ok) versions.push_back((*it)[i].get<std::string>());
-    }
-    if (!ok) {
-        Log::Error(std::string(ForceUpgradeIndividualPlimsyBlocked.key) +
-                   ": \"blockedVersions\" is not an array of texts: " + std::string(text));
-        return std::nullopt;
-    }
-    return versions;
+    return ParseList<std::string>(text, ForceUpgradeIndividualPlimsyBlocked.key, "blockedVersions",
+                                  [](const JsonReader& version) { return version.AsString(); });
 }
 
 std::optional<DateTime> RemoteConfigs::ParseMovieEventStartDate(std::string_view text) {

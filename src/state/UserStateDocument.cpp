@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "UserStateDocumentDetail.h"
+#include "platform/JsonReader.h"
 
 namespace plimsy {
 namespace {
@@ -184,7 +185,7 @@ DateTime ReadDate(const json& v, const std::string& path) {
     if (!v.is_string()) Fail(path, "a date-time text", v);
     const auto& text = v.get_ref<const std::string&>();
     auto date = DateTime::ParseIsoDateTime(text);
-    if (!date) throw DataError(path + ": \"" + text + "\" is not a date-time of the form yyyy-MM-ddTHH:mm:ss.fffffff");
+    if (!date) throw DataError(path + ": " + DescribeJsonValue(text) + " is not a date-time of the form yyyy-MM-ddTHH:mm:ss.fffffff");
     return *date;
 }
 
@@ -396,13 +397,7 @@ std::string UserStateToDocument(const UserState& state, int indent) {
 }
 
 UserState UserStateFromDocument(std::string_view jsonText) {
-    json document;
-    try {
-        document = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
-        throw DataError(std::string("malformed JSON: ") + e.what());
-    }
-    return UserStateFromDocumentValue(document);
+    return UserStateFromDocumentValue(ParseJson(jsonText));
 }
 
 }  // namespace plimsy
