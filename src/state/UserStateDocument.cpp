@@ -110,68 +110,32 @@ json UserStateValue(const UserState& s, Form form) {
 
 // ---- reading ----
 
-std::string Describe(const json& v) {
-    switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        case json::value_t::number_float: return "a real number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        case json::value_t::binary: return "binary data";
-        default: return "an unknown value";
-    }
-}
-
-[[noreturn]] void Fail(const std::string& path, const char* expected, const json& got) {
-    throw DataError(path + ": expected " + expected + ", got " + Describe(got));
-}
+// Values are read with the shared reader; the record form's own rules are that a real number is
+// never an integer (the record writes none) and that null is a value here, not a missing field.
+JsonReader At(const json& v, const std::string& path) { return JsonReader(v, path); }
 
 std::string Member(const std::string& path, std::string_view key) {
     return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
-std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
-std::string Entry(const std::string& path, const std::string& key) { return path + "[\"" + key + "\"]"; }
+std::string Index(const std::string& path, size_t i) { return JsonIndexPath(path, i); }
+std::string Entry(const std::string& path, const std::string& key) { return path + "[" + DescribeJsonValue(key) + "]"; }
 
 int32_t ReadInt(const json& v, const std::string& path) {
-    if (v.is_number_unsigned()) {
-        const uint64_t u = v.get<uint64_t>();
-        if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            throw DataError(path + ": " + std::to_string(u) + " is outside the 32-bit integer range");
-        return static_cast<int32_t>(u);
-    }
-    if (v.is_number_integer()) {
-        const int64_t i = v.get<int64_t>();
-        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
-            throw DataError(path + ": " + std::to_string(i) + " is outside the 32-bit integer range");
-        return static_cast<int32_t>(i);
-    }
-    Fail(path, "an integer", v);
+    if (!v.is_number_integer()) At(v, path).Expected("an integer");
+    return At(v, path).AsInt();
 }
 
 int32_t ReadVersion(const json& v, const std::string& path) {
     if (!v.is_number_integer() || (!v.is_number_unsigned() && v.get<int64_t>() < 0))
-        throw DataError(path + ": must be a non-negative integer, got " +
-                        (v.is_number() ? v.dump() : Describe(v)));
+        At(v, path).Expected("a non-negative integer");
     return ReadInt(v, path);
 }
 
-bool ReadBool(const json& v, const std::string& path) {
-    if (!v.is_boolean()) Fail(path, "a boolean", v);
-    return v.get<bool>();
-}
+bool ReadBool(const json& v, const std::string& path) { return At(v, path).AsBool(); }
 
-double ReadReal(const json& v, const std::string& path) {
-    if (!v.is_number()) Fail(path, "a number", v);
-    return v.get<double>();
-}
+double ReadReal(const json& v, const std::string& path) { return At(v, path).AsNumber(); }
 
-std::string ReadString(const json& v, const std::string& path) {
-    if (!v.is_string()) Fail(path, "a string", v);
-    return v.get<std::string>();
-}
+std::string ReadString(const json& v, const std::string& path) { return At(v, path).AsString(); }
 
 // Inside lists an absent text and an empty one mean the same.
 std::string ReadListText(const json& v, const std::string& path) { return v.is_null() ? std::string() : ReadString(v, path); }
@@ -182,7 +146,7 @@ std::optional<std::string> ReadText(const json& v, const std::string& path) {
 }
 
 DateTime ReadDate(const json& v, const std::string& path) {
-    if (!v.is_string()) Fail(path, "a date-time text", v);
+    if (!v.is_string()) At(v, path).Expected("a date-time text");
     const auto& text = v.get_ref<const std::string&>();
     auto date = DateTime::ParseIsoDateTime(text);
     if (!date) throw DataError(path + ": " + DescribeJsonValue(text) + " is not a date-time of the form yyyy-MM-ddTHH:mm:ss.fffffff");
@@ -193,7 +157,7 @@ template <class T, class F>
 void ReadList(const json& v, const std::string& path, std::vector<T>& out, F readOne) {
     out.clear();
     if (v.is_null()) return;
-    if (!v.is_array()) Fail(path, "an array", v);
+    At(v, path).ExpectArray();
     out.reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) out.push_back(readOne(v[i], Index(path, i)));
 }
@@ -202,7 +166,7 @@ template <class T, class F>
 void ReadMap(const json& v, const std::string& path, std::map<std::string, T>& out, F readOne) {
     out.clear();
     if (v.is_null()) return;
-    if (!v.is_object()) Fail(path, "an object", v);
+    At(v, path).ExpectObject();
     for (const auto& [key, entry] : v.items()) out.emplace(key, readOne(entry, Entry(path, key)));
 }
 
@@ -210,7 +174,7 @@ void ReadMap(const json& v, const std::string& path, std::map<std::string, T>& o
 class Fields {
 public:
     Fields(const json& v, std::string path) : v_(v), path_(std::move(path)) {
-        if (!v.is_object()) Fail(path_.empty() ? std::string("document") : path_, "an object", v);
+        if (!v.is_object()) At(v, path_.empty() ? std::string("document") : path_).Expected("an object");
     }
 
     template <class F>

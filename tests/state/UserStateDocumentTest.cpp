@@ -108,23 +108,23 @@ TEST(UserStateDocument, WrongTypesAreRefusedNamingTheField) {
         const char* message;
     };
     const Case cases[] = {
-        {"/GemWalletAmount", "5", "GemWalletAmount: expected an integer, got a string"},
-        {"/GemWalletAmount", 2.5, "GemWalletAmount: expected an integer, got a real number"},
-        {"/LevelsCompleted", 2147483648LL, "LevelsCompleted: 2147483648 is outside the 32-bit integer range"},
-        {"/AcceptedTerms", 1, "AcceptedTerms: expected a boolean, got an integer"},
-        {"/LongestWord", 7, "LongestWord: expected a string, got an integer"},
-        {"/RegisterDate", 1700000000, "RegisterDate: expected a date-time text, got an integer"},
+        {"/GemWalletAmount", "5", "GemWalletAmount: expected an integer, got \"5\""},
+        {"/GemWalletAmount", 2.5, "GemWalletAmount: expected an integer, got 2.5"},
+        {"/LevelsCompleted", 2147483648LL, "LevelsCompleted: number out of range, got 2147483648"},
+        {"/AcceptedTerms", 1, "AcceptedTerms: expected true or false, got 1"},
+        {"/LongestWord", 7, "LongestWord: expected a string, got 7"},
+        {"/RegisterDate", 1700000000, "RegisterDate: expected a date-time text, got 1700000000"},
         {"/RegisterDate", "yesterday", "RegisterDate: \"yesterday\" is not a date-time"},
-        {"/Inventory", "badge", "Inventory: expected an array, got a string"},
-        {"/Inventory/0", false, "Inventory[0]: expected a string, got a boolean"},
+        {"/Inventory", "badge", "Inventory: expected an array, got \"badge\""},
+        {"/Inventory/0", false, "Inventory[0]: expected a string, got false"},
         {"/DailyClaimedRewards/2024-03-01", "2", "DailyClaimedRewards[\"2024-03-01\"]: expected an integer"},
         {"/CoreGameState", json::array(), "CoreGameState: expected an object, got an array"},
         {"/CoreGameState/HintedTiles/0/x", true, "CoreGameState.HintedTiles[0].x: expected an integer"},
         {"/CoreGameState/CompletedLevels/12/levels/1", "121",
          "CoreGameState.CompletedLevels[\"12\"].levels[1]: expected an integer"},
-        {"/Offers/starter_pack/badgeShown", "yes", "Offers[\"starter_pack\"].badgeShown: expected a boolean"},
+        {"/Offers/starter_pack/badgeShown", "yes", "Offers[\"starter_pack\"].badgeShown: expected true or false, got \"yes\""},
         {"/EventUserStates/0/Progression/0/EventGameState/PayedForLevel", 0,
-         "EventUserStates[0].Progression[0].EventGameState.PayedForLevel: expected a boolean"},
+         "EventUserStates[0].Progression[0].EventGameState.PayedForLevel: expected true or false, got 0"},
         {"/DailyGameStates/2024-03-01", nullptr, "DailyGameStates[\"2024-03-01\"]: expected an object, got null"},
     };
     const json good = UserStateToDocumentValue(test::FullUserState());
