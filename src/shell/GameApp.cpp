@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonReader.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -86,12 +87,15 @@ ShellLinks ReadLinks(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_object()) {
-        links.termsOfUse = doc.value("termsOfUse", std::string());
-        links.privacyPolicy = doc.value("privacyPolicy", std::string());
-    } else {
-        Log::Warning(path + ": the terms links cannot be read");
+    try {
+        const Json doc = ParseJson(text.str());
+        const JsonReader root(doc);
+        root.ExpectObject();
+        links.termsOfUse = root.String("termsOfUse");
+        links.privacyPolicy = root.String("privacyPolicy");
+    } catch (const JsonError& e) {
+        links = {};
+        Log::Warning(path + ": the terms links cannot be read: " + e.what());
     }
     return links;
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 #ifdef PLIMSY_HAVE_FONTCONFIG
@@ -108,7 +109,9 @@ std::vector<FontFamilyChoice> FontLocator::ReadChoices(const fs::path& fontsDir)
     std::ifstream in(fontsDir / "fonts.json");
     if (!in) return BuiltInChoices();
     try {
-        const nlohmann::json j = nlohmann::json::parse(in);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const nlohmann::json j = ParseJson(text.str());
         std::vector<FontFamilyChoice> out;
         for (const auto& f : j.at("faces")) {
             FontFamilyChoice c;

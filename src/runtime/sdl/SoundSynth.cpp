@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace plimsy {
@@ -63,8 +64,8 @@ double SoundRecipe::Duration() const {
 SoundRecipes ParseSoundRecipes(const std::string& text) {
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(text);
-    } catch (const std::exception& e) {
+        j = ParseJson(text);
+    } catch (const JsonError& e) {
         throw std::runtime_error(std::string("not JSON: ") + e.what());
     }
     if (!j.is_object() || !j.contains("clips") || !j["clips"].is_object())

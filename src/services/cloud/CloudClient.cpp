@@ -6,6 +6,7 @@
 
 #include "HttpTransport.h"
 #include "InProcessTransport.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "state/UserStateDocument.h"
 
@@ -17,7 +18,7 @@ namespace {
 std::string Describe(const TransportReply& reply) {
     if (reply.status == 0) return reply.error.empty() ? std::string(kNoAnswerError) : reply.error;
     std::string text = "status " + std::to_string(reply.status);
-    const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+    const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
     if (json.is_object()) {
         if (json.contains("error") && json["error"].is_string()) text += " " + json["error"].get<std::string>();
         if (json.contains("message") && json["message"].is_string()) text += ": " + json["message"].get<std::string>();
@@ -134,7 +135,7 @@ std::string CloudClient::IdToken(bool renew) {
         Log::Error("Could not renew the cloud session: " + Describe(reply));
         return {};
     }
-    const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+    const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
     if (!json.is_object() || !json.contains("idToken") || !json["idToken"].is_string()) return {};
     std::lock_guard lock(sessionMutex_);
     idToken_ = json["idToken"].get<std::string>();
@@ -159,7 +160,7 @@ void CloudClient::SignIn(SignInDone done) {
         const auto reply = transport_->Send("POST", "/v1/auth/signUp", {}, {});
         std::optional<CloudAccount> account;
         if (reply.Ok()) {
-            const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+            const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
             account = AccountFrom(json);
             if (account && json.contains("refreshToken") && json["refreshToken"].is_string() &&
                 json.contains("idToken") && json["idToken"].is_string()) {
@@ -251,7 +252,7 @@ void CloudClient::ReadIntegerField(const std::string& collection, const std::str
         std::optional<int64_t> value;
         std::string error;
         if (reply.Ok()) {
-            const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+            const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
             if (json.is_object() && json.contains("value") && json["value"].is_number_integer())
                 value = json["value"].get<int64_t>();
             else
@@ -272,7 +273,7 @@ void CloudClient::ReadPackCounter(int packId, int levelCount, IntegerDone done) 
 
 AuthResult CloudClient::ReadAuthReply(const TransportReply& reply) {
     AuthResult result;
-    const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+    const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
     if (!reply.Ok()) {
         result.outcome = AuthOutcome::Failed;
         result.message = reply.status == 0 ? Describe(reply) : std::string();
@@ -402,7 +403,7 @@ void CloudClient::ProvidersForEmail(const std::string& email, ProvidersDone done
         const auto reply = Authorized("GET", "/v1/auth/providers?email=" + encoded, {});
         std::optional<std::vector<std::string>> providers;
         std::string error;
-        const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+        const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
         if (reply.Ok() && json.is_object() && json.contains("providers") && json["providers"].is_array()) {
             providers.emplace();
             for (const auto& p : json["providers"])
@@ -424,7 +425,7 @@ void CloudClient::RequestTestIdentity(const std::string& providerId, const std::
         const auto reply = transport_->Send("POST", path, {}, body);
         std::optional<TestIdentityToken> token;
         std::string error;
-        const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+        const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
         if (reply.Ok() && json.is_object()) {
             TestIdentityToken t;
             t.providerId = json.value("providerId", std::string());

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CloudClient.h"
+#include "platform/JsonReader.h"
 
 namespace plimsy {
 
@@ -23,7 +24,7 @@ void CloudDocumentDatabase::GetDocument(const DocumentReference& doc, ReadDone d
                             done(std::nullopt, reply.status == 0 ? reply.error : "status " + std::to_string(reply.status));
                             return;
                         }
-                        const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+                        const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
                         if (!json.is_object()) {
                             done(std::nullopt, "the answer is not a document");
                             return;

@@ -1,8 +1,7 @@
 #include "CloudRemoteConfig.h"
 
-#include <nlohmann/json.hpp>
-
 #include "CloudClient.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace plimsy {
@@ -13,12 +12,15 @@ void CloudRemoteConfig::SetDefaults(const RemoteConfigDefaults& defaults) {
 }
 
 std::optional<CloudRemoteConfig::Values> CloudRemoteConfig::ParseConfigAnswer(const std::string& body) {
-    const auto json = nlohmann::json::parse(body, nullptr, false);
-    if (!json.is_object() || !json.contains("values") || !json["values"].is_object()) return std::nullopt;
+    const auto json = TryParseJson(body);
+    if (!json || !json->is_object()) return std::nullopt;
     Values values;
-    for (const auto& [key, value] : json["values"].items()) {
-        if (!value.is_string()) return std::nullopt;
-        values[key] = value.get<std::string>();
+    try {
+        JsonReader(*json).Get("values").Members(
+            [&](const std::string& key, const JsonReader& value) { values[key] = value.AsString(); });
+    } catch (const JsonError& e) {
+        Log::Error(std::string("Remote config answer: ") + e.what());
+        return std::nullopt;
     }
     return values;
 }

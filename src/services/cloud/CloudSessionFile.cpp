@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/JsonReader.h"
+
 namespace plimsy {
 
 std::optional<StoredSession> CloudSessionFile::Read() const {
@@ -19,7 +21,7 @@ std::optional<StoredSession> CloudSessionFile::Read() const {
     if (!in) return std::nullopt;
     std::stringstream content;
     content << in.rdbuf();
-    const auto json = nlohmann::json::parse(content.str(), nullptr, false);
+    const auto json = TryParseJson(content.str()).value_or(nlohmann::json());
     if (!json.is_object()) return std::nullopt;
     try {
         StoredSession session;

@@ -6,6 +6,7 @@
 
 #include "AtomicFile.h"
 #include "DeviceFileEnvelope.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace plimsy {
@@ -41,7 +42,12 @@ void FileKeyValueStore::Load() {
     if (read.status == AtomicFile::ReadStatus::Ok) {
         try {
             const auto payload = DeviceFileEnvelope::Unwrap(read.bytes);
-            const json content = json::from_cbor(payload.begin(), payload.end());
+            json content;
+            try {
+                content = ParseCbor(payload);
+            } catch (const JsonError& e) {
+                throw DataError(std::string("content is not valid CBOR: ") + e.what());
+            }
             if (!content.is_object() || content.value(kTypeKey, std::string()) != kTypeName ||
                 !content.contains("values") || !content["values"].is_object())
                 throw DataError("not a device key file");

@@ -1,23 +1,26 @@
 #include "LocalRemoteConfig.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/JsonReader.h"
 
 namespace plimsy {
 
 void LocalRemoteConfig::SetServerValues(std::optional<Values> values) { server_ = std::move(values); }
 
 std::optional<std::string> LocalRemoteConfig::SetServerValuesFromJson(std::string_view jsonText) {
-    using nlohmann::json;
-    const json object = json::parse(jsonText, nullptr, false);
-    if (object.is_discarded() || !object.is_object()) return std::string("expected a JSON object of keys and values");
+    const auto object = TryParseJson(jsonText);
+    if (!object || !object->is_object()) return std::string("expected a JSON object of keys and values");
     Values values;
-    for (const auto& [key, value] : object.items()) {
-        if (value.is_string())
-            values[key] = value.get<std::string>();
-        else if (value.is_boolean() || value.is_number())
-            values[key] = value.dump();
-        else
-            return "value of \"" + key + "\" must be a string, number or boolean";
+    try {
+        JsonReader(*object).Members([&](const std::string& key, const JsonReader& value) {
+            if (value.Value().is_string())
+                values[key] = value.AsString();
+            else if (value.Value().is_boolean() || value.Value().is_number())
+                values[key] = value.Value().dump();
+            else
+                value.Expected("a string, number or boolean");
+        });
+    } catch (const JsonError& e) {
+        return std::string(e.what());
     }
     server_ = std::move(values);
     return std::nullopt;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace plimsy {
@@ -26,7 +27,7 @@ std::string RandomToken() {
 }
 
 std::optional<PushMessage> ParseMessage(const std::string& text) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
+    const auto json = TryParseJson(text).value_or(nlohmann::json());
     if (!json.is_object()) return std::nullopt;
     PushMessage message;
     auto field = [&](const char* name, std::string& out) {

@@ -4,6 +4,7 @@
 
 #include "platform/DocumentDatabase.h"
 #include "platform/DynamicLinks.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/PushMessaging.h"
 #include "platform/ShareSheet.h"
@@ -90,7 +91,7 @@ void CloudServiceWiring::Install(Runtime& runtime, const std::shared_ptr<ICloudS
                     return;
                 }
                 c->Request("POST", "/v1/links/invite", {}, true, [done](const TransportReply& reply) {
-                    const auto json = nlohmann::json::parse(reply.body, nullptr, false);
+                    const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
                     if (reply.Ok() && json.is_object() && json.contains("link") && json["link"].is_string())
                         done(json["link"].get<std::string>());
                     else
