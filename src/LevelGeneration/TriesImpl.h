@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Tries.h"
+#include "platform/Utf8.h"
 
 namespace plimsy {
 
@@ -196,46 +197,6 @@ private:
 
 // Decodes the character at s[i] and advances i, by the rules of Utf8ToU32 (an invalid byte is
 // one U+FFFD), without allocating: look-ups and the board search decode on the fly.
-inline char32_t NextChar(std::string_view s, size_t& i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    size_t len;
-    char32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-        cp = c & 0x1F;
-        len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-        cp = c & 0x0F;
-        len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-        cp = c & 0x07;
-        len = 4;
-    } else {
-        ++i;
-        return U'\uFFFD';
-    }
-    if (i + len > s.size()) {
-        ++i;
-        return U'\uFFFD';
-    }
-    for (size_t k = 1; k < len; ++k) {
-        const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return U'\uFFFD';
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return U'\uFFFD';
-    }
-    i += len;
-    return cp;
-}
+inline char32_t NextChar(std::string_view s, size_t& i) { return utf8::Next(s, i); }
 
 }  // namespace plimsy

@@ -8,13 +8,27 @@
 #include <cstdint>
 #include <string_view>
 
+#include <unicode/utf8.h>
+
 namespace plimsy::utf8 {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
 // The code point at text[i] (i < text.size()), moving i past it; -1 for a bad byte, moving i
-// past that byte only.
-int32_t Decode(std::string_view text, size_t& i);
+// past that byte only. Inline: the prefix tree and the board search decode on the fly.
+inline int32_t Decode(std::string_view text, size_t& i) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data() + i);
+    if (bytes[0] < 0x80) {
+        ++i;
+        return bytes[0];
+    }
+    const auto length = static_cast<int32_t>(text.size() - i < 4 ? text.size() - i : 4);
+    int32_t offset = 0;
+    UChar32 c = 0;
+    U8_NEXT(bytes, offset, length, c);
+    i += c < 0 ? 1 : static_cast<size_t>(offset);
+    return c;
+}
 
 // As Decode, with U+FFFD for a bad byte.
 inline char32_t Next(std::string_view text, size_t& i) {
