@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include "AtomicFile.h"
+#include "DeviceFileEnvelope.h"
 #include "DeviceKeyNames.h"
 #include "StateTestSupport.h"
 #include "platform/Log.h"
@@ -91,6 +93,22 @@ TEST(DeviceKeys, AnUnreadableFileIsKeptAsideAndDefaultsApply) {
 
     K::SoundActive.SetOn(store, false);
     EXPECT_FALSE(K::SoundActive.IsOn(FileKeyValueStore(folder.Path())));
+}
+
+TEST(DeviceKeys, ASealedFileNestingWithoutEndIsKeptAsideNotFollowed) {
+    // A valid envelope around CBOR arrays nested a hundred thousand deep: the decoder must
+    // refuse it before its recursion runs off the stack.
+    ScratchFolder folder;
+    std::vector<uint8_t> deep(100000, 0x81);
+    deep.push_back(0xF6);
+    const auto path = folder.Path() / FileKeyValueStore::kFileName;
+    ASSERT_EQ(AtomicFile::Write(path, DeviceFileEnvelope::Wrap(deep)), std::nullopt);
+    LogCapture log;
+    const FileKeyValueStore store(folder.Path());
+    EXPECT_TRUE(K::SoundActive.IsOn(store));
+    EXPECT_TRUE(store.KeptAside());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("nested too deeply"), std::string::npos) << log.Lines()[0].text;
 }
 
 TEST(DeviceKeys, AFailedSaveKeepsTheValueAndRetries) {
