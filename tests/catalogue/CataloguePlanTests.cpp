@@ -161,7 +161,7 @@ TEST(CataloguePlanTest, RefusesBadOptionsAndDesignsNamingTheProblem) {
         {"malformed design", [](auto& f, auto&) { f.Write("catalogue/design.json", "{"); }, "design.json: malformed JSON"},
         {"no seed", [](auto& f, auto&) { f.design.erase("seed"); }, "design.json: seed is missing"},
         {"unknown locale", [](auto& f, auto&) { f.design["languages"] = {"xx"}; }, "unknown locale \"xx\""},
-        {"bad colour", [](auto& f, auto&) { f.design["core"]["packs"][1]["color"] = "green"; }, "packs[1]: bad colour green"},
+        {"bad colour", [](auto& f, auto&) { f.design["core"]["packs"][1]["color"] = "green"; }, "packs[1]: bad colour \"green\""},
         {"pack without chapter", [](auto& f, auto&) { f.design["core"]["chapters"][0]["to"] = 0; },
          "packs[1]: no chapter covers this pack"},
         {"days out of order", [](auto& f, auto&) { f.design["daily"]["to"] = "2026-12-31"; },

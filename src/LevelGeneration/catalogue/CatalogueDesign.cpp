@@ -7,6 +7,8 @@
 #include "AuthoringFiles.h"
 #include "CatalogueJson.h"
 #include "LevelDemand.h"
+#include "platform/ColorText.h"
+#include "platform/JsonReader.h"
 #include "platform/Random.h"
 
 namespace plimsy {
@@ -17,26 +19,18 @@ using nlohmann::json;
 namespace {
 template <typename T>
 T Get(const json& object, const char* key, const std::string& where) {
-    auto it = object.find(key);
+    auto it = object.is_object() ? object.find(key) : object.end();
     if (it == object.end()) throw DataError(where + ": " + key + " is missing");
     try {
         return it->get<T>();
     } catch (const json::exception&) {
-        throw DataError(where + ": " + key + " has the wrong type");
+        throw DataError(where + ": " + key + " has the wrong type, found " + DescribeJsonValue(*it));
     }
 }
 
 Color ColorFromHex(const std::string& hex, const std::string& where) {
-    auto digit = [&](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        throw DataError(where + ": bad colour " + hex);
-    };
-    if ((hex.size() != 7 && hex.size() != 9) || hex[0] != '#') throw DataError(where + ": bad colour " + hex);
-    float parts[4] = {1, 1, 1, 1};
-    for (size_t i = 1; i + 1 < hex.size(); i += 2) parts[i / 2] = static_cast<float>(digit(hex[i]) * 16 + digit(hex[i + 1])) / 255.0f;
-    return {parts[0], parts[1], parts[2], parts[3]};
+    if (auto color = ParseHexColor(hex)) return *color;
+    throw DataError(where + ": bad colour " + DescribeJsonValue(hex));
 }
 
 void ApplyNames(LevelPack& pack, const json& names, const std::string& where) {
@@ -44,8 +38,8 @@ void ApplyNames(LevelPack& pack, const json& names, const std::string& where) {
         std::optional<LanguageCode> code;
         for (int i = 0; i < kLanguageCount; ++i)
             if (LanguageLocale(static_cast<LanguageCode>(i)) == locale) code = static_cast<LanguageCode>(i);
-        if (!code) throw DataError(where + ": unknown locale " + locale);
-        pack.packNames[*code] = text.get<std::string>();
+        if (!code) throw DataError(where + ": unknown locale " + DescribeJsonValue(locale));
+        pack.packNames[*code] = JsonReader(text, JsonMemberPath(where, locale)).AsString();
     }
     pack.packName = pack.GetPackName(LanguageCode::English);
 }
@@ -166,9 +160,11 @@ LevelPack ComingSoonCorePack(const CatalogueDesign& design, const json& soon, in
 }  // namespace
 
 json ReadJsonFile(const std::string& path) {
-    json value = json::parse(ReadAuthoringFile(path), nullptr, false);
-    if (value.is_discarded()) throw DataError(path + ": malformed JSON");
-    return value;
+    try {
+        return ParseJson(ReadAuthoringFile(path));
+    } catch (const JsonError& e) {
+        throw DataError(path + ": " + e.what());
+    }
 }
 
 void WriteJsonFile(const std::string& path, const json& value) {
@@ -203,7 +199,7 @@ CatalogueDesign LoadCatalogueDesign(const std::string& path) {
         std::optional<LanguageCode> code;
         for (int i = 0; i < kLanguageCount; ++i)
             if (LanguageLocale(static_cast<LanguageCode>(i)) == name) code = static_cast<LanguageCode>(i);
-        if (!code) throw DataError(path + ": languages: unknown locale \"" + name + "\"");
+        if (!code) throw DataError(path + ": languages: unknown locale " + DescribeJsonValue(name));
         d.languages.push_back(*code);
     }
     return d;
