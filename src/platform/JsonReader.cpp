@@ -169,6 +169,7 @@ Json ParseJsonFile(const std::string& path, size_t maxDepth) {
 std::string DescribeJsonValue(const Json& value) {
     if (value.is_array()) return "an array";
     if (value.is_object()) return "an object";
+    if (value.is_binary()) return "binary data";
     if (!value.is_string()) return value.dump();
     const auto& text = value.get_ref<const std::string&>();
     if (text.size() <= kShownTextBytes) return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);

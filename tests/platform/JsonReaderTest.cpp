@@ -59,6 +59,14 @@ TEST(JsonReaderTest, RefusalsNameThePathAndShowTheValueOnOneLine) {
         EXPECT_NE(message.find(c.expected), std::string::npos) << "expected: " << c.expected << "\n     got: " << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
+    // A CBOR byte string could be megabytes; it is named, not shown.
+    const Json blob = Json::binary(std::vector<uint8_t>(100000, 7));
+    try {
+        JsonReader(blob, "photo").AsInt();
+        ADD_FAILURE() << "a byte string read as an integer";
+    } catch (const JsonError& e) {
+        EXPECT_STREQ(e.what(), "photo: expected an integer, got binary data");
+    }
 }
 
 TEST(JsonReaderTest, MissingAndNullKeepTheDefaultWholeRealsCount) {
