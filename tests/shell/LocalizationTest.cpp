@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+
+#include <nlohmann/json.hpp>
 
 #include "ShellTestUtil.h"
 #include "platform/CrashReporter.h"
@@ -227,6 +230,31 @@ TEST_F(Tables, LanguageMethodsWaitsForTheStartAndAsksForTheFirstCategoryOnce) {
         EXPECT_EQ(LanguageMethods::SelectedLanguage(), c.expected);
         EXPECT_EQ(tables->requests, std::vector<std::string>{"/CATEGORY_0"});
     }
+}
+
+// French sets "!", "?", ":" and ";" off with a narrow no-break space, so the mark never starts
+// a line; and the game speaks to the player as "tu" throughout, never "vous".
+TEST(FrenchTable, HighMarksKeepTheirNarrowSpaceAndThePlayerIsTu) {
+    std::ifstream in(SourcePath("data/localization/fr.json"));
+    const auto table = nlohmann::json::parse(in);
+    const std::string narrow = "\u202f";
+    const std::regex markup("<[^>]*>");
+    const std::regex formal(R"(\b(vous|votre|vos)\b)", std::regex::icase);
+    int checked = 0;
+    for (const auto& [group, entries] : table.items()) {
+        for (const auto& [key, value] : entries.items()) {
+            const std::string text = std::regex_replace(value.get<std::string>(), markup, "");
+            SCOPED_TRACE(group + "/" + key + ": " + text);
+            EXPECT_FALSE(std::regex_search(text, formal));
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (std::string_view("!?:;").find(text[i]) == std::string_view::npos) continue;
+                ++checked;
+                const bool spaced = i >= narrow.size() && text.compare(i - narrow.size(), narrow.size(), narrow) == 0;
+                EXPECT_TRUE(spaced) << "mark at " << i;
+            }
+        }
+    }
+    EXPECT_GT(checked, 10);  // the table was read and has such marks
 }
 
 TEST(LocaleNames, MonthAndWeekdayNamesComeInTheLocalesOwnWords) {
