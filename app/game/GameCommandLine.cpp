@@ -68,6 +68,8 @@ GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args,
         ->type_name("YYYY-MM-DDTHH:MM")
         ->check(CLI::Validator(CheckClock, ""))
         ->group("Testing");
+    app.add_flag("--high-contrast", o.highContrast,
+                 "Board letters in the high-contrast look (kept as this device's setting)");
     headless->excludes(full);
     // Two drivers would fight over the same finger.
     demo->excludes(app.get_option("--script"));

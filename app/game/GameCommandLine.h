@@ -26,6 +26,7 @@ struct GameCommandLine {
     // Testing: the local date-time the game starts at (universal time taken as the same), from
     // where the clock runs on with game time.
     std::optional<DateTime> clock;
+    bool highContrast = false;
 };
 
 struct GameCommandLineResult {

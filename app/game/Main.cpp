@@ -31,6 +31,7 @@
 #include "runtime/sdl/SdlBackend.h"
 #include "runtime/sdl/SoundSynth.h"
 #endif
+#include "BoardLook.h"
 #include "shell/GameApp.h"
 
 namespace plimsy {
@@ -127,6 +128,7 @@ int Run(const GameCommandLine& o) {
     go.demo = o.demo;
     go.openLink = o.openLink;
     go.cloudUrl = o.cloudUrl;
+    if (o.highContrast) ForceHighContrastLook(true);
     auto game = std::make_unique<GameApp>(rt, go);
     game->Start();
     hooks.activeScene = [&game] { return game->ActiveSceneName(); };

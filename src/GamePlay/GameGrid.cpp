@@ -15,18 +15,12 @@
 namespace plimsy {
 
 namespace {
-ColorGradient Ramp(Color a, Color b) { return ColorGradient{{{0, a}, {1, b}}}; }
-ColorGradient Plain(Color c) { return Ramp(c, c); }
+ColorGradient Plain(Color c) { return ColorGradient{{{0, c}, {1, c}}}; }
 constexpr int kMouseFinger = 10;
 constexpr int kProgramFinger = -1;
 }  // namespace
 
-std::vector<ColorGradient> DefaultBoardPalette() {
-    const Color orange{0.902f, 0.624f, 0.f, 1}, sky{0.337f, 0.706f, 0.914f, 1}, green{0.f, 0.62f, 0.451f, 1},
-        blue{0.f, 0.447f, 0.698f, 1}, vermillion{0.835f, 0.369f, 0.f, 1}, purple{0.8f, 0.475f, 0.655f, 1};
-    return {Plain(blue), Plain(orange), Plain(green), Plain(purple), Plain(vermillion),
-            Plain(sky),  Ramp(blue, sky), Ramp(vermillion, orange)};
-}
+std::vector<ColorGradient> DefaultBoardPalette() { return DefaultBoardLook().palette; }
 
 TileActive* GameGrid::ActiveGrid(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= gridWidth_ || y >= gridHeight_) return nullptr;
@@ -39,6 +33,11 @@ Task GameGrid::Build() {
     while (!gameController || !gameController->LevelLoaded) co_await NextFrame{};
     LevelDefinition& level = *gameController->CurrentLevel();
     Grid levelGrid = level.GetGrid(gameController->selectedLanguage);
+    // Asked here, not when the grid is made: the device store is installed by then. A palette
+    // the caller set stays in the default look.
+    const BoardLook look = ChosenBoardLook();
+    if (look.letterContrast >= kHighLetterContrast) colorsVisuals = look.palette;
+    letterContrast_ = look.letterContrast;
     SetBoardToCorrectState(levelGrid);
     CreateGrid(levelGrid);
     UpdateWordsAndHints();
@@ -98,6 +97,7 @@ void GameGrid::CreateGrid(Grid& levelGrid) {
             if (!tile) continue;
             GameObject* o = rt.CreateObject("Tile_" + std::to_string(x) + "_" + std::to_string(y), &Owner());
             TileActive* active = TileActive::Create(*o, cell);
+            active->letterContrast = letterContrast_;
             active->Setup(*tile, GetColor(*tile));
             o->SetLocalPosition({step * x - offsetX, step * y - offsetY});
             activeTiles.push_back(active);

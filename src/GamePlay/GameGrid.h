@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "BoardLook.h"
 #include "ColorGradient.h"
 #include "TileActive.h"
 #include "WordSequence.h"
@@ -80,6 +81,7 @@ private:
     size_t colorIndex = 0;
     float levelHeight = 0;
     float cell_ = 0;
+    double letterContrast_ = kDefaultLetterContrast;
     bool runHintEffect = false;
     bool setupFinished_ = false;
 };

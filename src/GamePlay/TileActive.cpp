@@ -153,23 +153,30 @@ void TileActive::Setup(const Tile& t, const ColorGradient& color) {
         mark->SetActive(!tile.Locked);
     }
     if (tile.Hinted && !tile.Locked) ShowHint(false);
-    if (tile.Locked) {
-        // A word found in an earlier run takes the found look at once, without the burst.
-        outline->Owner().SetActive(true);
-        tick->Owner().SetActive(true);
-        text->SetColor(WithAlpha(kIdleLetter, 0.4f));
-    }
+    // A word found in an earlier run takes the found look at once, without the burst.
+    if (tile.Locked) ShowFound();
+}
+
+void TileActive::ShowFound() {
+    // Found differs in more than colour: a pale ground, a ring, a tick, and a lighter letter
+    // weight; the letter keeps full strength so it stays as readable as before.
+    const Color a = FoundGround(originalGradient.Evaluate(0));
+    if (isUsingCheckerMark) background->SetCheckerMaterial(a, FoundGround(originalGradient.Evaluate(1)), cell_ * 0.25f);
+    background->SetColor(a);
+    outline->Owner().SetActive(true);
+    tick->Owner().SetActive(true);
+    text->SetBold(false);
+    text->SetColor(kFoundInk);
 }
 
 void TileActive::Activate(const ColorGradient& color, const CornerFlags& newCorners, Direction direction,
                           bool useCheckmark) {
-    if (useCheckmark) ApplyChecker(color);
-    background->SetColor(color.Evaluate(0));
     if (tile.Locked) {
-        text->SetColor(kIdleLetter);
-        Tween::Fade(*text, 0.3f, 1.f);
+        ShowFound();
     } else {
-        text->SetColor(colors::White);
+        if (useCheckmark) ApplyChecker(color);
+        background->SetColor(color.Evaluate(0));
+        text->SetColor(LetterInk(color, letterContrast));
     }
     background->Owner().SetSortingOrder(-tile.y);
     TileShape shape;
@@ -184,7 +191,7 @@ void TileActive::Deactivate(float) {
         background->SetColor(kIdleBackground);
         background->SetNormalMaterial();
     } else {
-        text->SetColor(colors::White);
+        text->SetColor(Ink());
         if (isUsingCheckerMark) background->SetCheckerColors(originalGradient.Evaluate(0), originalGradient.Evaluate(1));
     }
 }
@@ -195,8 +202,6 @@ void TileActive::Lock() {
     // A found word needs no pointer to where it starts; the dot would also ride on the bubble.
     if (GameObject* mark = Owner().FindChild("StartMark")) mark->SetActive(false);
     Runtime& rt = GetRuntime();
-    outline->Owner().SetActive(true);
-    tick->Owner().SetActive(true);
     partices->Owner().SetActive(true);
     partices->SetAlpha(1);
     partices->Owner().SetLocalScale(0.6f);
@@ -223,13 +228,13 @@ void TileActive::Lock() {
     }
     Tween::Fade(*hintIndicator, 0, 0.3f);
     KillTweens(rt, text);
-    text->SetColor(kIdleLetter);
-    Tween::Fade(*text, 0.4f, 1.f);
+    KillTweens(rt, background);
+    ShowFound();
 }
 
 void TileActive::ColorBackground(const ColorGradient& color) {
     background->SetColor(color.Evaluate(0));
-    text->SetColor(colors::White);
+    text->SetColor(LetterInk(color, letterContrast));
 }
 
 void TileActive::ShowHint(bool animate) {
@@ -249,14 +254,14 @@ void TileActive::ShowHint(bool animate) {
             background->SetColor(colors::White);
             Tween::ColorTo(*background, g.Evaluate(0), 1.f).SetDelay(0.6f);
         }
-        hintIndicator->SetColor(AlphaOf(colors::White, 0));
+        hintIndicator->SetColor(AlphaOf(Ink(), 0));
         Tween::Fade(*hintIndicator, 1, 1.f).SetDelay(0.6f);
-        Tween::ColorTo(*text, colors::White, 1.f).SetDelay(0.6f);
+        Tween::ColorTo(*text, Ink(), 1.f).SetDelay(0.6f);
     } else {
         if (isUsingCheckerMark) ApplyChecker(g);
         background->SetColor(g.Evaluate(0));
-        text->SetColor(colors::White);
-        hintIndicator->SetColor(colors::White);
+        text->SetColor(Ink());
+        hintIndicator->SetColor(Ink());
     }
     tile.Hinted = true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "BoardLook.h"
 #include "ColorGradient.h"
 #include "Tile.h"
 #include "Types.h"
@@ -83,8 +84,14 @@ public:
     ColorGradient originalGradient;
     Tile tile;
     bool isUsingCheckerMark = false;
+    // The least contrast of the letter with its ground, set from the board's look before Setup.
+    double letterContrast = kDefaultLetterContrast;
+
+    // The letter colour on this tile's word colour.
+    Color Ink() const { return LetterInk(originalGradient, letterContrast); }
 
 private:
+    void ShowFound();
     void SetShape(TileShape shape);
     void ApplyChecker(const ColorGradient& color);
     TileShape shape_ = TileShape::Normal;

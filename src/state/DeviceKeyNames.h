@@ -42,6 +42,7 @@ namespace DeviceKeyNames {
 inline constexpr DeviceIntKey SoundActive{"sound_active", 1};
 inline constexpr DeviceIntKey MusicActive{"music_active", 1};
 inline constexpr DeviceIntKey DarkModeActive{"dark_mode_active", 0};
+inline constexpr DeviceIntKey HighContrast{"high_contrast", 0};
 
 // Tutorials shown (1 once shown).
 inline constexpr DeviceIntKey HintTutorialUsed{"hintTutorialUsed", 0};

@@ -1,8 +1,13 @@
 // What the board shows around a found word: the sparks over its tiles, and the bag's list of
-// bonus words handed to the popup in the order found.
+// bonus words handed to the popup in the order found; the letters' contrast with their ground
+// in both looks of the board.
 #include "BoardFixture.h"
 
+#include "BoardLook.h"
+#include "DeviceKeyNames.h"
+#include "runtime/Image.h"
 #include "runtime/ParticleSystem.h"
+#include "runtime/Text.h"
 
 namespace plimsy {
 namespace {
@@ -51,6 +56,87 @@ TEST_F(BoardVisualsTest, BagOpensTheListOfThisLevelsBonusWordsInTheOrderFound) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], (std::vector<std::string>{"do", "Car"}));
     EXPECT_EQ(board.bag->text->GetText(), "2");
+}
+
+// The worst contrast of a text with the ground drawn under it (each checker cell counts), the
+// text's own alpha laid over that ground.
+double WorstContrast(const Text& text, const Image& ground) {
+    std::vector<Color> cells{ground.GetColor()};
+    if (ground.GetMaterial() == Material::Checker) cells = {ground.CheckerColor1(), ground.CheckerColor2()};
+    double worst = 21;
+    for (Color cell : cells) {
+        const Color letter = text.GetColor();
+        worst = std::min(worst, ContrastRatio(Lerp(cell, WithAlpha(letter, 1), letter.a), cell));
+    }
+    return worst;
+}
+
+TEST_F(BoardVisualsTest, EveryLetterKeepsItsLooksContrastInEveryTileStateAndColour) {
+    StartBoard();  // a runtime to hang loose tiles on
+    Runtime& rt = app->Rt();
+    for (const BoardLook& look : {DefaultBoardLook(), HighContrastBoardLook()}) {
+        ASSERT_EQ(look.palette.size(), 8u);
+        for (size_t i = 0; i < look.palette.size(); ++i) {
+            const ColorGradient& word = look.palette[i];
+            auto check = [&](const TileActive& t, const char* state, bool withNumber) {
+                SCOPED_TRACE(std::string(state) + ", palette entry " + std::to_string(i) + ", look " +
+                             std::to_string(look.letterContrast));
+                EXPECT_GE(WorstContrast(*t.text, *t.background), look.letterContrast);
+                if (withNumber) {
+                    EXPECT_GE(WorstContrast(*t.hintIndicator, *t.background), look.letterContrast);
+                }
+            };
+            GameObject* o = rt.CreateObject("Probe", &board.grid->Owner());
+            TileActive* t = TileActive::Create(*o, 100);
+            t->letterContrast = look.letterContrast;
+            t->Setup(Tile("a", 0, {0, 0}), word);
+            EXPECT_EQ(t->UseCheckermark(), word.HasDistinctEnds());
+            check(*t, "start", false);
+            t->Activate(word, {true, true, false, false}, Direction::Up, t->UseCheckermark());
+            check(*t, "traced", false);
+            t->Deactivate();
+            check(*t, "start after the trace", false);
+            t->Lock();
+            app->Advance(1);
+            check(*t, "found", false);
+            // Found differs in more than colour.
+            EXPECT_FALSE(t->text->Bold());
+            EXPECT_TRUE(t->outline->Owner().ActiveSelf());
+            EXPECT_TRUE(t->tick->Owner().ActiveSelf());
+
+            GameObject* h = rt.CreateObject("Probe", &board.grid->Owner());
+            TileActive* hinted = TileActive::Create(*h, 100);
+            hinted->letterContrast = look.letterContrast;
+            hinted->Setup(Tile("b", 2, {0, 1}), word);
+            check(*hinted, "idle", false);
+            hinted->ShowHint(true);
+            app->Advance(2);
+            check(*hinted, "hinted", true);
+            Tile earlier("c", 1, {0, 2});
+            earlier.Locked = true;
+            GameObject* f = rt.CreateObject("Probe", &board.grid->Owner());
+            TileActive* restored = TileActive::Create(*f, 100);
+            restored->letterContrast = look.letterContrast;
+            restored->Setup(earlier, word);
+            check(*restored, "found in an earlier run", false);
+        }
+    }
+}
+
+TEST_F(BoardVisualsTest, TheHighContrastSettingGivesTheBoardItsLookAndTheFlagKeepsIt) {
+    ForceHighContrastLook(true);
+    StartBoard();
+    ForceHighContrastLook(false);
+    EXPECT_TRUE(DeviceKeyNames::HighContrast.IsOn(*keys));  // kept for the next runs
+    const BoardLook high = HighContrastBoardLook();
+    ASSERT_EQ(board.grid->colorsVisuals.size(), high.palette.size());
+    for (size_t i = 0; i < high.palette.size(); ++i)
+        EXPECT_EQ(board.grid->colorsVisuals[i].Evaluate(0), high.palette[i].Evaluate(0));
+    for (const TileActive* t : board.grid->ActiveTiles()) EXPECT_EQ(t->letterContrast, kHighLetterContrast);
+
+    keys->SetInt(DeviceKeyNames::HighContrast.name, 0);
+    StartBoard();
+    for (const TileActive* t : board.grid->ActiveTiles()) EXPECT_EQ(t->letterContrast, kDefaultLetterContrast);
 }
 
 }  // namespace
