@@ -51,6 +51,8 @@ public:
     Signal<const std::string&> OnWordBagFound;
     Signal<const WordSequence&> OnWordFound;
     Signal<const WordSequence&> OnChangesToSequence;
+    // A lifted trace that counted for nothing: (the trace, whether it was a bonus word found before).
+    Signal<const WordSequence&, bool> OnWordRejected;
     Signal<> OnLevelComplete;
 
     const std::vector<WordSequence>& FoundSequences() const { return foundSequences; }

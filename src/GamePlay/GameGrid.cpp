@@ -18,6 +18,7 @@ namespace {
 ColorGradient Plain(Color c) { return ColorGradient{{{0, c}, {1, c}}}; }
 constexpr int kMouseFinger = 10;
 constexpr int kProgramFinger = -1;
+constexpr size_t kShortestWord = 3;
 }  // namespace
 
 std::vector<ColorGradient> DefaultBoardPalette() { return DefaultBoardLook().palette; }
@@ -162,6 +163,10 @@ void GameGrid::HandleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase tou
             if (gameController->IsLevelComplete()) gameController->CompletedLevel();
         } else if (IsWordInWordBag()) {
             gameController->AddNewWordToWordbag(currentSequence.Word(), false);
+        } else if (const bool repeat = IsWordAlreadyInBag(); repeat || currentSequence.Tiles().size() >= kShortestWord) {
+            // Short slips stay quiet; a real attempt that counts for nothing gets an answer.
+            for (TileActive* t : currentSequence.Tiles()) t->Shake();
+            gameController->OnWordRejected.Invoke(currentSequence, repeat);
         }
         currentSequence.Clear();
     } else {
@@ -182,6 +187,11 @@ bool GameGrid::IsWordInWordBag() const {
     const auto& bag = gameController->FoundWordBagWords();
     if (std::find(bag.begin(), bag.end(), word) != bag.end()) return false;
     return gameController->CurrentLevel()->AllWordTries().FindWord(std::string_view(word));
+}
+
+bool GameGrid::IsWordAlreadyInBag() const {
+    const auto& bag = gameController->FoundWordBagWords();
+    return std::find(bag.begin(), bag.end(), currentSequence.Word()) != bag.end();
 }
 
 void GameGrid::HintTile(TileActive* tileActive) {

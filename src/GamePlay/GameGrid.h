@@ -49,6 +49,7 @@ public:
     void HandleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase touchPhase);
     bool IsWordCorrect() const;
     bool IsWordInWordBag() const;
+    bool IsWordAlreadyInBag() const;
     TileActive* GetTouchingTile(Vec2 touchPosition) const;
     void HintTile(TileActive* tileActive);
     ColorGradient GetColorGradientForSequence();

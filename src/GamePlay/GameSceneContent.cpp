@@ -78,6 +78,8 @@ GameBoard BuildGameBoard(GameObject& root, GameBoardSetup setup) {
         controller->OnWordBagFound.Connect([indicator](const std::string& w) { indicator->OnWordBagFound(w); }));
     wiring->connections.emplace_back(
         controller->OnWordBagFound.Connect([bag](const std::string& w) { bag->OnWordBagFound(w); }));
+    wiring->connections.emplace_back(controller->OnWordRejected.Connect(
+        [indicator](const WordSequence& s, bool alreadyFound) { indicator->OnWordRejected(s, alreadyFound); }));
     wiring->connections.emplace_back(grid->OnGridSetupFinished.Connect([grid, indicator, bag, controller] {
         indicator->OnGridSetupFinished(grid->Height());
         bag->OnGridSetupFinished(static_cast<int32_t>(controller->FoundWordBagWords().size()));

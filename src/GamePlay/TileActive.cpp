@@ -1,5 +1,7 @@
 #include "TileActive.h"
 
+#include <cmath>
+#include <numbers>
 #include <optional>
 
 #include "platform/Random.h"
@@ -23,6 +25,8 @@ Color AlphaOf(Color c, float a) { return WithAlpha(c, a); }
 // Per tile: a word of five letters throws about forty sparks, lively without hiding the board.
 constexpr int kSparksPerTile = 8;
 constexpr int kSparksSortingOrder = 100;
+// Three swings, over before a quick player starts the next trace.
+constexpr float kShakeSeconds = 0.35f;
 
 void KillTweens(Runtime& rt, const Component* c) {
     if (c) Tween::KillTweensOf(rt, *c);
@@ -279,6 +283,26 @@ void TileActive::AnimateOut() {
     const float duration = Random::Range(0.1f, 0.5f);
     const float delay = Random::Range(0.f, 0.1f);
     Tween::Fade(*text, 0, duration).SetEase(Ease::OutSine).SetDelay(delay);
+}
+
+void TileActive::Shake() {
+    // A second shake before the first ends starts from the same place, so the tile never drifts.
+    if (!shaking_) homeX_ = Owner().LocalPosition().x;
+    shaking_ = true;
+    GameObject& self = Owner();
+    const float home = homeX_, reach = cell_ * 0.08f;
+    Tween::Value(GetRuntime(), 0.f, 1.f, kShakeSeconds, [&self, home, reach](float t) {
+        Vec2 p = self.LocalPosition();
+        p.x = home + reach * (1 - t) * std::sin(t * 6 * std::numbers::pi_v<float>);
+        self.SetLocalPosition(p);
+    })
+        .SetLink(*this)
+        .OnComplete([this] {
+            Vec2 p = Owner().LocalPosition();
+            p.x = homeX_;
+            Owner().SetLocalPosition(p);
+            shaking_ = false;
+        });
 }
 
 void TileActive::AnimateToBubble() {

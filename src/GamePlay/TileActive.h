@@ -58,6 +58,9 @@ public:
     void HideHint();
     void AnimateHintEffect(float delay);
     void AnimateOut();
+    // A short side-to-side shake: the trace on this tile counted for nothing.
+    void Shake();
+    bool IsShaking() const { return shaking_; }
     void AnimateToBubble();
     void UpdateLetter(const std::string& letter);
     bool Equals(const TileActive& other) const { return tile.Equals(other.tile); }
@@ -96,6 +99,8 @@ private:
     void ApplyChecker(const ColorGradient& color);
     TileShape shape_ = TileShape::Normal;
     float cell_ = 100;
+    bool shaking_ = false;
+    float homeX_ = 0;
 };
 
 }  // namespace plimsy

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Text.h"
+#include "BoardLook.h"
+#include "platform/Localization.h"
 #include "platform/Random.h"
 #include "runtime/GameObject.h"
 #include "runtime/Image.h"
@@ -28,7 +30,22 @@ WordIndicator* WordIndicator::Create(GameObject& root) {
     return w;
 }
 
+namespace {
+// Long enough to read two words, short enough not to sit over the next trace.
+constexpr float kMessageSeconds = 1.2f;
+constexpr Color kMessageGround{0.17f, 0.21f, 0.44f, 1};
+}  // namespace
+
+void WordIndicator::Start() {
+    alreadyFoundChanged_ = LocalizedString("Game", "WORD_ALREADY_FOUND").Subscribe([this](const std::string& t) {
+        if (!t.empty()) alreadyFoundText_ = t;
+    });
+}
+
 void WordIndicator::OnSequenceChanged(const WordSequence& sequence) {
+    // The trace that was just turned away empties the sequence; its message stays up.
+    if (sequence.IsEmpty() && holdMessage_) return;
+    holdMessage_ = false;
     text->SetText(sequence.Word());
     if (sequence.IsEmpty()) {
         bg->Owner().SetActive(false);
@@ -42,8 +59,27 @@ void WordIndicator::OnSequenceChanged(const WordSequence& sequence) {
     else
         bg->SetNormalMaterial();
     bg->SetColor(currentColor.Evaluate(0));
+    text->SetColor(LetterInk(currentColor, kDefaultLetterContrast));
+    bg->Owner().SetActive(true);
+}
+
+void WordIndicator::OnWordRejected(const WordSequence&, bool alreadyFound) {
+    if (!alreadyFound) return;
+    holdMessage_ = true;
+    const int generation = ++messageGeneration_;
+    text->SetText(alreadyFoundText_);
+    const float letters = static_cast<float>(CharCount(alreadyFoundText_));
+    bg->SetSize({std::min(static_cast<float>(targetWidth) - 2 * padding, 30 * letters + padding), 90});
+    bg->SetNormalMaterial();
+    bg->SetColor(kMessageGround);
     text->SetColor(colors::White);
     bg->Owner().SetActive(true);
+    Tween::DelayedCall(GetRuntime(), kMessageSeconds, [this, generation] {
+        if (!holdMessage_ || generation != messageGeneration_) return;
+        holdMessage_ = false;
+        text->SetText("");
+        bg->Owner().SetActive(false);
+    }).SetLink(*this);
 }
 
 float WordIndicator::LetterX(size_t i, size_t n) const {

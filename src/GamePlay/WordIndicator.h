@@ -7,6 +7,7 @@
 
 #include "ColorGradient.h"
 #include "WordSequence.h"
+#include "platform/Signal.h"
 #include "runtime/Component.h"
 
 namespace plimsy {
@@ -33,9 +34,21 @@ public:
 
     void OnSequenceChanged(const WordSequence& sequence);
     void OnWordBagFound(const std::string& word);
+    // A bonus word traced again is told so on the banner for a moment; a plain miss shows nothing here.
+    void OnWordRejected(const WordSequence& sequence, bool alreadyFound);
+    bool ShowsMessage() const { return holdMessage_; }
     void OnGridSetupFinished(float boardHeight);
     // The local x of flying letter i of n.
     float LetterX(size_t i, size_t n) const;
+
+protected:
+    void Start() override;
+
+private:
+    std::string alreadyFoundText_ = "Already found";
+    ScopedConnection alreadyFoundChanged_;
+    bool holdMessage_ = false;
+    int messageGeneration_ = 0;
 };
 
 }  // namespace plimsy

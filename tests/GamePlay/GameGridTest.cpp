@@ -87,6 +87,54 @@ TEST_F(GameGridTest, BonusWordIsRecordedOnceAndCounted) {
     EXPECT_EQ(app->Rt().Find("FlyingLetter"), nullptr);
 }
 
+TEST_F(GameGridTest, ATraceThatCountsForNothingShakesAndARepeatedBonusWordSaysSo) {
+    StartBoard();
+    std::vector<std::pair<std::string, bool>> rejected;
+    auto c = board.controller->OnWordRejected.Connect(
+        [&](const WordSequence& s, bool repeat) { rejected.emplace_back(s.Word(), repeat); });
+    auto shaking = [&](std::vector<GridPosition> cells) {
+        bool all = true;
+        for (GridPosition p : cells) all = all && board.grid->ActiveGrid(p.x, p.y)->IsShaking();
+        return all;
+    };
+    const std::vector<GridPosition> car{{0, 0}, {1, 0}, {2, 0}};
+    Trace(car);  // a new bonus word is no rejection
+    EXPECT_TRUE(rejected.empty());
+    app->Advance(1.2);
+    const int versionBefore = User().Version;
+    const float home = board.grid->ActiveGrid(1, 0)->Owner().LocalPosition().x;
+
+    Trace(car);
+    ASSERT_EQ(rejected.size(), 1u);
+    EXPECT_EQ(rejected[0], std::make_pair(std::string("Car"), true));
+    EXPECT_TRUE(shaking(car));
+    EXPECT_EQ(board.indicator->text->GetText(), "Already found");
+    EXPECT_TRUE(board.indicator->bg->Owner().ActiveSelf());
+    float swing = 0;
+    for (int i = 0; i < 8; ++i) {
+        app->Frame();
+        swing = std::max(swing, std::abs(board.grid->ActiveGrid(1, 0)->Owner().LocalPosition().x - home));
+    }
+    EXPECT_GT(swing, 5);  // it moves
+    app->Advance(1.5);
+    EXPECT_FALSE(shaking(car));
+    EXPECT_FLOAT_EQ(board.grid->ActiveGrid(1, 0)->Owner().LocalPosition().x, home);  // and comes back
+    EXPECT_FALSE(board.indicator->bg->Owner().ActiveSelf());  // the message went by itself
+
+    const std::vector<GridPosition> cgo{{0, 0}, {0, 1}, {0, 2}};
+    Trace(cgo);  // no word at all: a shake, no message
+    ASSERT_EQ(rejected.size(), 2u);
+    EXPECT_EQ(rejected[1], std::make_pair(std::string("Cgo"), false));
+    EXPECT_TRUE(shaking(cgo));
+    EXPECT_FALSE(board.indicator->bg->Owner().ActiveSelf());
+
+    Trace({{0, 0}, {0, 1}});  // two letters are a slip, not an attempt
+    EXPECT_EQ(rejected.size(), 2u);
+    EXPECT_EQ(Core().WordsInWordBag, std::vector<std::string>{"Car"});
+    EXPECT_TRUE(Core().WordsFound.empty());
+    EXPECT_EQ(User().Version, versionBefore);  // nothing recorded
+}
+
 TEST_F(GameGridTest, BannerShowsTheTracedWord) {
     StartBoard();
     app->Press(Cell(0, 3).x, Cell(0, 3).y);
