@@ -101,6 +101,16 @@ protected:
         }
         return done();
     }
+    // The claim popup's reward line as "amount picture" per reward.
+    static std::string Rewards(const ClaimPopup& popup) {
+        std::string line;
+        for (size_t i = 0; i < popup.rewardTexts.size(); ++i) {
+            if (!line.empty()) line += ", ";
+            line += popup.rewardTexts[i]->GetText();
+            if (const Image* icon = popup.rewardIcons[i].Get()) line += " " + icon->Sprite();
+        }
+        return line;
+    }
     int FlyingIcons() {
         int n = 0;
         for (Image* image : Rt().FindObjectsOfType<Image>()) n += image->Owner().Name() == "FlyingGem";
@@ -120,6 +130,7 @@ TEST_F(ShopScreensTest, DepositClaimCountsUpFromTheOldBalanceAndClosesByItself) 
     view->SetMultiplier(50);
     ClaimPopup* popup = ShowClaim({view});
     ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Rewards(*popup), "+50 shop/gem");  // the amount and what it is, not only "You got"
     app.Advance(0.2);
     WalletIndicator* own = popup->ActiveIndicator();
     ASSERT_NE(own, nullptr);
@@ -158,6 +169,7 @@ TEST_F(ShopScreensTest, BundleWaitsForATapAndASecondTapStartsNothingMore) {
     EXPECT_EQ(view->TotalAmount, 25);  // the gems that will arrive, whatever else the bundle holds
     ClaimPopup* popup = ShowClaim({view});
     ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Rewards(*popup), "+25 shop/gem, +1 shop/hint");  // every content, before the box opens
 
     app.Advance(6);  // opened and laid out, then waiting
     EXPECT_TRUE(view->animationDone);

@@ -23,6 +23,18 @@
 
 namespace plimsy {
 
+namespace {
+
+// The wallet a received deposit went into.
+std::optional<CurrencyTypes> CurrencyOf(const Item* item) {
+    auto* deposit = dynamic_cast<const DepositItem*>(item);
+    auto* currency = deposit ? dynamic_cast<const CurrencyItem*>(deposit->itemToDeposit) : nullptr;
+    if (!currency) return std::nullopt;
+    return currency->Currency;
+}
+
+}  // namespace
+
 Template ClaimPopup::MakeTemplate() {
     return {std::string(kTemplateName), [](GameObject& root) {
                 root.AddComponent<CanvasGroup>();
@@ -47,6 +59,7 @@ Template ClaimPopup::MakeTemplate() {
                 title->SetBold(true);
                 ItemTexts::ShowEntry(*title, "CLAIM_TITLE");
 
+                popup->rewardLine = ui::Child(root, "Reward", {0, 275});
                 popup->parentTransform = ui::Child(root, "Items", {0, 80});
                 for (int i = 0; i < 3; ++i)
                     popup->bundleCellTransforms.emplace_back(
@@ -93,8 +106,52 @@ void ClaimPopup::Setup(const std::shared_ptr<PopupParameters>& parameters) {
         object.SetParent(&Owner(), true);
         indicator_ = caller;
     }
+    ShowRewards();
     ShowTapToClose();
     StartAnimation(claimPopupParameters->itemViews);
+}
+
+void ClaimPopup::ShowRewards() {
+    for (const Handle<ItemView>& handle : claimPopupParameters->itemViews) {
+        const ItemView* view = handle.Get();
+        if (!view || !view->currentItem) continue;
+        if (auto* bundle = dynamic_cast<const BundleItem*>(view->currentItem)) {
+            for (const BundleContent& content : bundle->bundleItems) {
+                if (!content.item) continue;
+                auto* deposit = dynamic_cast<const DepositItem*>(content.item);
+                AddReward(*content.item, deposit ? deposit->amount * content.multiplier : content.multiplier);
+            }
+        } else {
+            AddReward(*view->currentItem, view->TotalAmount);
+        }
+    }
+    // Laid out in one centred row.
+    constexpr float kStep = 240;
+    const float first = -kStep * 0.5f * static_cast<float>(rewardTexts.size() - 1);
+    for (size_t i = 0; i < rewardTexts.size(); ++i)
+        if (Text* t = rewardTexts[i].Get()) t->Owner().Parent()->SetLocalPosition({first + kStep * static_cast<float>(i), 0});
+}
+
+void ClaimPopup::AddReward(const Item& item, int32_t amount) {
+    GameObject* line = rewardLine.Get();
+    if (!line) return;
+    GameObject* chip = ui::Child(*line, "RewardChip" + std::to_string(rewardTexts.size()));
+    const std::optional<CurrencyTypes> currency = CurrencyOf(&item);
+    if (!currency) {
+        Text* name = ui::Label(*chip, "Name", "", 40, palette::OnButton, {230, 70});
+        name->SetBold(true);
+        ItemTexts::ShowTitle(*name, item);
+        rewardTexts.emplace_back(name);
+        rewardIcons.emplace_back();  // kept in step with the texts
+        return;
+    }
+    // A number and the currency's own picture read the same in every language.
+    Text* number = ui::Label(*chip, "Amount", "+" + std::to_string(amount), 52, palette::OnButton, {150, 70}, {-30, 0});
+    number->SetBold(true);
+    number->SetAlignment(TextAlignment::Right);
+    rewardTexts.emplace_back(number);
+    const std::string_view sprite = *currency == CurrencyTypes::Gem ? sprites::shop::Gem : sprites::shop::Hint;
+    rewardIcons.emplace_back(ui::AddImage(*ui::Child(*chip, "Icon", {75, 0}), sprite, {64, 64}));
 }
 
 void ClaimPopup::ShowTapToClose() {
@@ -155,18 +212,6 @@ void ClaimPopup::OnBackgroundClick() {
             }
         });
 }
-
-namespace {
-
-// The wallet a received deposit went into.
-std::optional<CurrencyTypes> CurrencyOf(const Item* item) {
-    auto* deposit = dynamic_cast<const DepositItem*>(item);
-    auto* currency = deposit ? dynamic_cast<const CurrencyItem*>(deposit->itemToDeposit) : nullptr;
-    if (!currency) return std::nullopt;
-    return currency->Currency;
-}
-
-}  // namespace
 
 std::optional<CurrencyTypes> ClaimPopup::DepositCurrency(const Item* item) { return CurrencyOf(item); }
 

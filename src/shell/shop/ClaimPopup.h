@@ -22,6 +22,7 @@
 namespace plimsy {
 
 class Button;
+class Image;
 class Item;
 class CommerceMethods;
 class PopupManager;
@@ -50,6 +51,10 @@ public:
     BundleSlots bundleCellTransforms;
     Handle<Button> buttonClose;
     Handle<Text> tapToContinueText;
+    // What the player got, by amount and picture ("+200" and a gem) or by name, under the title.
+    Handle<GameObject> rewardLine;
+    std::vector<Handle<Text>> rewardTexts;
+    std::vector<Handle<Image>> rewardIcons;
     Handle<PopupManager> popupManager;
     std::shared_ptr<ClaimPopupParameters> claimPopupParameters;
     Handle<GameObject> originalParent;
@@ -70,6 +75,8 @@ public:
 private:
     Task Present(std::vector<Handle<ItemView>> itemViews);
     void UpdateIndicators(CurrencyTypes currency);
+    void ShowRewards();
+    void AddReward(const Item& item, int32_t amount);
     void AnnounceBundleContents();
     static std::optional<CurrencyTypes> DepositCurrency(const Item* item);
     void ReturnIndicator();
