@@ -29,9 +29,11 @@
 #ifdef PLIMSY_HAVE_SDL
 #include "runtime/sdl/SdlAudio.h"
 #include "runtime/sdl/SdlBackend.h"
+#include "runtime/sdl/SdlClipboard.h"
 #include "runtime/sdl/SoundSynth.h"
 #endif
 #include "BoardLook.h"
+#include "platform/Clipboard.h"
 #include "shell/GameApp.h"
 
 namespace plimsy {
@@ -83,6 +85,7 @@ std::string StartSession(const GameCommandLine& o, const AssetPaths& paths, Sess
     s.windowRuntime = std::make_unique<Runtime>(*s.window, ro);
     s.runtime = s.windowRuntime.get();
     s.inject = [w = s.window.get()](const InputEvent& e) { w->Inject(e); };
+    Clipboard::Install(std::make_shared<SdlClipboard>());
     return {};
 #else
     (void)paths;

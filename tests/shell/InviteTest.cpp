@@ -17,6 +17,7 @@
 #include "shell/counter/PackCounterDisplay.h"
 #include "shell/invite/ClaimInvitePopup.h"
 #include "shell/invite/InviteFriend.h"
+#include "platform/Clipboard.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
 
@@ -78,6 +79,23 @@ TEST_F(InviteScreens, InviteSharesThePlayersLinkWithTheInvitationTexts) {
     // The desktop share sheet has no window: the popup shows what went out.
     EXPECT_TRUE(popup->sharedNote->ActiveSelf());
     EXPECT_EQ(popup->linkText->GetText(), "www.plimsy.example/?invitedby=inviter-42");
+}
+
+TEST_F(InviteScreens, CopyLinkPutsTheWholeLinkOnTheClipboardAndSaysSo) {
+    ScopedSession session;
+    cloud->account = CloudAccount{"inviter-42", "", 0, true};
+    InviteFriend* popup = OpenInvite();
+    popup->InviteFriendClicked();
+    ASSERT_TRUE(RunUntil([&] { return popup->sharedNote->ActiveSelf(); }, 10));
+    EXPECT_TRUE(popup->linkCaption->ActiveSelf());
+    EXPECT_FALSE(popup->copiedNote->ActiveSelf());
+    EXPECT_EQ(Clipboard::Get().Text(), "");
+
+    popup->copyLinkButton->OnClick.Invoke();
+    EXPECT_EQ(Clipboard::Get().Text(), "https://www.plimsy.example/?invitedby=inviter-42");  // with its scheme
+    EXPECT_TRUE(popup->copiedNote->ActiveSelf());
+    EXPECT_FALSE(popup->linkCaption->ActiveSelf());
+    EXPECT_EQ(popup->copiedNote->GetComponent<Text>()->GetText(), "Link copied");
 }
 
 TEST_F(InviteScreens, WithoutAnAccountNoLinkIsMadeAndTheSpinnerKeepsTurning) {

@@ -1,5 +1,6 @@
 #include "shell/invite/InviteFriend.h"
 
+#include "platform/Clipboard.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/ShareSheet.h"
@@ -45,7 +46,8 @@ Template InviteFriend::MakeTemplate() {
                 popup->inAnim = PopupClips::In();
                 popup->outAnim = PopupClips::Out();
 
-                GameObject* panel = ui::MakePanel(root, "Panel", {620, 820});
+                // Tall enough for the shared link and its copy button under the invite button.
+                GameObject* panel = ui::MakePanel(root, "Panel", {620, 920}, {0, -30});
                 GameObject* gift = ui::Child(*panel, "Gift", {0, 280});
                 ui::AddImage(*gift, "complete/gift", {190, 190});
                 Text* title = ui::Label(*panel, "Title", "Invite a friend", 50, palette::Ink, {560, 80}, {0, 135},
@@ -70,11 +72,20 @@ Template InviteFriend::MakeTemplate() {
                 popup->spinner = spin;
 
                 GameObject* note = ui::Child(*panel, "SharedNote", {0, -318});
-                ui::Label(*note, "Caption", "Your invitation link:", 25, palette::InkMuted, {560, 36}, {0, 16},
-                          "INVITE_FRIEND_LINK_SHARED");
-                Text* linkText = ui::Label(*note, "Link", "", 17, palette::Ink, {580, 34}, {0, -20});
+                Text* caption = ui::Label(*note, "Caption", "Your invitation link:", 26, palette::InkMuted, {560, 36},
+                                          {0, 20}, "INVITE_FRIEND_LINK_SHARED");
+                popup->linkCaption = &caption->Owner();
+                Text* copied = ui::Label(*note, "Copied", "Link copied", 26, palette::Ink, {560, 36}, {0, 20},
+                                         "INVITE_LINK_COPIED");
+                copied->SetBold(true);
+                popup->copiedNote = &copied->Owner();
+                copied->Owner().SetActive(false);
+                Text* linkText = ui::Label(*note, "Link", "", 24, palette::Ink, {580, 34}, {0, -18});
                 linkText->SetRichText(false);
                 popup->linkText = linkText;
+                GameObject* copy = ui::MakeButton(*note, "CopyLinkButton", ui::ButtonStyle::Secondary, {300, 74},
+                                                  {0, -82}, "Copy link", "INVITE_COPY_LINK", 32);
+                popup->copyLinkButton = copy->GetComponent<Button>();
                 popup->sharedNote = note;
                 note->SetActive(false);
 
@@ -91,6 +102,7 @@ void InviteFriend::Setup(const std::shared_ptr<PopupParameters>& parameters) {
     BasePopup::Setup(parameters);
     if (Text* a = amount.Get()) a->SetText(std::to_string(RemoteConfigs::GetInteger(RemoteConfigs::InviteFriendsReferrerAmount)));
     if (Button* b = inviteFriendButton.Get()) clicked_ = b->OnClick.Connect([this] { InviteFriendClicked(); });
+    if (Button* copy = copyLinkButton.Get()) copyClicked_ = copy->OnClick.Connect([this] { CopyLinkClicked(); });
     if (Button* c = closeButton.Get())
         closeClicked_ = c->OnClick.Connect([this] {
             if (PopupManager* m = popupManager.Get()) m->ClosePopupInQueue(this);
@@ -142,6 +154,12 @@ void InviteFriend::Share() {
         t->SetText(scheme == std::string::npos ? link : link.substr(scheme + 3));
     }
     if (GameObject* n = sharedNote.Get()) n->SetActive(true);
+}
+
+void InviteFriend::CopyLinkClicked() {
+    if (link.empty() || !Clipboard::Get().SetText(link)) return;
+    if (GameObject* c = linkCaption.Get()) c->SetActive(false);
+    if (GameObject* c = copiedNote.Get()) c->SetActive(true);
 }
 
 }  // namespace plimsy

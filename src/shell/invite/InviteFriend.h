@@ -1,7 +1,7 @@
 // The invite popup: shows what the player earns per friend and, on the button, makes the
 // player's invitation link and hands it to the share sheet with the invitation texts. While the
 // link is being made the spinner turns; if it cannot be made the spinner keeps turning until
-// the popup is closed.
+// the popup is closed. Once shared, the link shows with a button that copies it.
 #pragma once
 
 #include <memory>
@@ -37,11 +37,16 @@ public:
     // own, so the player sees here what was shared.
     Handle<GameObject> sharedNote;
     Handle<Text> linkText;
+    // Beside the link: puts it on the clipboard and says so in place of the caption.
+    Handle<Button> copyLinkButton;
+    Handle<GameObject> linkCaption;
+    Handle<GameObject> copiedNote;
     std::string link;
 
     void Inject(const DiContainer& container) override;
     void Setup(const std::shared_ptr<PopupParameters>& parameters) override;
     void InviteFriendClicked();
+    void CopyLinkClicked();
     bool Sharing() const { return sharing_; }
 
     // The share texts, English until the tables answer.
@@ -60,6 +65,7 @@ private:
 
     ScopedConnection clicked_;
     ScopedConnection closeClicked_;
+    ScopedConnection copyClicked_;
     std::shared_ptr<ShareTexts> texts_;
     bool sharing_ = false;
     bool messageSet_ = false;
