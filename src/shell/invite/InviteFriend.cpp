@@ -14,6 +14,7 @@
 #include "shell/LocalizeText.h"
 #include "shell/PopupClips.h"
 #include "shell/PopupManager.h"
+#include "shell/TextFitter.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 #include "shell/invite/InviteLinks.h"
@@ -80,8 +81,10 @@ Template InviteFriend::MakeTemplate() {
                 copied->SetBold(true);
                 popup->copiedNote = &copied->Owner();
                 copied->Owner().SetActive(false);
-                Text* linkText = ui::Label(*note, "Link", "", 24, palette::Ink, {580, 34}, {0, -18});
+                Text* linkText = ui::Label(*note, "Link", "", 24, palette::Ink, {540, 34}, {0, -18});
                 linkText->SetRichText(false);
+                // A link does not wrap: a long one gets smaller rather than leave the panel.
+                TextFitter::Attach(*linkText, 13);
                 popup->linkText = linkText;
                 GameObject* copy = ui::MakeButton(*note, "CopyLinkButton", ui::ButtonStyle::Secondary, {300, 74},
                                                   {0, -82}, "Copy link", "INVITE_COPY_LINK", 32);

@@ -151,7 +151,7 @@ void ClaimPopup::AddReward(const Item& item, int32_t amount) {
     number->SetAlignment(TextAlignment::Right);
     rewardTexts.emplace_back(number);
     const std::string_view sprite = *currency == CurrencyTypes::Gem ? sprites::shop::Gem : sprites::shop::Hint;
-    rewardIcons.emplace_back(ui::AddImage(*ui::Child(*chip, "Icon", {75, 0}), sprite, {64, 64}));
+    rewardIcons.emplace_back(ui::AddImage(*ui::Child(*chip, "Icon", {88, 0}), sprite, {64, 64}));
 }
 
 void ClaimPopup::ShowTapToClose() {
