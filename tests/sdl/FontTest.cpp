@@ -1,8 +1,15 @@
-// The faces found on this machine, their coverage of the eight languages, and metrics that the
-// runtime's layout can rely on: linear in size, and the sum of their parts.
+// The faces found on this machine, their coverage of the eight languages, metrics that the
+// runtime's layout can rely on (linear in size, and the sum of their parts), and the shipped
+// translations of the tightest labels measured in the face they are drawn with.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "runtime/sdl/FontLibrary.h"
 #include "runtime/sdl/FontLocator.h"
@@ -80,5 +87,44 @@ TEST(FontLocator, FallsBackToTheBuiltInListAndSkipsMissingFamilies) {
     for (const FontFaceFiles& f : FontLocator::Locate(choices, kFonts)) EXPECT_NE(f.family, "No Such Family Here");
 }
 
+// Each label at the smallest size it may take (its fitter's floor, or its own size without
+// one); a label that wraps needs only its longest word to fit.
+TEST_F(Fonts, TightLabelsFitTheirBoxesInEveryLanguage) {
+    ASSERT_FALSE(library_->Empty());
+    struct Case {
+        const char* group;
+        const char* key;
+        float width, smallest;
+        bool bold, wraps;
+    };
+    const Case cases[] = {
+        {"Shop", "AD_TAG", 96, 14, true, false},               // the banner's tag, with a fitter
+        {"UI", "INVITE_COPY_LINK", 260, 32, false, false},     // the copy button's label
+        {"UI", "INVITE_LINK_COPIED", 560, 26, true, false},
+        {"Game", "WORD_ALREADY_FOUND", 640, 56, true, false},  // on the tracing banner
+        {"Items", "ITEM_HINTS_AMOUNT", 150, 26, true, true},   // under an item of a shop offer
+        {"Items", "ITEM_GEMS_AMOUNT", 150, 26, true, true},
+        {"Items", "ITEM_REMOVE_ADS", 150, 26, true, true},
+    };
+    for (const char* locale : {"en", "sv", "fr", "de", "no", "es", "it", "da"}) {
+        std::ifstream in(std::string(PLIMSY_SOURCE_DIR) + "/data/localization/" + locale + ".json");
+        const auto table = nlohmann::json::parse(in);
+        for (const Case& c : cases) {
+            std::string value = table.at(c.group).at(c.key).get<std::string>();
+            if (const size_t at = value.find("{0}"); at != std::string::npos) value.replace(at, 3, "10");
+            std::vector<std::string> pieces{value};
+            if (c.wraps) {
+                pieces.clear();
+                for (size_t from = 0; from <= value.size();) {
+                    const size_t space = std::min(value.find(' ', from), value.size());
+                    pieces.push_back(value.substr(from, space - from));
+                    from = space + 1;
+                }
+            }
+            for (const std::string& piece : pieces)
+                EXPECT_LE(library_->Measure(piece, c.smallest, c.bold), c.width) << locale << " " << c.key << ": " << piece;
+        }
+    }
+}
 }  // namespace
 }  // namespace plimsy

@@ -11,6 +11,7 @@
 #include "runtime/Text.h"
 #include "runtime/Tween.h"
 #include "shell/SpriteNames.h"
+#include "shell/TextFitter.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 #include "shell/ads/AdServices.h"
@@ -69,9 +70,11 @@ void AdScreens::Build() {
         if (TestAdNetwork* n = Network()) n->ClickBanner();
     });
     GameObject* tag = ui::Child(*b, "Tag", {-300, 0});
-    ui::AddSliced(*tag, sprites::Panel, {110, 46}, 20, HexColor("#FFB300"));
-    Text* tagText = ui::Label(*tag, "Text", "AD", 24, HexColor("#22283F"), {100, 40}, {0, 2});
+    ui::AddSliced(*tag, sprites::Panel, {130, 46}, 20, HexColor("#FFB300"));
+    Text* tagText = ui::Label(*tag, "Text", "AD", 24, HexColor("#22283F"), {96, 40}, {0, 2});
     tagText->SetBold(true);
+    // "REKLAME" or "ANNUNCIO" are wider than the tag made for "AD".
+    TextFitter::Attach(*tagText, 14);
     ItemTexts::ShowEntry(*tagText, "AD_TAG");
     ui::AddImage(*ui::Child(*b, "Gem", {-200, 0}), sprites::shop::Gem, {52, 52});
     Line(*b, "Title", "Test banner", "AD_TEST_BANNER", 28, {90, 14}, palette::OnButton, true);
