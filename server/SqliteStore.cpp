@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -11,6 +13,8 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "server/SqliteSpaceGuard.h"
 
 namespace plimsy::cloud {
 namespace {
@@ -46,13 +50,23 @@ int64_t NowMs() {
         .count();
 }
 
+// SQLite's message with the system's reason, so a full disk reads as one in the log.
+std::string Describe(sqlite3* db) {
+    std::string message = sqlite3_errmsg(db);
+    const int code = sqlite3_extended_errcode(db);
+    if ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_FULL || (code & 0xff) == SQLITE_CANTOPEN) {
+        if (const int system = sqlite3_system_errno(db); system != 0) message += std::string(" (") + std::strerror(system) + ")";
+    }
+    return message;
+}
+
 // One open database handle with its prepared statements; used by one thread at a time.
 class Connection {
 public:
     explicit Connection(const std::string& path) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, SqliteSpaceGuardVfs()) != SQLITE_OK) {
+            const std::string message = db_ ? Describe(db_) : "out of memory";
             sqlite3_close(db_);
             throw StoreError("cannot open " + path + ": " + message);
         }
@@ -71,7 +85,7 @@ public:
     void Exec(const char* sql) {
         char* error = nullptr;
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string message = error ? error : sqlite3_errmsg(db_);
+            std::string message = Describe(db_);
             sqlite3_free(error);
             throw StoreError(message);
         }
@@ -82,7 +96,7 @@ public:
         if (it != statements_.end()) return it->second;
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-            throw StoreError(sqlite3_errmsg(db_));
+            throw StoreError(Describe(db_));
         statements_.emplace(sql, stmt);
         return stmt;
     }
@@ -92,7 +106,7 @@ public:
         sqlite3_stmt* stmt = Prepare(sql);
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw StoreError(sqlite3_errmsg(db_));
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw StoreError(Describe(db_));
     }
 
     bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
@@ -128,7 +142,7 @@ public:
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        throw StoreError(sqlite3_errmsg(db_));
+        throw StoreError(Describe(db_));
     }
     void Run() {
         while (Step()) {
@@ -143,7 +157,7 @@ public:
 
 private:
     void Check(int rc) {
-        if (rc != SQLITE_OK) throw StoreError(sqlite3_errmsg(db_));
+        if (rc != SQLITE_OK) throw StoreError(Describe(db_));
     }
     sqlite3* db_;
     sqlite3_stmt* stmt_;
@@ -399,20 +413,21 @@ struct SqliteStore::Impl {
         }
         try {
             writer->Run("COMMIT");
-        } catch (...) {
-            Abandon(batch);
+        } catch (const std::exception& e) {
+            Abandon(batch, e.what());
         }
     }
 
-    void Abandon(std::vector<Job*>& batch) {
+    void Abandon(std::vector<Job*>& batch, const std::string& cause = {}) {
         try {
             if (writer->InTransaction()) writer->Run("ROLLBACK");
         } catch (...) {
         }
-        FailAll(batch, "the write could not be committed");
+        FailAll(batch, cause.empty() ? "the write could not be committed"
+                                     : "the write could not be committed: " + cause);
     }
 
-    static void FailAll(std::vector<Job*>& batch, const char* why) {
+    static void FailAll(std::vector<Job*>& batch, const std::string& why) {
         for (Job* job : batch)
             if (!job->error) job->error = std::make_exception_ptr(StoreError(why));
     }
