@@ -124,11 +124,28 @@ std::string StatusLine(int status, const char* reason) {
     return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
 }
 
-std::string ErrorAnswer(int status, const char* reason, const char* code) {
-    const std::string body = std::string("{\"error\":\"") + code + "\",\"message\":\"" + reason + "\"}";
-    return StatusLine(status, reason) + "Content-Type: application/json\r\nContent-Length: " +
+std::string ErrorBody(const char* code, const char* reason) {
+    return std::string("{\"error\":\"") + code + "\",\"message\":\"" + reason + "\"}";
+}
+
+std::string ErrorAnswer(int status, const char* reason, const char* code, const std::string& extraHeaders = {}) {
+    const std::string body = ErrorBody(code, reason);
+    return StatusLine(status, reason) + extraHeaders + "Content-Type: application/json\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
+
+// Every method some route of the API answers; the library parses no other (and the backend
+// answers a known method on the wrong route itself).
+constexpr const char* kApiMethods = "GET, HEAD, POST, PUT, DELETE";
+bool LibraryRoutes(std::string_view method) {
+    for (std::string_view known : {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"})
+        if (method == known) return true;
+    return false;
+}
+
+// Set by the library's error handler on the worker thread that is processing a request: the
+// library refused it itself (it could not parse or route it), so the connection is closed.
+thread_local bool libraryRefused = false;
 
 const char* ErrorCode(int status) {
     switch (status) {
@@ -136,6 +153,8 @@ const char* ErrorCode(int status) {
         case 411: return "length-required";
         case 413: return "payload-too-large";
         case 414: return "uri-too-long";
+        case 404: return "not-found";
+        case 405: return "method-not-allowed";
         case 417: return "expectation-failed";
         case 431: return "header-fields-too-large";
         case 503: return "unavailable";
@@ -294,8 +313,8 @@ struct HttpServer::Impl {
         Park(c, Clock::now() + kLingerTime);
     }
 
-    void Reject(Connection* c, int status, const char* reason) {
-        c->out = ErrorAnswer(status, reason, ErrorCode(status));
+    void Reject(Connection* c, int status, const char* reason, const std::string& extraHeaders = {}) {
+        c->out = ErrorAnswer(status, reason, ErrorCode(status), extraHeaders);
         JsonLog::Entry(JsonLog::Level::Info, "request-refused").Add("status", status).Add("remote", c->remoteIp);
         if (!Flush(c)) {
             Close(c);
@@ -374,6 +393,10 @@ struct HttpServer::Impl {
                 return;
             }
 
+            if (!LibraryRoutes(std::string_view(c->in).substr(0, c->in.find(' ')))) {
+                Reject(c, 405, "Method Not Allowed", std::string("Allow: ") + kApiMethods + "\r\n");
+                return;
+            }
             size_t total = head.headBytes + head.bodyBytes;
             if (head.expectContinue) {
                 // Answered here (or needless now that the body is in); the library must not answer again.
@@ -383,10 +406,12 @@ struct HttpServer::Impl {
             ++c->served;
             const bool closeAfter = eof || stopping || c->served >= options.maxRequestsPerConnection;
             bool closed = false;
+            libraryRefused = false;
             {
                 BufferedStream stream(*c, std::string_view(c->in).substr(0, total));
                 server.Process(stream, closeAfter, closed);
             }
+            closed = closed || libraryRefused;
             c->in.erase(0, total);
             Account(c);
             c->requestStarted = false;
@@ -494,12 +519,24 @@ int HttpServer::Start() {
     const httplib::Server::Handler handler = [&s](const httplib::Request& req, httplib::Response& res) {
         s.Handle(req, res);
     };
-    s.server.Get(".*", handler);
-    s.server.Post(".*", handler);
-    s.server.Put(".*", handler);
-    s.server.Patch(".*", handler);
-    s.server.Delete(".*", handler);
-    s.server.Options(".*", handler);
+    // Any path, control bytes decoded from %0a and the like included: "." stops at a newline,
+    // and a path no route matched would get the library's empty 404 instead of the backend's
+    // 400 for a bad id.
+    const std::string anyPath = R"([\s\S]*)";
+    s.server.Get(anyPath, handler);
+    s.server.Post(anyPath, handler);
+    s.server.Put(anyPath, handler);
+    s.server.Patch(anyPath, handler);
+    s.server.Delete(anyPath, handler);
+    s.server.Options(anyPath, handler);
+    // The backend's own refusals always carry a JSON body; an empty one was made by the library.
+    s.server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        libraryRefused = true;
+        res.set_content(ErrorBody(ErrorCode(res.status), res.status == 404 ? "Not Found" : "Bad Request"), "application/json");
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    }));
     s.server.set_payload_max_length(s.options.limits.maxBodyBytes);
     s.server.set_keep_alive_timeout(std::max(1, s.options.idleTimeoutMs / 1000));
     s.server.set_keep_alive_max_count(static_cast<size_t>(s.options.maxRequestsPerConnection));

@@ -112,6 +112,56 @@ TEST(HttpHardening, MalformedRequestsGet4xx) {
     ExpectStillServing(stack, s);
 }
 
+// Every refusal is the documented JSON error; after one the server could not parse or does not
+// serve, the connection is closed rather than read on from an unknown position.
+TEST(HttpHardening, RefusalsAreJsonErrorsAndMalformedRequestsCloseTheConnection) {
+    TestStack stack;
+    const test::Session s = stack.SignUp();
+    const std::string auth = "Authorization: Bearer " + s.idToken + "\r\n";
+    const std::string users = "/v1/documents/users/";
+    struct Case {
+        std::string request;
+        int status;
+        std::string code;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"get /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 405, "method-not-allowed", true},
+        {"TRACE /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 405, "method-not-allowed", true},
+        {"FOO " + users + s.uid + " HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n", 405, "method-not-allowed", true},
+        {"GET " + users + s.uid + "%0d%0a HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n", 400, "invalid-argument", false},
+        {"GET " + users + "ab%0acd HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n", 400, "invalid-argument", false},
+        {"GET /nowhere%0a HTTP/1.1\r\nHost: x\r\n\r\n", 404, "not-found", false},
+        {"GET /healthz HTTP/2.0\r\nHost: x\r\n\r\n", 400, "invalid-argument", true},
+        {"GET /healthz HTTP/1.1\r\nHost: x\r\nX: \x01\r\n\r\n", 400, "invalid-argument", true},
+        {"GET /healthz HTTP/1.1\r\nHost: x\r\nContent-Length: abc\r\n\r\n", 400, "invalid-argument", true},
+        {"PATCH /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 405, "method-not-allowed", false},
+        {"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 200, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.substr(0, c.request.find("\r\n")));
+        HttpConnection connection(stack.Port());
+        connection.Send(c.request);
+        const HttpReply reply = connection.Read();
+        EXPECT_EQ(reply.status, c.status);
+        if (c.status >= 400) {
+            EXPECT_EQ(reply.Json().value("error", ""), c.code) << reply.body;
+            EXPECT_EQ(reply.Header("content-type"), "application/json");
+        }
+        if (c.status == 405) {
+            EXPECT_FALSE(reply.Header("allow").empty());
+        }
+        if (c.closes) {
+            EXPECT_EQ(reply.Header("connection"), "close");
+            EXPECT_TRUE(connection.ClosedByServer());
+        } else {
+            // Still usable: the next request on the same connection is answered.
+            connection.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+            EXPECT_EQ(connection.Read().status, 200);
+        }
+    }
+}
+
 TEST(HttpHardening, BrokenAndHostileJsonGets400) {
     TestStack stack;
     const test::Session s = stack.SignUp();
