@@ -100,7 +100,7 @@ bool JsonLog::ParseLevel(std::string_view name, Level& level) {
     return false;
 }
 
-JsonLog::Entry::Entry(Level level, std::string_view event) : enabled_(Enabled(level)) {
+JsonLog::Entry::Entry(Level level, std::string_view event, bool always) : enabled_(always || Enabled(level)) {
     if (!enabled_) return;
     line_ = "{\"ts\":\"" + Timestamp() + "\",\"level\":\"" + LevelName(level) + "\",\"event\":";
     AppendEscaped(line_, event);

@@ -21,10 +21,11 @@ public:
     static void SetSink(Sink sink);
     static bool ParseLevel(std::string_view name, Level& level);
 
-    // One line, written when the entry goes out of scope (and only if its level is enabled).
+    // One line, written when the entry goes out of scope (and only if its level is enabled, or
+    // `always`: for the few lines an operator needs whatever the level, such as the address).
     class Entry {
     public:
-        Entry(Level level, std::string_view event);
+        Entry(Level level, std::string_view event, bool always = false);
         ~Entry();
         Entry(const Entry&) = delete;
         Entry& operator=(const Entry&) = delete;

@@ -1,6 +1,9 @@
 #include "server/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -450,8 +453,27 @@ struct SqliteStore::Impl {
     }
 };
 
+namespace {
+
+// SQLite makes its files 0644 less the umask, and its -wal and -shm files copy the database's
+// mode: the database is made 0600 first, so account data is the service user's alone whatever
+// the folder's mode. Files left readable by an earlier version are tightened. No descriptor is
+// opened on a file that may be in use: closing one would drop this process's locks on it.
+void KeepPrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+    for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
+            ::chmod(file.c_str(), info.st_mode & 0700);
+    }
+}
+
+}  // namespace
+
 SqliteStore::SqliteStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
+    KeepPrivate(path);
     impl_->writer = std::make_unique<Connection>(path);
     impl_->writer->Exec("PRAGMA journal_mode = WAL");
     impl_->writer->Exec(kSchema);

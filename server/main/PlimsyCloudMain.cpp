@@ -149,7 +149,8 @@ int Serve(const ServeFlags& flags) {
     http.limits.maxBodyBytes = flags.maxDocumentBytes + 64 * 1024;
     HttpServer server(backend, http);
     const int port = server.Start();
-    JsonLog::Entry(JsonLog::Level::Info, "listening")
+    // Logged at every level: with --port 0 this line is the only place the port is told.
+    JsonLog::Entry(JsonLog::Level::Info, "listening", true)
         .Add("bind", flags.bind)
         .Add("port", port)
         .Add("storage", store->Kind())

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,45 @@ TEST(Program, SigtermStopsGracefully) {
     EXPECT_EQ(server.Wait(), 0);
     EXPECT_TRUE(idle.ClosedByServer());
     EXPECT_NE(server.Err().find("\"stopped\""), std::string::npos) << server.Err();
+}
+
+TEST(Program, ListeningAddressIsLoggedAtEveryLevel) {
+    for (const char* level : {"debug", "info", "warning", "error"}) {
+        test::ScratchFolder folder;
+        std::vector<std::string> args = ServeArgs((folder.Path() / "data").string());
+        args.back() = level;
+        Process server(args);
+        const int port = server.Port();
+        ASSERT_GT(port, 0) << level << ": " << server.Err();
+        EXPECT_EQ(Call(port, "GET", "/healthz").status, 200) << level;
+    }
+}
+
+TEST(Program, StoreAndKeyFilesAreTheServiceUsersAloneInAnOpenFolder) {
+    test::ScratchFolder folder;
+    const std::filesystem::path data = folder.Path() / "data";
+    std::filesystem::create_directories(data);
+    ASSERT_EQ(::chmod(data.c_str(), 0755), 0);
+    const mode_t umaskBefore = ::umask(022);
+    {
+        Process server(ServeArgs(data.string()));
+        ::umask(umaskBefore);
+        const int port = server.Port();
+        ASSERT_GT(port, 0) << server.Err();
+        // A write, so the write-ahead log and its index exist while we look.
+        ASSERT_EQ(Call(port, "POST", "/v1/auth/signUp").status, 200);
+        for (const char* name : {"plimsy-cloud.sqlite3", "plimsy-cloud.sqlite3-wal", "plimsy-cloud.sqlite3-shm", "token-key"}) {
+            struct stat info {};
+            ASSERT_EQ(::stat((data / name).c_str(), &info), 0) << name;
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+        }
+    }
+    // A database left readable by others is tightened when the store opens it.
+    ASSERT_EQ(::chmod((data / "plimsy-cloud.sqlite3").c_str(), 0644), 0);
+    EXPECT_EQ(RunCli({"config", "list", "--data", data.string()}), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat((data / "plimsy-cloud.sqlite3").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(Program, KillDuringAWriteStormLosesNoAcknowledgedWrite) {
