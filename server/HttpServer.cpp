@@ -27,6 +27,7 @@
 
 #include "server/CloudBackend.h"
 #include "server/JsonLog.h"
+#include "server/RefusalLog.h"
 
 namespace plimsy::cloud {
 namespace {
@@ -186,7 +187,14 @@ struct HttpServer::Impl {
     bool started = false;
     bool stopped = false;
 
-    Impl(CloudBackend& b, HttpOptions o) : backend(b), options(std::move(o)) {}
+    RefusalLog refusals;
+
+    Impl(CloudBackend& b, HttpOptions o)
+        : backend(b), options(std::move(o)), refusals(options.refusalLogInterval) {}
+
+    Clock::time_point LogTime() const { return options.clock ? options.clock() : Clock::now(); }
+
+    void NoteRefusal(const std::string& remote, int status) { refusals.Note(remote, status, LogTime()); }
 
     Clock::duration Ms(int ms) const { return std::chrono::milliseconds(ms); }
 
@@ -315,7 +323,9 @@ struct HttpServer::Impl {
 
     void Reject(Connection* c, int status, const char* reason, const std::string& extraHeaders = {}) {
         c->out = ErrorAnswer(status, reason, ErrorCode(status), extraHeaders);
-        JsonLog::Entry(JsonLog::Level::Info, "request-refused").Add("status", status).Add("remote", c->remoteIp);
+        // Counted for the summary; a line each only at debug level.
+        NoteRefusal(c->remoteIp, status);
+        JsonLog::Entry(JsonLog::Level::Debug, "request-refused").Add("status", status).Add("remote", c->remoteIp);
         if (!Flush(c)) {
             Close(c);
             return;
@@ -475,6 +485,7 @@ struct HttpServer::Impl {
                 Close(c);
             }
             for (Connection* c : wake) Enqueue(c);
+            refusals.Flush(LogTime());
             if (stopping) return;
         }
     }
@@ -493,6 +504,11 @@ struct HttpServer::Impl {
         for (const auto& [name, value] : response.headers) res.set_header(name, value);
         res.set_content(response.body, response.contentType);
 
+        if (response.status == 429) {
+            // A flood of these is what rate limiting is for; one line each would flood the log.
+            NoteRefusal(request.remoteAddress, response.status);
+            if (!JsonLog::Enabled(JsonLog::Level::Debug)) return;
+        }
         const auto level = response.status >= 500   ? JsonLog::Level::Error
                            : response.status >= 400 ? JsonLog::Level::Info
                                                     : JsonLog::Level::Debug;
@@ -600,6 +616,7 @@ void HttpServer::Stop() {
     s.parked.clear();
     ::close(s.epollFd);
     ::close(s.wakeFd);
+    s.refusals.Flush(s.LogTime(), true);
 }
 
 }  // namespace plimsy::cloud

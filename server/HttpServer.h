@@ -5,6 +5,8 @@
 // connection; Stop finishes the requests in progress, closes idle connections and returns.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +30,10 @@ struct HttpOptions {
     // instead of letting many slow uploads take the memory.
     size_t maxBufferedBytes = size_t{256} << 20;
     int backlog = 1024;
+    // How often refused requests are summed up in the log (see RefusalLog).
+    std::chrono::steady_clock::duration refusalLogInterval = std::chrono::seconds(10);
+    // The time the refusal summary goes by; tests set their own. Empty: the steady clock.
+    std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 class HttpServer {

@@ -4,12 +4,15 @@
 // must go on serving. Logs must never show a token or the key.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
 #include <mutex>
 #include <random>
 #include <vector>
 
 #include "ServerTestSupport.h"
 #include "server/JsonLog.h"
+#include "server/RefusalLog.h"
 
 namespace plimsy::cloud {
 namespace {
@@ -342,6 +345,104 @@ TEST(HttpHardening, ConnectionAndMemoryCapsAnswer503) {
         upload.Send(std::string(100000, ' '));
         EXPECT_EQ(upload.Read().status, 503);
     }
+}
+
+// Captures the JSON log while alive, at the given level.
+class CapturedLog {
+public:
+    explicit CapturedLog(JsonLog::Level level) {
+        JsonLog::SetLevel(level);
+        JsonLog::SetSink([this](std::string_view line) {
+            std::lock_guard lock(mutex_);
+            lines_.emplace_back(line);
+        });
+    }
+    ~CapturedLog() {
+        JsonLog::SetSink({});
+        JsonLog::SetLevel(JsonLog::Level::Error);
+    }
+    std::vector<json> Events(const std::string& event) {
+        std::lock_guard lock(mutex_);
+        std::vector<json> out;
+        for (const std::string& line : lines_) {
+            json entry = json::parse(line, nullptr, false);
+            if (entry.is_object() && entry.value("event", "") == event) out.push_back(std::move(entry));
+        }
+        return out;
+    }
+    size_t Size() {
+        std::lock_guard lock(mutex_);
+        return lines_.size();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+TEST(HttpHardening, RefusalsAreSummedUpPerAddressAndInterval) {
+    CapturedLog log(JsonLog::Level::Info);
+    std::atomic<int64_t> seconds{0};
+    test::StackSettings settings;
+    settings.rates.requestsPerSecondPerAddress = 1;
+    settings.rates.requestBurstPerAddress = 2;
+    settings.http.clock = [&] { return std::chrono::steady_clock::time_point(std::chrono::seconds(seconds.load())); };
+    TestStack stack(settings);
+    HttpConnection flood(stack.Port());
+    int refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        flood.Send("GET /v1/config HTTP/1.1\r\nHost: x\r\n\r\n");
+        if (flood.Read().status == 429) ++refused;
+    }
+    ASSERT_GT(refused, 290);
+    EXPECT_TRUE(log.Events("request").empty()) << "a line per refused request";
+    EXPECT_TRUE(log.Events("requests-refused").empty()) << "summed up before the interval ended";
+    // A malformed request is refused by the front; it joins the same summary.
+    EXPECT_EQ(SendRaw(stack.Port(), "GET /healthz HTTP/2.0\r\n\r\n").status, 400);
+
+    seconds = 10;
+    flood.Send("GET /v1/config HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(flood.Read().status, 429);
+    const std::vector<json> summary = log.Events("requests-refused");
+    ASSERT_EQ(summary.size(), 2u) << log.Size();
+    std::map<int, json> byStatus;
+    for (const json& line : summary) byStatus[line.value("status", 0)] = line;
+    EXPECT_EQ(byStatus[429].value("count", 0), refused);
+    EXPECT_EQ(byStatus[429].value("remote", ""), "127.0.0.1");
+    EXPECT_EQ(byStatus[429].value("seconds", 0), 10);
+    EXPECT_EQ(byStatus[400].value("count", 0), 1);
+}
+
+TEST(HttpHardening, RefusalSummaryNamesTheBusiestAddressesAndSumsTheRest) {
+    CapturedLog log(JsonLog::Level::Info);
+    RefusalLog refusals(std::chrono::seconds(10), 2);
+    const auto start = std::chrono::steady_clock::time_point(std::chrono::seconds(100));
+    struct Source {
+        std::string address;
+        int requests;
+    };
+    const Source sources[] = {{"10.0.0.1", 500}, {"10.0.0.2", 3}, {"10.0.0.3", 40}, {"10.0.0.4", 1}};
+    for (const Source& source : sources)
+        for (int i = 0; i < source.requests; ++i) refusals.Note(source.address, 429, start + std::chrono::seconds(i % 9));
+    refusals.Flush(start + std::chrono::seconds(9));
+    EXPECT_TRUE(log.Events("requests-refused").empty());
+    refusals.Flush(start + std::chrono::seconds(10));
+    const std::vector<json> lines = log.Events("requests-refused");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].value("remote", ""), "10.0.0.1");
+    EXPECT_EQ(lines[0].value("count", 0), 500);
+    EXPECT_EQ(lines[1].value("remote", ""), "10.0.0.3");
+    EXPECT_EQ(lines[2].value("remote", ""), "others");
+    EXPECT_EQ(lines[2].value("addresses", 0), 2);
+    EXPECT_EQ(lines[2].value("count", 0), 4);
+    // Nothing left over: a quiet interval writes nothing.
+    refusals.Flush(start + std::chrono::seconds(30));
+    EXPECT_EQ(log.Events("requests-refused").size(), 3u);
+    // What was counted when the server stops is written at once.
+    refusals.Note("10.0.0.9", 400, start + std::chrono::seconds(31));
+    refusals.Flush(start + std::chrono::seconds(32), true);
+    ASSERT_EQ(log.Events("requests-refused").size(), 4u);
+    EXPECT_EQ(log.Events("requests-refused")[3].value("seconds", -1), 1);
 }
 
 TEST(HttpHardening, LogsNeverShowTokensOrTheKey) {
