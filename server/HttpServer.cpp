@@ -43,6 +43,7 @@ struct Connection {
     std::string out;
     bool registered = false;    // known to epoll
     bool draining = false;      // answered and half-closed; input is read and dropped
+    bool refused = false;       // turned away at accept (503)
     bool requestStarted = false;
     bool sentContinue = false;
     Clock::time_point deadline;
@@ -50,6 +51,7 @@ struct Connection {
     size_t drained = 0;
     size_t accounted = 0;  // bytes of `in` counted in the server's buffered total
     std::string remoteIp;
+    std::string addressKey;  // empty: not counted per address (a refused connection)
     int remotePort = 0;
     std::string localIp;
     int localPort = 0;
@@ -67,6 +69,18 @@ void Describe(const sockaddr_storage& address, std::string& ip, int& port) {
         port = ntohs(v6.sin6_port);
     }
     ip = text;
+}
+
+// Connections are counted per client; an IPv6 client by its /64, the block one subscriber holds.
+std::string AddressKey(const sockaddr_storage& address, const std::string& ip) {
+    if (address.ss_family != AF_INET6) return ip;
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+    if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) return ip.substr(ip.rfind(':') + 1);
+    char text[INET6_ADDRSTRLEN] = "";
+    in6_addr prefix = v6.sin6_addr;
+    std::memset(prefix.s6_addr + 8, 0, 8);
+    inet_ntop(AF_INET6, &prefix, text, sizeof text);
+    return std::string(text) + "/64";
 }
 
 // A request already received in full, handed to the HTTP library's parser as a stream. The
@@ -198,14 +212,13 @@ struct HttpServer::Impl {
 
     Clock::duration Ms(int ms) const { return std::chrono::milliseconds(ms); }
 
+    std::mutex addressMutex;
+    std::unordered_map<std::string, int> perAddress;
+    // Refused connections that still wait to read the client's last bytes (see Refuse).
+    std::atomic<int> refusedLingering{0};
+    static constexpr int kMaxRefusedLingering = 1024;
+
     void Adopt(int fd) {
-        if (stopping || connections.load() >= options.maxConnections) {
-            const std::string answer = ErrorAnswer(503, "Service Unavailable", "unavailable");
-            (void)::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            ::close(fd);
-            return;
-        }
-        ++connections;
         const int flags = fcntl(fd, F_GETFL, 0);
         fcntl(fd, F_SETFL, flags | O_NONBLOCK);
         int one = 1;
@@ -216,10 +229,82 @@ struct HttpServer::Impl {
         socklen_t length = sizeof address;
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             Describe(address, c->remoteIp, c->remotePort);
+        const std::string key = AddressKey(address, c->remoteIp);
         length = sizeof address;
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             Describe(address, c->localIp, c->localPort);
+
+        if (stopping) {
+            Refuse(c);
+            return;
+        }
+        {
+            std::lock_guard lock(addressMutex);
+            int& held = perAddress[key];
+            if (held >= options.maxConnectionsPerAddress) {
+                if (held == 0) perAddress.erase(key);
+                c->addressKey.clear();
+            } else {
+                ++held;
+                c->addressKey = key;
+            }
+        }
+        if (c->addressKey.empty()) {
+            Refuse(c);
+            return;
+        }
+        if (connections.load() >= options.maxConnections && !ShedIdle()) {
+            Forget(c);
+            Refuse(c);
+            return;
+        }
+        ++connections;
         Park(c, Clock::now() + Ms(options.idleTimeoutMs));
+    }
+
+    // Closes the connection that has waited longest for its next request, to make room for a
+    // new one. false when every connection is busy with a request.
+    bool ShedIdle() {
+        Connection* victim = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            for (Connection* c : parked) {
+                if (c->requestStarted || c->draining || !c->in.empty()) continue;
+                if (victim == nullptr || c->deadline < victim->deadline) victim = c;
+            }
+            if (victim == nullptr) return false;
+            parked.erase(victim);
+            epoll_ctl(epollFd, EPOLL_CTL_DEL, victim->fd, nullptr);
+        }
+        Close(victim);
+        return true;
+    }
+
+    void Forget(Connection* c) {
+        if (c->addressKey.empty()) return;
+        std::lock_guard lock(addressMutex);
+        const auto it = perAddress.find(c->addressKey);
+        if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+        c->addressKey.clear();
+    }
+
+    // A 503 the client can read: the answer is sent, the sending side shut, and what the
+    // client already sent is read and dropped for a moment, since closing with unread bytes
+    // would reset the connection and destroy the answer on its way.
+    void Refuse(Connection* c) {
+        const std::string answer = ErrorAnswer(503, "Service Unavailable", "unavailable", "Retry-After: 1\r\n");
+        (void)::send(c->fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        NoteRefusal(c->remoteIp, 503);
+        if (stopping || refusedLingering.load() >= kMaxRefusedLingering) {
+            ::close(c->fd);
+            delete c;
+            return;
+        }
+        ++refusedLingering;
+        c->refused = true;
+        ::shutdown(c->fd, SHUT_WR);
+        c->draining = true;
+        Park(c, Clock::now() + kLingerTime);
     }
 
     void Park(Connection* c, Clock::time_point deadline) {
@@ -254,9 +339,11 @@ struct HttpServer::Impl {
     void Close(Connection* c) {
         c->in.clear();
         Account(c);
+        Forget(c);
+        if (c->refused) --refusedLingering;
+        else --connections;
         ::close(c->fd);
         delete c;
-        --connections;
     }
 
     void Enqueue(Connection* c) {

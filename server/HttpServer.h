@@ -24,7 +24,12 @@ struct HttpOptions {
     int idleTimeoutMs = 30000;     // a keep-alive connection with no request
     int requestTimeoutMs = 15000;  // from a request's first byte to its last
     int writeTimeoutMs = 15000;
+    // Past it, the connection idle longest is closed to make room; only when none is idle is a
+    // new connection refused (503).
     int maxConnections = 10000;
+    // One client address (an IPv6 client by its /64) holds no more, so that one address cannot
+    // take every connection; past it, 503.
+    int maxConnectionsPerAddress = 256;
     int maxRequestsPerConnection = 10000;
     // Request bytes held for all connections together; past it, requests are refused (503)
     // instead of letting many slow uploads take the memory.

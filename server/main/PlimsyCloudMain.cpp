@@ -105,6 +105,7 @@ struct ServeFlags {
     std::string logLevel = "info";
     size_t maxDocumentBytes = 1 << 20;
     int maxConnections = 10000;
+    int maxConnectionsPerAddress = 256;
     double ratePerAddress = 50;
     double ratePerAccount = 10;
     double signUpsPerHour = 30;
@@ -145,6 +146,7 @@ int Serve(const ServeFlags& flags) {
     http.port = flags.port;
     http.threads = flags.threads;
     http.maxConnections = flags.maxConnections;
+    http.maxConnectionsPerAddress = flags.maxConnectionsPerAddress;
     http.idleTimeoutMs = flags.idleTimeout * 1000;
     http.limits.maxBodyBytes = flags.maxDocumentBytes + 64 * 1024;
     HttpServer server(backend, http);
@@ -207,6 +209,11 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     serveCommand->add_option("--max-connections", serve.maxConnections, "Open connections at most")
         ->envname("PLIMSY_CLOUD_MAX_CONNECTIONS")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    serveCommand->add_option("--max-connections-per-address", serve.maxConnectionsPerAddress,
+                             "Open connections at most from one client address (an IPv6 client: its /64)")
+        ->envname("PLIMSY_CLOUD_MAX_CONNECTIONS_PER_ADDRESS")
         ->check(CLI::Range(1, 1000000))
         ->capture_default_str();
     serveCommand->add_option("--rate-per-address", serve.ratePerAddress, "Requests per second per client address (0: off)")

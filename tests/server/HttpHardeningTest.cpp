@@ -4,7 +4,9 @@
 // must go on serving. Logs must never show a token or the key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <random>
@@ -326,14 +328,27 @@ TEST(HttpHardening, ConnectionAndMemoryCapsAnswer503) {
     settings.http.maxConnections = 2;
     TestStack stack(settings);
     {
+        // Both connections are in the middle of a request, so none can be shed for a newcomer.
         HttpConnection first(stack.Port());
         HttpConnection second(stack.Port());
         first.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
         second.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
         EXPECT_EQ(first.Read().status, 200);
         EXPECT_EQ(second.Read().status, 200);
+        first.Send("GET /healthz HTTP/1.1\r\n");
+        second.Send("GET /healthz HTTP/1.1\r\n");
         HttpConnection third(stack.Port());
-        EXPECT_EQ(third.Read().status, 503);
+        third.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        const HttpReply refused = third.Read();
+        EXPECT_EQ(refused.status, 503);
+        EXPECT_EQ(refused.Json().value("error", ""), "unavailable");
+        // An idle connection is shed instead: the newcomer is served, the idle one closed.
+        first.Send("Host: x\r\n\r\n");
+        EXPECT_EQ(first.Read().status, 200);
+        HttpConnection fourth(stack.Port());
+        fourth.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_EQ(fourth.Read().status, 200);
+        EXPECT_TRUE(first.ClosedByServer());
     }
     test::StackSettings small;
     small.http.maxBufferedBytes = 64 * 1024;
@@ -443,6 +458,44 @@ TEST(HttpHardening, RefusalSummaryNamesTheBusiestAddressesAndSumsTheRest) {
     refusals.Flush(start + std::chrono::seconds(32), true);
     ASSERT_EQ(log.Events("requests-refused").size(), 4u);
     EXPECT_EQ(log.Events("requests-refused")[3].value("seconds", -1), 1);
+}
+
+// Idle connections from one address, then from several, must not lock others out: one address
+// is capped (503 it can read, not a reset), and at the global cap the longest idle connection
+// makes room. Addresses of 127.0.0.0/8 stand for distinct clients.
+TEST(HttpHardening, IdleConnectionsFromFewAddressesDoNotLockOthersOut) {
+    test::StackSettings settings;
+    settings.http.maxConnections = 100;
+    settings.http.maxConnectionsPerAddress = 20;
+    TestStack stack(settings);
+    std::vector<std::unique_ptr<HttpConnection>> hog;
+    for (int i = 0; i < 60; ++i) hog.push_back(std::make_unique<HttpConnection>(stack.Port(), "127.0.0.2"));
+    int refused = 0;
+    for (size_t i = 20; i < hog.size(); ++i) {
+        const HttpReply reply = hog[i]->Read();
+        EXPECT_EQ(reply.status, 503) << "connection " << i;
+        EXPECT_EQ(reply.Json().value("error", ""), "unavailable");
+        refused += reply.status == 503;
+    }
+    EXPECT_EQ(refused, 40);
+    // Six more addresses fill the rest and more: 20 + 6 x 20 idle connections for 100 places.
+    std::vector<std::unique_ptr<HttpConnection>> others;
+    for (int a = 3; a <= 8; ++a) {
+        const std::string source = "127.0.0." + std::to_string(a);
+        for (int i = 0; i < 20; ++i) others.push_back(std::make_unique<HttpConnection>(stack.Port(), source.c_str()));
+    }
+    std::vector<double> ms;
+    for (int i = 0; i < 200; ++i) {
+        const auto started = std::chrono::steady_clock::now();
+        HttpConnection client(stack.Port(), "127.0.0.1");
+        client.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_EQ(client.Read().status, 200) << "request " << i;
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    }
+    // The oldest idle connections were the ones shed.
+    EXPECT_TRUE(hog[0]->ClosedByServer());
+    std::sort(ms.begin(), ms.end());
+    std::cout << "127.0.0.1 beside idle hogs: median " << ms[ms.size() / 2] << " ms, max " << ms.back() << " ms\n";
 }
 
 TEST(HttpHardening, LogsNeverShowTokensOrTheKey) {

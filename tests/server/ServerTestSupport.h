@@ -85,8 +85,18 @@ struct HttpReply {
 // test instead of hanging it; no test asserts on time.
 class HttpConnection {
 public:
-    explicit HttpConnection(int port) {
+    // source: the local address to connect from (any of 127.0.0.0/8 stands for another client).
+    explicit HttpConnection(int port, const char* source = nullptr) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (source != nullptr) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            inet_pton(AF_INET, source, &local.sin_addr);
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+                ::close(fd_);
+                throw std::runtime_error(std::string("cannot bind to ") + source);
+            }
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
