@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Load test of plimsy-cloud: players replacing their own record (the game's save), with 64 and
 # with 1,000 open connections, the server pinned to one core and wrk on others. Reports
-# requests/s, latency p50/p99 and errors for SQLite, and for PostgreSQL too when asked.
+# requests/s, latency p50/p99 and errors for SQLite, and for PostgreSQL too when asked. All
+# connections come from this machine, so the per-address connection cap is raised.
 #
 #   bench/bench_cloud.sh [BUILD_DIR]           (default: build)
 #   PLIMSY_BENCH_DURATION=20s                  (default 10s per run)
@@ -37,7 +38,7 @@ trap cleanup EXIT
 start_server() {  # extra serve arguments
   : >"$WORK/server.log"
   taskset -c 0 "$BIN" serve --port 0 --data "$WORK/data" --threads 128 \
-    --rate-per-address 0 --rate-per-account 0 --signups-per-hour 0 --max-connections 5000 "$@" \
+    --rate-per-address 0 --rate-per-account 0 --signups-per-hour 0 --max-connections 5000 --max-connections-per-address 5000 "$@" \
     2>"$WORK/server.log" &
   SERVER_PID=$!
   for _ in $(seq 1 200); do
