@@ -263,14 +263,23 @@ struct HttpServer::Impl {
     }
 
     // Closes the connection that has waited longest for its next request, to make room for a
-    // new one. false when every connection is busy with a request.
+    // new one. false when every connection is busy with a request. A connection whose next
+    // request has arrived but is not read yet is busy too.
     bool ShedIdle() {
         Connection* victim = nullptr;
         {
             std::lock_guard lock(mutex);
-            for (Connection* c : parked) {
-                if (c->requestStarted || c->draining || !c->in.empty()) continue;
-                if (victim == nullptr || c->deadline < victim->deadline) victim = c;
+            std::unordered_set<Connection*> arriving;
+            for (int attempt = 0; attempt < 8 && victim == nullptr; ++attempt) {
+                Connection* oldest = nullptr;
+                for (Connection* c : parked) {
+                    if (c->requestStarted || c->draining || !c->in.empty() || arriving.count(c)) continue;
+                    if (oldest == nullptr || c->deadline < oldest->deadline) oldest = c;
+                }
+                if (oldest == nullptr) return false;
+                char byte;
+                if (::recv(oldest->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) arriving.insert(oldest);
+                else victim = oldest;
             }
             if (victim == nullptr) return false;
             parked.erase(victim);

@@ -342,12 +342,18 @@ TEST(HttpHardening, ConnectionAndMemoryCapsAnswer503) {
         const HttpReply refused = third.Read();
         EXPECT_EQ(refused.status, 503);
         EXPECT_EQ(refused.Json().value("error", ""), "unavailable");
-        // An idle connection is shed instead: the newcomer is served, the idle one closed.
+        // An idle connection is shed instead: the newcomer is served, the idle one closed. The
+        // server parks `first` again only just after answering it, so a newcomer arriving in
+        // that moment finds none idle and is refused; a few tries cover that.
         first.Send("Host: x\r\n\r\n");
         EXPECT_EQ(first.Read().status, 200);
-        HttpConnection fourth(stack.Port());
-        fourth.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
-        EXPECT_EQ(fourth.Read().status, 200);
+        int status = 0;
+        for (int attempt = 0; attempt < 50 && status != 200; ++attempt) {
+            HttpConnection fourth(stack.Port());
+            fourth.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+            status = fourth.Read().status;
+        }
+        EXPECT_EQ(status, 200);
         EXPECT_TRUE(first.ClosedByServer());
     }
     test::StackSettings small;
