@@ -1,11 +1,12 @@
 // plimsy-author trie: the prefix tree's stored text form, both ways. "serialize" turns a word
 // list into the text a level stores its bonus words in; "words" lists the words such a text
-// holds, in the tree's depth-first order.
+// holds, in the tree's depth-first order; only text that "serialize" could have written.
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 
 #include "AuthorCommon.h"
+#include "DataError.h"
 #include "Text.h"
 #include "Tries.h"
 
@@ -35,18 +36,32 @@ void RunSerialize(const std::string& file) {
 
 void RunWords(const std::string& file) {
     std::string text = ReadInput(file);
+    const std::string name = file.empty() ? "<stdin>" : file;
     // Every well-formed text ends with "#", so trailing white space is never part of it.
     while (!text.empty() &&
            (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
         text.pop_back();
     Tries trie;
-    Tries::Deserialize(text, trie);
-    std::string out;
-    for (const std::u32string& word : trie.AllWords()) {
-        out += U32ToUtf8(word);
-        out += '\n';
+    try {
+        trie = Tries::ReadSerialized(text);
+    } catch (const DataError& e) {
+        throw AuthorError(name + ": " + e.what());
     }
-    std::cout << out;
+    text = {};
+    // The words of a deep tree add up to far more than the tree (quadratic in a chain), so
+    // they go out as they are walked, through a buffer of bounded size.
+    constexpr size_t kFlushAt = 1 << 16;
+    std::string out;
+    out.reserve(kFlushAt * 2);
+    trie.ForEachWord([&](std::u32string_view word) {
+        for (char32_t c : word) AppendUtf8(out, c);
+        out += '\n';
+        if (out.size() >= kFlushAt) {
+            std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+            out.clear();
+        }
+    });
+    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 const bool registered = RegisterCommand([](CLI::App& app) {

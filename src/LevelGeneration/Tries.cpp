@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "DataError.h"
+#include "Quote.h"
 #include "Text.h"
 #include "TriesImpl.h"
 #include "platform/Log.h"
@@ -480,17 +482,73 @@ void Tries::Deserialize(std::string_view allWords, Tries& trie) {
     t.lastPath.assign(1, 0);
 }
 
-std::vector<std::u32string> Tries::AllWords() const {
+Tries Tries::ReadSerialized(std::string_view text) {
+    Tries trie;
+    Impl& t = *trie.impl_;
+    auto fail = [](size_t at, const std::string& problem) {
+        return DataError("byte " + std::to_string(at) + ": " + problem);
+    };
+    auto quoted = [](char32_t c) {
+        std::string utf8;
+        AppendUtf8(utf8, c);
+        return QuoteForMessage(utf8);
+    };
+    // The characters not yet closed by their "#", each with the byte it starts at.
+    struct Open {
+        uint32_t node;
+        size_t at;
+    };
+    std::vector<Open> open;
+    bool afterCharacter = false;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t at = i;
+        const char32_t c = NextChar(text, i);
+        if (c == U'#') {
+            if (open.empty()) throw fail(at, "\"#\" closes no character");
+            const Impl::BuildNode& node = t.build[open.back().node];
+            // Serialize writes a character only on the path to a word.
+            if (!node.End() && node.firstChild == Impl::kNone)
+                throw fail(open.back().at, quoted(node.Label()) + " neither ends a word nor has children");
+            open.pop_back();
+            afterCharacter = false;
+        } else if (c == U'.') {
+            if (!afterCharacter) throw fail(at, "\".\" does not follow a character");
+            t.MarkEnd(open.back().node);
+            afterCharacter = false;
+        } else {
+            // A decoding fault takes one byte; a real U+FFFD takes three.
+            if (c == U'\uFFFD' && i - at == 1) throw fail(at, "invalid UTF-8");
+            const uint32_t parent = open.empty() ? 0 : open.back().node;
+            // Serialize writes each child once; a repeat would merge two subtrees silently.
+            if (t.FindChild(parent, c) != Impl::kNone) throw fail(at, quoted(c) + " repeats a sibling");
+            open.push_back({t.AppendChild(parent, c), at});
+            afterCharacter = true;
+        }
+    }
+    if (!open.empty())
+        throw DataError("the text ends with " + std::to_string(open.size()) +
+                        (open.size() == 1 ? " character" : " characters") + " not closed by \"#\" (cut short?)");
+    t.lastWord.clear();
+    t.lastPath.assign(1, 0);
+    return trie;
+}
+
+void Tries::ForEachWord(const std::function<void(std::u32string_view)>& each) const {
     const Impl& t = Internal();
-    std::vector<std::u32string> words;
     std::u32string current;
     DepthFirst(
         t,
         [&](uint32_t node) {
             current.push_back(t.CharOf(node));
-            if (t.IsEnd(node)) words.push_back(current);
+            if (t.IsEnd(node)) each(current);
         },
         [&] { current.pop_back(); });
+}
+
+std::vector<std::u32string> Tries::AllWords() const {
+    std::vector<std::u32string> words;
+    ForEachWord([&](std::u32string_view word) { words.emplace_back(word); });
     return words;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,9 +46,19 @@ public:
     // Adds the words of a serialized text to trie; "#" drops the last character of the
     // current text, "." adds the current text as a word, anything else is appended.
     static void Deserialize(std::string_view allWords, Tries& trie);
+    // Reads only a text that Serialize could have written, for text from outside the game
+    // (an author's file), where a fault must be reported rather than read past: DataError
+    // "byte N: problem" for a "#" that closes nothing, a character that neither ends a word
+    // nor has children, a "." not right after a character, a character repeating one of its
+    // siblings or invalid UTF-8, and for a text cut short.
+    static Tries ReadSerialized(std::string_view text);
 
     // Every stored word, depth-first in children order.
     std::vector<std::u32string> AllWords() const;
+    // The same words one at a time; the view lasts only for the call. A tree's words can be
+    // far longer together than the tree (a chain of n letters holds n words of n^2/2 letters
+    // in all), so listing a large tree must not hold them all at once.
+    void ForEachWord(const std::function<void(std::u32string_view)>& each) const;
     size_t WordCount() const;
     size_t NodeCount() const;
     // Bytes held by the tree's storage (for the memory benchmarks).

@@ -162,6 +162,8 @@ TEST(TriesTest, RandomWordsMatchReference) {
             }
         }
         EXPECT_EQ(back.Serialize(), expected);
+        // What Serialize writes, the strict reader takes, word for word and in order.
+        EXPECT_EQ(Tries::ReadSerialized(expected).AllWords(), all);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CliRunner.h"
+#include "Text.h"
 
 namespace plimsy::test {
 namespace {
@@ -31,6 +32,59 @@ TEST(TrieCommand, RefusesWordsThatWouldCorruptTheTextForm) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("bad.word"), std::string::npos) << r.err;
     EXPECT_EQ(RunAuthor({"trie", "words", "/nonexistent/x"}).exitCode, 2);
+}
+
+// Only text that "trie serialize" could have written is read; anything else is one line
+// naming the input and the fault, exit 2, and no words.
+TEST(TrieCommand, WordsRefusesTextSerializeCouldNotHaveWritten) {
+    const std::string dir = TempDir();
+    WriteText(dir + "/ok.txt", "a.#");
+    struct Case {
+        std::string input;
+        std::vector<std::string> args;
+        std::string expect;
+    } cases[] = {
+        {"", {"trie", "words", dir}, "is a folder"},
+        {"", {"trie", "words", dir + "/missing.txt"}, "missing.txt: cannot open"},
+        {"#a.#", {"trie", "words"}, "<stdin>: byte 0: \"#\" closes no character"},
+        {"a.##", {"trie", "words"}, "<stdin>: byte 3: \"#\" closes no character"},
+        {"ant.s.#", {"trie", "words"}, "<stdin>: the text ends with 3 characters not closed by \"#\""},
+        {"ab##", {"trie", "words"}, "<stdin>: byte 1: \"b\" neither ends a word nor has children"},
+        {".a.#", {"trie", "words"}, "<stdin>: byte 0: \".\" does not follow a character"},
+        {"a..#", {"trie", "words"}, "<stdin>: byte 2: \".\" does not follow a character"},
+        {"a.#a.#", {"trie", "words"}, "<stdin>: byte 3: \"a\" repeats a sibling"},
+        {"a\xff.#", {"trie", "words"}, "<stdin>: byte 1: invalid UTF-8"},
+        {"a\n#.#", {"trie", "words"}, "<stdin>: byte 1: \"\\n\" neither ends a word nor has children"},
+    };
+    for (const Case& c : cases) {
+        CliResult r = RunAuthor(c.args, c.input);
+        EXPECT_EQ(r.exitCode, 2) << c.expect << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_EQ(RunAuthor({"trie", "words", dir + "/ok.txt"}).out, "a\n");
+}
+
+// A wide tree of short words: the listing is as long as the words, for any number of them.
+TEST(TrieCommand, WordsListsLargeTreesInOrder) {
+    auto tree = [](int count) {
+        std::string text, words;
+        for (int i = 0; i < count; ++i) {
+            std::string letter;
+            AppendUtf8(letter, static_cast<char32_t>(0x4E00 + i));
+            text += letter + "a.b.##c.##";
+            words += letter + "a\n" + letter + "ab\n" + letter + "c\n";
+        }
+        return std::pair{text, words};
+    };
+    for (int count : {2000, 8000}) {
+        const auto [text, words] = tree(count);
+        CliResult r = RunAuthor({"trie", "words"}, text);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.size(), words.size());
+        EXPECT_TRUE(r.out == words) << count;
+    }
 }
 
 TEST(SearchCommand, ReportsEveryPathInOrderWithRepeats) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,9 @@
 namespace plimsy {
 
 std::string ReadAuthoringFile(const std::string& path) {
+    // A folder opens as a stream on some systems and reads as empty: an empty input, not a fault.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw DataError(path + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path + ": cannot open: " + std::strerror(errno));
     std::ostringstream ss;
