@@ -6,6 +6,9 @@
 #include <unordered_map>
 
 #include "LevelJsonDetail.h"
+#include "Quote.h"
+#include "Text.h"
+#include "platform/DateTime.h"
 #include "platform/JsonReader.h"
 
 namespace plimsy {
@@ -119,17 +122,37 @@ std::optional<std::string> CheckLevelShape(const LevelDefinition& level) {
     auto pos = [](const GridPosition& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; };
     auto seqName = [&](size_t i) {
         const std::string& w = level.sequences[i].DefaultWord();
-        return "sequence " + std::to_string(i) + (w.empty() ? "" : " (\"" + w + "\")");
+        return "sequence " + std::to_string(i) + (w.empty() ? "" : " (" + QuoteForMessage(w) + ")");
     };
     // Boards are phone-sized; the cap keeps a hostile record from asking for a huge grid.
     if (level.width < 1 || level.height < 1 || level.width > 64 || level.height > 64)
         return "board size " + std::to_string(level.width) + " x " + std::to_string(level.height) +
                " is outside 1 x 1 to 64 x 64";
     if (level.sequences.empty()) return std::string("the level has no sequences");
+    // The day a daily level belongs to is looked up by this text; a date that does not exist
+    // would make the level belong to no day.
+    if (!level.dailyDate.empty() && !DateTime::ParseIsoDate(level.dailyDate))
+        return "dailyDate " + QuoteForMessage(level.dailyDate) + ": not a date (yyyy-MM-dd)";
     std::unordered_map<int64_t, size_t> owner;
     for (size_t i = 0; i < level.sequences.size(); ++i) {
         const Sequence& s = level.sequences[i];
         if (s.positions.empty()) return seqName(i) + " has no positions";
+        // Each letter of a word lies on one cell of its path: a word of another length would
+        // leave cells blank or letters off the board.
+        for (size_t k = 0; k < s.words.size(); ++k) {
+            const std::string& word = s.words[k].word;
+            if (word.empty()) continue;
+            const std::string field = "sequences[" + std::to_string(i) + "].words[" + std::to_string(k) + "].word " +
+                                      QuoteForMessage(word) + ": ";
+            const std::u32string letters = Utf8ToU32(word);
+            if (letters.size() != s.positions.size())
+                return field + std::to_string(letters.size()) + " letters for a path of " +
+                       std::to_string(s.positions.size()) + " cells";
+            for (char32_t c : letters) {
+                if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return field + "holds a control character";
+                if (IsUnicodeWhiteSpace(c)) return field + "holds white space";
+            }
+        }
         for (size_t k = 0; k < s.positions.size(); ++k) {
             const GridPosition& p = s.positions[k];
             if (p.x < 0 || p.y < 0 || p.x >= level.width || p.y >= level.height)

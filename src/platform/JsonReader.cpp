@@ -52,6 +52,8 @@ namespace {
 // Builds the document as the parser reads it and stops the parser as soon as the nesting passes
 // the limit. The binary formats' reader recurses once per level, so for them this is the guard
 // that keeps a hostile file off the stack's end.
+// It also refuses an object that gives a key twice: the document would say two things, and
+// which one a reader takes (the parser keeps the last) is an accident.
 class LimitedBuilder {
 public:
     LimitedBuilder(Json& root, size_t maxDepth) : root_(root), maxDepth_(maxDepth) {}
@@ -65,6 +67,11 @@ public:
     bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
     bool start_object(size_t) { return Open(Json::object()); }
     bool key(Json::string_t& k) {
+        if (stack_.back()->contains(k)) {
+            problem_ = (paths_.back().empty() ? std::string("top level") : paths_.back()) + ": the key " +
+                       DescribeJsonValue(Json(k)) + " appears twice";
+            return false;
+        }
         key_ = std::move(k);
         return true;
     }
@@ -105,17 +112,23 @@ private:
             problem_ = "malformed JSON: nested too deeply";
             return false;
         }
+        // The path is only for the message about a repeated key.
+        if (stack_.empty()) paths_.emplace_back();
+        else if (stack_.back()->is_array()) paths_.push_back(JsonIndexPath(paths_.back(), stack_.back()->size()));
+        else paths_.push_back(JsonMemberPath(paths_.back(), key_));
         stack_.push_back(Place(std::move(container)));
         return true;
     }
     bool Close() {
         stack_.pop_back();
+        paths_.pop_back();
         return true;
     }
 
     Json& root_;
     size_t maxDepth_;
     std::vector<Json*> stack_;
+    std::vector<std::string> paths_;  // of each open container
     std::string key_;
     std::string problem_;
 };

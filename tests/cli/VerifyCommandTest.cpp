@@ -61,6 +61,47 @@ TEST(VerifyCommand, BadInputGetsOneLineAndExitTwo) {
     }
 }
 
+// Records that parse but cannot be a level: each names the field at fault, exit 2, and is
+// never called valid.
+TEST(VerifyCommand, RefusesRecordsThatCannotBeALevel) {
+    const std::string path = R"("positions":[{"x":0,"y":0},{"x":1,"y":0},{"x":2,"y":0},{"x":3,"y":0}])";
+    auto level = [&](const std::string& word, const std::string& extra = "") {
+        return R"({"width":4,"height":1,)" + extra + R"("sequences":[{"words":[{"code":0,"word":")" + word +
+               R"("}],)" + path + "}]}";
+    };
+    struct Case {
+        std::string name;
+        std::string record;
+        std::string expect;
+    } cases[] = {
+        {"short", level("abc"), "sequences[0].words[0].word \"abc\": 3 letters for a path of 4 cells"},
+        {"long", level(std::string(100000, 'a')), "letters for a path of 4 cells"},
+        {"nul", level("ab\\u0000c"), "sequences[0].words[0].word \"ab\\u0000c\": holds a control character"},
+        {"space", level("ab c"), "sequences[0].words[0].word \"ab c\": holds white space"},
+        {"utf8", level("ab\xff" "c"), "ill-formed UTF-8"},
+        {"date", level("abcd", R"("dailyDate":"2023-02-30",)"), "dailyDate \"2023-02-30\": not a date (yyyy-MM-dd)"},
+        {"datetime", level("abcd", R"("dailyDate":"2023-02-03T10:00",)"), "dailyDate \"2023-02-03T10:00\": not a date"},
+        {"dupTop", level("abcd", R"("width":9,)"), "top level: the key \"width\" appears twice"},
+        {"dupNested",
+         R"({"width":4,"height":1,"sequences":[{"words":[{"code":0,"word":"abcd","word":"abce"}],)" + path + "}]}",
+         "sequences[0].words[0]: the key \"word\" appears twice"},
+    };
+    const std::string dir = TempDir();
+    for (const Case& c : cases) {
+        WriteText(dir + "/" + c.name + ".json", c.record);
+        CliResult r = RunAuthor({"verify", dir + "/" + c.name + ".json"});
+        EXPECT_EQ(r.exitCode, 2) << c.name << "\n" << r.out << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find(c.name + ".json: "), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find(c.expect), std::string::npos) << c.name << ": " << r.err.substr(0, 300);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    // A long word is shown cut short, not in full.
+    WriteText(dir + "/long.json", level(std::string(100000, 'a')));
+    EXPECT_LT(RunAuthor({"verify", dir + "/long.json"}).err.size(), 400u);
+    WriteText(dir + "/fits.json", level("abcd", R"("dailyDate":"2024-02-29",)"));
+    EXPECT_EQ(RunAuthor({"verify", dir + "/fits.json"}).out, "valid\n");
+}
+
 TEST(AuthorHelp, ListsEveryCommand) {
     CliResult r = RunAuthor({"--help"});
     EXPECT_EQ(r.exitCode, 0);
