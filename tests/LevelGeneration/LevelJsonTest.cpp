@@ -63,6 +63,9 @@ TEST(LevelJson, BadInputIsRefusedWithWhere) {
         {R"({"sequences":[{"positions":[[0,0]]}]})", "level.sequences[0].positions[0]: expected an object"},
         {R"({"width":3000000000})", "level.width: number out of range"},
         {R"({"showHint":1})", "level.showHint: expected true or false"},
+        {R"({"width":3,"height":3,"width":4})", "level: the key \"width\" appears twice"},
+        {R"({"sequences":[{"words":[1,[2],{}]},{"positions":[{"x":1},{"y":0,"x":1,"y":2}]}]})",
+         "level.sequences[1].positions[1]: the key \"y\" appears twice"},
     };
     for (const Case& c : cases) {
         try {
@@ -88,6 +91,11 @@ TEST(LevelJson, ShapeProblemsAreNamed) {
         }
         return l;
     };
+    auto dated = [&](const char* date) {
+        LevelDefinition l = level({{{0, 0}, {1, 0}, {2, 0}}});
+        l.dailyDate = date;
+        return l;
+    };
     struct Case {
         LevelDefinition level;
         const char* expect;
@@ -99,6 +107,10 @@ TEST(LevelJson, ShapeProblemsAreNamed) {
         {level({{{0, 0}, {1, 1}, {2, 1}}}), "are not straight neighbours"},
         {level({{{0, 0}, {1, 0}, {2, 0}}, {{2, 1}, {2, 0}, {1, 1}}}), "share the cell (2, 0)"},
         {level({{{0, 0}}}, 0, 3), "board size"},
+        {level({{{0, 0}, {1, 0}}}), "sequences[0].words[0].word \"abc\": 3 letters for a path of 2 cells"},
+        {level({{{0, 0}, {1, 0}, {2, 0}, {2, 1}}}), "3 letters for a path of 4 cells"},
+        {dated("2023-02-30"), "dailyDate \"2023-02-30\": not a date (yyyy-MM-dd)"},
+        {dated("2023-2-3"), "not a date"},
     };
     for (const Case& c : cases) {
         auto problem = CheckLevelShape(c.level);
@@ -106,6 +118,7 @@ TEST(LevelJson, ShapeProblemsAreNamed) {
         EXPECT_NE(problem->find(c.expect), std::string::npos) << *problem;
     }
     EXPECT_FALSE(CheckLevelShape(level({{{0, 0}, {1, 0}, {2, 0}}, {{0, 1}, {1, 1}, {2, 1}}})).has_value());
+    EXPECT_FALSE(CheckLevelShape(dated("2024-02-29")).has_value());
 }
 
 }  // namespace
