@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "AuthoringFiles.h"
+#include "Quote.h"
 
 namespace plimsy::author {
 
@@ -67,8 +68,8 @@ void SaveLevelFile(const std::string& path, const LevelDefinition& level) {
 
 LanguageCode ParseLanguageOrThrow(std::string_view text) {
     if (auto code = ParseLanguage(text)) return *code;
-    throw AuthorError("unknown language \"" + std::string(text) +
-                      "\" (expected English, Swedish, French, German, Norwegian, Spanish, Italian, Danish or 0-7)");
+    throw AuthorError("unknown language " + QuoteForMessage(text) +
+                      " (expected English, Swedish, French, German, Norwegian, Spanish, Italian, Danish or 0-7)");
 }
 
 std::string DefaultAllWordsPath(LanguageCode code) {

@@ -14,6 +14,7 @@
 #include "EventLevelGeneration.h"
 #include "LevelDemand.h"
 #include "LevelJson.h"
+#include "Quote.h"
 
 namespace plimsy::author {
 namespace {
@@ -118,7 +119,7 @@ EventLevelOptions ParseEventOptions(const EventGenerateArgs& args) {
     options.definitionPath = args.definition;
     options.size = ParseBoardSize(args.size);
     const auto difficulty = ParseDifficulty(args.difficulty);
-    if (!difficulty) throw AuthorError("unknown difficulty \"" + args.difficulty + "\" (expected Easy, Medium, Hard or 0-2)");
+    if (!difficulty) throw AuthorError("unknown difficulty " + QuoteForMessage(args.difficulty) + " (expected Easy, Medium, Hard or 0-2)");
     options.difficulty = *difficulty;
     options.list = ParseList(args.list);
     if (args.count < 1) throw AuthorError("--count must be at least 1");

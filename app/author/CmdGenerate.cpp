@@ -12,6 +12,7 @@
 #include "LevelBatchGeneration.h"
 #include "LevelJson.h"
 #include "LevelWordEdits.h"
+#include "Quote.h"
 
 namespace plimsy::author {
 namespace {
@@ -126,7 +127,7 @@ LevelBatchOptions ParseBatchOptions(GenerateArgs& args) {
     ParseSizeOrThrow(args);
     const auto difficulty = ParseDifficulty(args.difficulty);
     if (!difficulty)
-        throw AuthorError("unknown difficulty \"" + args.difficulty + "\" (expected Easy, Medium, Hard or 0-2)");
+        throw AuthorError("unknown difficulty " + QuoteForMessage(args.difficulty) + " (expected Easy, Medium, Hard or 0-2)");
     if (args.holes < 0) throw AuthorError("--holes must not be negative");
     if (args.wordsInLevel < 0) throw AuthorError("--words must not be negative");
     if (args.count < 1) throw AuthorError("--count must be at least 1");

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "AuthorCommon.h"
+#include "Quote.h"
 #include "catalogue/CatalogueCopy.h"
 #include "catalogue/CatalogueJson.h"
 #include "catalogue/GamePackBundle.h"
@@ -38,7 +39,7 @@ GameModeType ParseModeOrThrow(const std::string& text) {
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (lower == name || lower == std::to_string(i)) return static_cast<GameModeType>(i);
     }
-    throw AuthorError("--collection: unknown game mode type \"" + text + "\" (expected Core, Daily, Event or 0-2)");
+    throw AuthorError("--collection: unknown game mode type " + QuoteForMessage(text) + " (expected Core, Daily, Event or 0-2)");
 }
 
 GamePackBundle LoadOrThrow(const std::string& path) {
@@ -289,7 +290,7 @@ void InstallPacks(CLI::App& app) {
             else if (*value == "false" || *value == "0")
                 allow = false;
             else
-                throw AuthorError("nouns-set2: expected true or false, found \"" + *value + "\"");
+                throw AuthorError("nouns-set2: expected true or false, found " + QuoteForMessage(*value));
             RunEdit(*args, std::string("set NounSet2Levels ") + (allow ? "true" : "false"), [&](GamePackBundle& b) {
                 auto selected = SelectPacks(b, *args, "nouns-set2");
                 for (LevelPack* p : selected) allow ? p->SetNounsSetTrue() : p->SetNounsSetFalse();

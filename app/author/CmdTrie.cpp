@@ -7,6 +7,7 @@
 
 #include "AuthorCommon.h"
 #include "DataError.h"
+#include "Quote.h"
 #include "Text.h"
 #include "Tries.h"
 
@@ -27,8 +28,8 @@ void RunSerialize(const std::string& file) {
         // The text form marks word ends with "." and closes nodes with "#"; a word holding
         // either would come back as different words.
         if (line.find_first_of(".#") != std::string_view::npos)
-            throw AuthorError(name + ": line " + std::to_string(lineNumber) + ": \"" + std::string(line) +
-                              "\" holds \".\" or \"#\", which the serialized form cannot store");
+            throw AuthorError(name + ": line " + std::to_string(lineNumber) + ": " + QuoteForMessage(line) +
+                              " holds \".\" or \"#\", which the serialized form cannot store");
         trie.Add(line);
     }
     std::cout << trie.Serialize() << "\n";

@@ -3,12 +3,31 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include "AuthorCommon.h"
 #include "platform/Log.h"
 
 using namespace plimsy;
 using namespace plimsy::author;
+
+namespace {
+
+// Errors are one line each, for people and for scripts that read them line by line. Quoted
+// values are escaped where the message is made; this catches a line break that came in with
+// a message from elsewhere (a library, the system).
+std::string OneLine(std::string_view message) {
+    std::string out;
+    for (char c : message) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"plimsy-author: build, verify and inspect Plimsy levels, word lists, packs and player records"};
@@ -34,10 +53,10 @@ int main(int argc, char** argv) {
         std::cerr << "Run with --help for usage.\n";
         return 2;
     } catch (const AuthorError& e) {
-        std::cerr << "plimsy-author: " << e.what() << "\n";
+        std::cerr << "plimsy-author: " << OneLine(e.what()) << "\n";
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "plimsy-author: " << e.what() << "\n";
+        std::cerr << "plimsy-author: " << OneLine(e.what()) << "\n";
         return 2;
     }
     return options.exitCode;

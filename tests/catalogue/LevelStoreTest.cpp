@@ -132,6 +132,7 @@ TEST_F(LevelStoreTest, DamagedIndexIsRefusedNamingTheFile) {
     const std::vector<Case> cases = {
         {"header", replace("plimsy-levels\t1", "plimsy-levels\t9"), "format version 9"},
         {"language", replace("languages\ten\tde", "languages\ten\txx"), "unknown language \"xx\""},
+        {"control character", replace("languages\ten\tde", "languages\ten\tx\ry"), "unknown language \"x\\ry\""},
         {"shard name", replace("shard\t3x3.jsonl.gz", "shard\t../3x3.jsonl.gz"), "plain file name"},
         {"difficulty", replace("level\t10\t4\t5\t2", "level\t10\t4\t5\t7"), "difficulty must be 0-2"},
         {"date", replace("2027-03-04", "2027-13-04"), "is not yyyy-MM-dd"},
@@ -205,6 +206,8 @@ TEST(LevelStoreWriterTest, RefusesLevelsPlayCouldNotUse) {
         {"missing language", [](auto& l) { l[0].sequences[1].ClearWords(LanguageCode::German); }, "has no German word"},
         {"white space", [](auto& l) { l[0].sequences[0].AddWord(LanguageCode::English, "a b"); }, "holds white space"},
         {"shape", [](auto& l) { l[0].sequences[0].positions[1] = {2, 2}; }, "not straight neighbours"},
+        {"word length", [](auto& l) { l[0].sequences[0].AddWord(LanguageCode::German, "viellänger"); }, "letters for a path of"},
+        {"date", [](auto& l) { l[0].dailyDate = "2027-02-29"; }, "dailyDate \"2027-02-29\": not a date"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

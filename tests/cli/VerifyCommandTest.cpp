@@ -102,6 +102,38 @@ TEST(VerifyCommand, RefusesRecordsThatCannotBeALevel) {
     EXPECT_EQ(RunAuthor({"verify", dir + "/fits.json"}).out, "valid\n");
 }
 
+// A value quoted in an error is escaped, so that the error stays one line whatever the value.
+TEST(AuthorErrors, QuoteValuesEscapedOnOneLine) {
+    const std::string dir = TempDir();
+    const std::string path = R"("positions":[{"x":0,"y":0},{"x":1,"y":0},{"x":2,"y":0},{"x":3,"y":0}])";
+    auto level = [&](const std::string& word, const std::string& extra = "") {
+        return R"({"width":4,"height":1,)" + extra + R"("sequences":[{"words":[{"code":0,"word":")" + word +
+               R"("}],)" + path + "}]}";
+    };
+    WriteText(dir + "/word.json", level("a\\nbc"));
+    WriteText(dir + "/date.json", level("abcd", R"("dailyDate":"2023\n-02-30",)"));
+    WriteText(dir + "/key.json", level("abcd", R"("x\r\ny":1,"x\r\ny":2,)"));
+    WriteText(dir + "/ok.json", level("abcd"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string expect;
+    } cases[] = {
+        {{"verify", dir + "/word.json"}, "", "word \"a\\nbc\": holds a control character"},
+        {{"verify", dir + "/date.json"}, "", "dailyDate \"2023\\n-02-30\": not a date"},
+        {{"verify", dir + "/key.json"}, "", "the key \"x\\r\\ny\" appears twice"},
+        {{"verify", dir + "/ok.json", "--language", "x\ny\"z"}, "", "unknown language \"x\\ny\\\"z\""},
+        {{"generate", "--size", "3x3", "--difficulty", "a\tb\nc"}, "", "unknown difficulty \"a\\tb\\nc\""},
+        {{"trie", "serialize"}, "ok\nbad.wo\trd\n", "line 2: \"bad.wo\\trd\" holds"},
+    };
+    for (const Case& c : cases) {
+        CliResult r = RunAuthor(c.args, c.input);
+        EXPECT_EQ(r.exitCode, 2) << c.expect << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
 TEST(AuthorHelp, ListsEveryCommand) {
     CliResult r = RunAuthor({"--help"});
     EXPECT_EQ(r.exitCode, 0);

@@ -8,6 +8,7 @@
 
 #include "LevelDemand.h"
 #include "LevelJson.h"
+#include "Quote.h"
 #include "Text.h"
 #include "TextFile.h"
 #include "platform/DateTime.h"
@@ -104,7 +105,7 @@ void CheckLevels(const ShippedCatalogue& catalogue, const std::map<LanguageCode,
                 const std::string what = where + ": level " + std::to_string(entry.Id);
                 const VerifyResult verified = level.VerifyLevelWithResults();
                 if (!verified.valid)
-                    problems.Add("unverified", what + " does not verify: word \"" + verified.word + "\" (" +
+                    problems.Add("unverified", what + " does not verify: word " + QuoteForMessage(verified.word) + " (" +
                                                    std::string(LanguageName(verified.language)) + ")");
                 const auto languages = level.Languages();
                 for (const LanguageCode code : store->Languages())
@@ -128,16 +129,16 @@ void CheckLevels(const ShippedCatalogue& catalogue, const std::map<LanguageCode,
                     const BlockList& blocked = blockLists.at(code);
                     for (const auto& s : level.sequences)
                         if (blocked.Blocks(s.GetWord(code)))
-                            problems.Add("blocked", what + ": the " + lang + " hidden word \"" + s.GetWord(code) +
-                                                        "\" is on the block list");
+                            problems.Add("blocked", what + ": the " + lang + " hidden word " + QuoteForMessage(s.GetWord(code)) +
+                                                        " is on the block list");
                     for (const auto& u32 : bonus->Trie().AllWords()) {
                         const std::string word = U32ToUtf8(u32);
                         if (u32.size() < 3 || hidden.count(word) || ToLowerUnicode(word) != word)
-                            problems.Add("bonus", what + ": the " + lang + " bonus word \"" + word +
-                                                      "\" is shorter than three letters, upper-case or hidden");
+                            problems.Add("bonus", what + ": the " + lang + " bonus word " + QuoteForMessage(word) +
+                                                      " is shorter than three letters, upper-case or hidden");
                         if (blocked.Blocks(word))
-                            problems.Add("blocked", what + ": the " + lang + " bonus word \"" + word +
-                                                        "\" is on the block list");
+                            problems.Add("blocked", what + ": the " + lang + " bonus word " + QuoteForMessage(word) +
+                                                        " is on the block list");
                     }
                 }
             });
@@ -169,7 +170,7 @@ void CheckOverrides(const ModeContext& ctx, const PackRef& ref, size_t place, co
             problems.Add("store", e.what());
         }
         const VerifyResult v = o.level->VerifyLevelWithResults();
-        if (!v.valid) problems.Add("unverified", what + " does not verify: word \"" + v.word + "\"");
+        if (!v.valid) problems.Add("unverified", what + " does not verify: word " + QuoteForMessage(v.word));
     }
 }
 
@@ -272,8 +273,8 @@ void CheckPackWords(const std::vector<ModeContext>& modes, Problems& problems, C
                                 for (const auto& s : o.level->sequences) {
                                     const std::string& w = s.GetWord(code);
                                     if (used.count(w))
-                                        problems.Add("repeat", place + ": the " + language + " word \"" + w +
-                                                                   "\" of its fixed level was met earlier in the pack");
+                                        problems.Add("repeat", place + ": the " + language + " word " + QuoteForMessage(w) +
+                                                                   " of its fixed level was met earlier in the pack");
                                     words.push_back(w);
                                 }
                                 take(words, o.level->Id);
@@ -368,8 +369,8 @@ void CheckDaily(const ShippedCatalogue& catalogue, const CatalogueCheckOptions& 
                 for (const auto w : e->HiddenWords(code)) {
                     auto [it, inserted] = seen.emplace(std::string(w), e->Id);
                     if (!inserted && it->second != e->Id)
-                        problems.Add("daily-repeat", "daily " + day + ": the " + std::string(LanguageName(code)) + " word \"" +
-                                                         std::string(w) + "\" is hidden in two of the day's levels");
+                        problems.Add("daily-repeat", "daily " + day + ": the " + std::string(LanguageName(code)) + " word " +
+                                                         QuoteForMessage(w) + " is hidden in two of the day's levels");
                 }
         }
     }

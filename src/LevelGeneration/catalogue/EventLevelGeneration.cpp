@@ -9,6 +9,7 @@
 #include "EventGameDefinitionJson.h"
 #include "LevelDemand.h"
 #include "LevelGenerator.h"
+#include "Quote.h"
 #include "platform/Random.h"
 
 namespace plimsy {
@@ -73,7 +74,7 @@ std::optional<std::string> MakeLevel(LevelDefinition& level, const EventLevelOpt
                std::to_string(LevelGenerator::kLevelAttempts) + " attempts" + madeSoFar;
     const VerifyResult verified = level.VerifyLevelWithResults();
     if (!verified.valid)
-        return "generate-event: level " + std::to_string(level.Id) + " does not verify: word \"" + verified.word + "\"" +
+        return "generate-event: level " + std::to_string(level.Id) + " does not verify: word " + QuoteForMessage(verified.word) +
                madeSoFar;
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "AuthoringFiles.h"
 #include "LevelGenerator.h"
+#include "Quote.h"
 #include "platform/Random.h"
 
 namespace plimsy {
@@ -54,7 +55,7 @@ std::optional<std::string> MakeLevel(LevelDefinition& level, const LevelBatchOpt
     // duplicate check, a shipped level must pass both.
     const VerifyResult verified = level.VerifyLevelWithResults();
     if (!verified.valid)
-        return "generate: " + what + " does not verify: word \"" + verified.word + "\" (" +
+        return "generate: " + what + " does not verify: word " + QuoteForMessage(verified.word) + " (" +
                std::string(LanguageName(verified.language)) + ")" + madeSoFar;
     return std::nullopt;
 }

@@ -8,10 +8,11 @@
 #include <unordered_set>
 
 #include "LevelJson.h"
-#include "platform/Utf8.h"
+#include "Quote.h"
 #include "Text.h"
 #include "TextFile.h"
 #include "platform/DateTime.h"
+#include "platform/Utf8.h"
 
 namespace plimsy {
 
@@ -175,8 +176,8 @@ LevelStore LevelStore::Open(const std::string& folder) {
             if (f.size() < 2) throw fail("languages: none listed");
             for (size_t i = 1; i < f.size(); ++i) {
                 const auto code = LanguageByLocale(f[i]);
-                if (!code) throw fail("unknown language \"" + std::string(f[i]) + "\" (expected en, sv, fr, de, no, es, it, da)");
-                if (store.CarriesLanguage(*code)) throw fail("language " + std::string(f[i]) + " is listed twice");
+                if (!code) throw fail("unknown language " + QuoteForMessage(f[i]) + " (expected en, sv, fr, de, no, es, it, da)");
+                if (store.CarriesLanguage(*code)) throw fail("language " + QuoteForMessage(f[i]) + " is listed twice");
                 store.languages_.push_back(*code);
             }
             sawLanguages = true;
@@ -206,7 +207,7 @@ LevelStore LevelStore::Open(const std::string& folder) {
             e.useAsRandomLevel = random == 1;
             e.showHint = hint == 1;
             if (f[8] != "-") {
-                if (!DateTime::ParseIsoDate(f[8])) throw fail(what + ": dailyDate \"" + std::string(f[8]) + "\" is not yyyy-MM-dd");
+                if (!DateTime::ParseIsoDate(f[8])) throw fail(what + ": dailyDate " + QuoteForMessage(f[8]) + " is not yyyy-MM-dd");
                 e.dailyDate = std::string(f[8]);
             }
             if (!ParseNumber(f[9], dailySize) || dailySize < 0 || dailySize > 2) throw fail(what + ": dailySize must be 0-2");
@@ -235,7 +236,7 @@ LevelStore LevelStore::Open(const std::string& folder) {
             if (!ids.insert(e.Id).second) throw fail(what + ": the id is used twice");
             store.entries_.push_back(std::move(e));
         } else {
-            throw fail("unknown line \"" + std::string(tag) + "\"");
+            throw fail("unknown line " + QuoteForMessage(tag));
         }
     }
     if (!sawHeader) throw DataError(indexPath + ": empty index");
@@ -305,7 +306,7 @@ LevelDefinition LevelStore::ParseRecord(const LevelEntry& entry, std::string_vie
         for (size_t i = 0; i < words.size(); ++i)
             for (size_t j = i + 1; j < words.size(); ++j)
                 if (words[i] == words[j])
-                    throw fail("the " + std::string(LanguageLocale(code)) + " word \"" + std::string(words[i]) + "\" repeats");
+                    throw fail("the " + std::string(LanguageLocale(code)) + " word " + QuoteForMessage(words[i]) + " repeats");
     }
     return level;
 }

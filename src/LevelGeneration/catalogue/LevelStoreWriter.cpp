@@ -13,6 +13,7 @@
 
 #include "LevelJson.h"
 #include "LevelStore.h"
+#include "Quote.h"
 #include "Text.h"
 #include "platform/DateTime.h"
 
@@ -66,8 +67,6 @@ void CheckLevel(const LevelDefinition& level, const std::vector<LanguageCode>& l
     if (auto problem = CheckLevelShape(level)) throw DataError(what + ": " + *problem);
     if (level.width > LevelStore::kMaxSide || level.height > LevelStore::kMaxSide)
         throw DataError(what + ": board too large");
-    if (!level.dailyDate.empty() && !DateTime::ParseIsoDate(level.dailyDate))
-        throw DataError(what + ": dailyDate \"" + level.dailyDate + "\" is not yyyy-MM-dd");
     for (const LanguageCode code : languages) {
         std::set<std::string> seen;
         for (const Sequence& s : level.sequences) {
@@ -75,8 +74,8 @@ void CheckLevel(const LevelDefinition& level, const std::vector<LanguageCode>& l
             if (word.empty())
                 throw DataError(what + ": a sequence has no " + std::string(LanguageName(code)) + " word");
             for (char32_t c : Utf8ToU32(word))
-                if (IsUnicodeWhiteSpace(c)) throw DataError(what + ": the word \"" + word + "\" holds white space");
-            if (!seen.insert(word).second) throw DataError(what + ": the word \"" + word + "\" repeats");
+                if (IsUnicodeWhiteSpace(c)) throw DataError(what + ": the word " + QuoteForMessage(word) + " holds white space");
+            if (!seen.insert(word).second) throw DataError(what + ": the word " + QuoteForMessage(word) + " repeats");
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "LevelGenerator.h"
+#include "Quote.h"
 #include "Text.h"
 
 namespace plimsy {
@@ -13,7 +14,7 @@ namespace {
 std::optional<std::string> VerifyProblem(const LevelDefinition& level, const std::string& where) {
     const VerifyResult result = level.VerifyLevelWithResults();
     if (result.valid) return std::nullopt;
-    return where + ": the result does not verify: word \"" + result.word + "\" (" +
+    return where + ": the result does not verify: word " + QuoteForMessage(result.word) + " (" +
            std::string(LanguageName(result.language)) + ")";
 }
 
@@ -73,13 +74,13 @@ LevelEditResult ChangeHiddenWord(LevelDefinition& level, const std::string& word
         hidden = ToLowerUnicode(hidden);
         found = LanguagesHolding(level, words.languages, hidden);
     }
-    if (found.empty()) return {where + ": no hidden word \"" + word + "\"", std::nullopt};
+    if (found.empty()) return {where + ": no hidden word " + QuoteForMessage(word), std::nullopt};
     // The other languages keep their bonus words as they are.
     words.languages = found;
     words.secondList = SecondListUse::IfPresent;
     try {
         const GeneratorSetup setup = LoadGeneratorSetup(words);
-        return RunEdit(level, where, "no replacement for \"" + hidden + "\" keeps the level unambiguous", [&] {
+        return RunEdit(level, where, "no replacement for " + QuoteForMessage(hidden) + " keeps the level unambiguous", [&] {
             return LevelGenerator::ChangeWord(level, level.difficulty, level.width, level.height, *setup.definitions,
                                               words.languages, hidden, *setup.dictionary);
         });
