@@ -63,9 +63,9 @@ TEST(LevelJson, BadInputIsRefusedWithWhere) {
         {R"({"sequences":[{"positions":[[0,0]]}]})", "level.sequences[0].positions[0]: expected an object"},
         {R"({"width":3000000000})", "level.width: number out of range"},
         {R"({"showHint":1})", "level.showHint: expected true or false"},
-        {R"({"width":3,"height":3,"width":4})", "level: the key \"width\" appears twice"},
+        {R"({"width":3,"height":3,"width":4})", "top level: the key \"width\" appears twice"},
         {R"({"sequences":[{"words":[1,[2],{}]},{"positions":[{"x":1},{"y":0,"x":1,"y":2}]}]})",
-         "level.sequences[1].positions[1]: the key \"y\" appears twice"},
+         "sequences[1].positions[1]: the key \"y\" appears twice"},
     };
     for (const Case& c : cases) {
         try {

@@ -53,6 +53,12 @@ TEST(JsonReaderTest, RefusalsNameThePathAndShowTheValueOnOneLine) {
          "got \"" + std::string(40, 'x') + "\"..."},
         {"{", [](const JsonReader&) {}, "malformed JSON: parse error"},
         {"{} {}", [](const JsonReader&) {}, "malformed JSON: parse error"},
+        // The parser would keep the last of two equal keys; which one a reader meant is unknown.
+        {R"({"a":1,"a":2})", [](const JsonReader&) {}, R"(top level: the key "a" appears twice)"},
+        {R"({"m":{"a.b":[{},{"k":1,"k\n":2,"k":3}]}})", [](const JsonReader&) {},
+         R"(m["a.b"][1]: the key "k" appears twice)"},
+        {R"({"a":{"x":1},"b":{"x":1},"l":[{"x":1},{"x":1}]})", [](const JsonReader& r) { r.RequireString("a"); },
+         "a: expected a string"},
     };
     for (const auto& c : cases) {
         const std::string message = ErrorOf(c.text, c.read);
