@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "TriesImpl.h"
+#include "platform/Utf8.h"
 
 namespace plimsy {
 
@@ -20,7 +20,12 @@ std::string QuoteForMessage(std::string_view text, size_t maxChars) {
             return out;
         }
         const size_t at = i;
-        const char32_t c = NextChar(text, i);
+        const int32_t decoded = utf8::Decode(text, i);
+        if (decoded < 0) {
+            hex("\\x%02X", static_cast<unsigned char>(text[at]));
+            continue;
+        }
+        const auto c = static_cast<char32_t>(decoded);
         switch (c) {
         case U'"': out += "\\\""; continue;
         case U'\\': out += "\\\\"; continue;
@@ -29,8 +34,7 @@ std::string QuoteForMessage(std::string_view text, size_t maxChars) {
         case U'\t': out += "\\t"; continue;
         default: break;
         }
-        if (c == U'\uFFFD' && i - at == 1) hex("\\x%02X", static_cast<unsigned char>(text[at]));
-        else if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029) hex("\\u%04X", static_cast<unsigned>(c));
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029) hex("\\u%04X", static_cast<unsigned>(c));
         else out.append(text.substr(at, i - at));
     }
     out += '"';

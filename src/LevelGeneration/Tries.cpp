@@ -503,7 +503,9 @@ Tries Tries::ReadSerialized(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const size_t at = i;
-        const char32_t c = NextChar(text, i);
+        const int32_t decoded = utf8::Decode(text, i);
+        if (decoded < 0) throw fail(at, "invalid UTF-8");
+        const auto c = static_cast<char32_t>(decoded);
         if (c == U'#') {
             if (open.empty()) throw fail(at, "\"#\" closes no character");
             const Impl::BuildNode& node = t.build[open.back().node];
@@ -517,8 +519,6 @@ Tries Tries::ReadSerialized(std::string_view text) {
             t.MarkEnd(open.back().node);
             afterCharacter = false;
         } else {
-            // A decoding fault takes one byte; a real U+FFFD takes three.
-            if (c == U'\uFFFD' && i - at == 1) throw fail(at, "invalid UTF-8");
             const uint32_t parent = open.empty() ? 0 : open.back().node;
             // Serialize writes each child once; a repeat would merge two subtrees silently.
             if (t.FindChild(parent, c) != Impl::kNone) throw fail(at, quoted(c) + " repeats a sibling");
