@@ -18,6 +18,7 @@
 #include "runtime/Scene.h"
 #include "runtime/SceneManager.h"
 #include "runtime/headless/HeadlessApp.h"
+#include "platform/Session.h"
 
 namespace {
 
@@ -51,11 +52,10 @@ LevelDefinition BigLevel() {
 }
 
 struct BoardWorld {
+    ScopedSession session;  // the record and progress writer of this run only
     BoardWorld() {
         std::string pattern = (std::filesystem::temp_directory_path() / "plimsy-bench-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
-        UserMethods::ResetForTests();
-        GameMethods::ResetForTests();
         UserMethods::Instance().Init(folder.string());
         GameMethods::Instance().Init();
         mode = std::make_shared<GameMode>();
@@ -92,8 +92,6 @@ struct BoardWorld {
         });
     }
     ~BoardWorld() {
-        GameMethods::ResetForTests();
-        UserMethods::ResetForTests();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }

@@ -18,6 +18,7 @@
 #ifdef PLIMSY_HAVE_MODES
 #include "UserMethods.h"
 #include "modes/GameMethods.h"
+#include "platform/Session.h"
 #endif
 
 namespace {
@@ -146,16 +147,11 @@ BENCHMARK(BM_CloudDocumentEncode)->Unit(benchmark::kMicrosecond);
 // The record in play: UserMethods started over the scratch folder (no cloud), holding the
 // realistic record, so every save below writes what a long-time player's device writes.
 struct RecordInPlay {
+    ScopedSession session;  // the record and progress writer of this run only
     ScratchFolder folder;
     RecordInPlay() {
-        UserMethods::ResetForTests();
-        GameMethods::ResetForTests();
         UserMethods::Instance().Init(folder.path.string());
         UserMethods::Instance().State() = RealisticRecord();
-    }
-    ~RecordInPlay() {
-        GameMethods::ResetForTests();
-        UserMethods::ResetForTests();
     }
     GameState& Core() { return *UserMethods::Instance().State().CoreGameState; }
 };

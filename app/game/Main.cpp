@@ -35,6 +35,7 @@
 #include "BoardLook.h"
 #include "platform/Clipboard.h"
 #include "shell/GameApp.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -115,6 +116,9 @@ int Run(const GameCommandLine& o) {
     } clockReset;
     if (o.clock) Clock::SetOverride(*o.clock, 0, ClockPace::GameTime);
 
+    // The game session owns every service of the run: made before the window and runtime, it
+    // goes after them.
+    ScopedSession gameSession;
     Session s;
     if (std::string error = StartSession(o, paths, s); !error.empty()) {
         std::cerr << "plimsy: " << error << "\n";

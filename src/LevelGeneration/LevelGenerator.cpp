@@ -8,10 +8,21 @@
 #include "Text.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 
-std::vector<LevelParameters> LevelGenerator::levelParams;
+namespace {
+
+struct TuningsInUse {
+    std::vector<LevelParameters> levelParams;
+};
+
+}  // namespace
+
+std::vector<LevelParameters>& LevelGenerator::LevelParams() {
+    return GameSession::Current().Get<TuningsInUse>().levelParams;
+}
 
 namespace {
 
@@ -130,12 +141,13 @@ bool LevelGenerator::ChangeWord(LevelDefinition& levelDefinition, Difficulty dif
 // ---- Tunings ----------------------------------------------------------------------------
 
 void LevelGenerator::FillLevelParams(const GameDefinitions& definitions) {
-    if (&definitions.LevelParams != &levelParams) levelParams = definitions.LevelParams;
+    std::vector<LevelParameters>& inUse = LevelParams();
+    if (&definitions.LevelParams != &inUse) inUse = definitions.LevelParams;
 }
 
 const LevelParameters& LevelGenerator::GetParameter(Difficulty difficulty, int32_t width, int32_t height) {
     std::vector<const LevelParameters*> matching;
-    for (const auto& p : levelParams)
+    for (const auto& p : LevelParams())
         if (p.difficulty == difficulty) matching.push_back(&p);
     if (matching.empty())
         throw std::invalid_argument("no LevelParameters for difficulty " + std::string(DifficultyName(difficulty)));

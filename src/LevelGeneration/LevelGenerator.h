@@ -31,8 +31,8 @@ public:
     // A candidate step and its weight (after GetRandomDirection: its cumulative share).
     using WeightedPosition = std::pair<GridPosition, float>;
 
-    // The tunings in use; set at the start of every entry point.
-    static std::vector<LevelParameters> levelParams;
+    // The tunings in use in the current session; set at the start of every entry point.
+    static std::vector<LevelParameters>& LevelParams();
 
     // ---- Entry points -------------------------------------------------------------------
     // Returns true when a level was made (and its bonus words stored); false after

@@ -11,6 +11,7 @@
 #include "analytics/EventManager.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserState.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -20,10 +21,7 @@ int32_t ClampToInt32(int64_t v) {
 }
 }  // namespace
 
-CommerceMethods& CommerceMethods::Instance() {
-    static CommerceMethods instance;
-    return instance;
-}
+CommerceMethods& CommerceMethods::Instance() { return GameSession::Current().Get<CommerceMethods>(); }
 
 void CommerceMethods::Attach(std::shared_ptr<CommerceUserService> user, const Item* welcome) {
     user_ = std::move(user);

@@ -22,7 +22,7 @@ class CommerceMethods {
 public:
     using Completion = std::function<void(bool)>;
 
-    // The process-wide instance; start-up attaches the user service before Init.
+    // The current session's instance; start-up attaches the user service before Init.
     static CommerceMethods& Instance();
 
     CommerceMethods() = default;

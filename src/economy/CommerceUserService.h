@@ -1,5 +1,5 @@
 // What the economy needs from the user service: the current player record, its save, and the
-// account facts of the welcome gift. UserMethodsCommerceUser adapts the process-wide
+// account facts of the welcome gift. UserMethodsCommerceUser adapts the session's
 // UserMethods; tests hand in a small fake, so the economy runs without an account.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The economy's view of the process-wide UserMethods: the record, its save and the account
+// The economy's view of the session's UserMethods: the record, its save and the account
 // facts the welcome gift and the offers ask about.
 #pragma once
 

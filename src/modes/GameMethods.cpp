@@ -6,29 +6,16 @@
 
 #include "DateKey.h"
 #include "LanguageMethods.h"
-#include "LocalBackends.h"
 #include "ModeAnalytics.h"
 #include "ServiceManager.h"
 #include "Text.h"
 #include "UserMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
 
-std::unique_ptr<GameMethods>& InstanceSlot() {
-    static std::unique_ptr<GameMethods> instance;
-    return instance;
-}
 
-// Start-up reaches GameMethods through the registry, so the state library needs no link to
-// this one; any program that uses GameMethods carries this registration.
-const bool registeredForStartup = [] {
-    ServiceManager::RegisterManager(StartupManager::GameMethods,
-                                    {[] { GameMethods::Instance().Init(); },
-                                     [] { return GameMethods::Instance().Instantiated(); }});
-    ServiceManager::RegisterBackendInstaller(InstallLocalBackends);
-    return true;
-}();
 
 void UpdateLongestWord(UserState& user, const std::string& word) {
     if (!user.LongestWord || user.LongestWord->empty() || CharCount(*user.LongestWord) < CharCount(word))
@@ -39,14 +26,8 @@ std::string_view SelectedLanguageName() { return LanguageName(LanguageMethods::S
 
 }  // namespace
 
-GameMethods& GameMethods::Instance() {
-    (void)registeredForStartup;
-    auto& slot = InstanceSlot();
-    if (!slot) slot.reset(new GameMethods());
-    return *slot;
-}
+GameMethods& GameMethods::Instance() { return GameSession::Current().Get<GameMethods>(); }
 
-void GameMethods::ResetForTests() { InstanceSlot().reset(new GameMethods()); }
 
 void GameMethods::Init() {
     CoreGameState();

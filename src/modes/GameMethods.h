@@ -19,8 +19,9 @@ class GameMethods {
 public:
     static constexpr int32_t DAILY_CHALLENGE_LEVELS = 3;
 
+    // One per game session, made on first use; reach it through Instance().
+    GameMethods() = default;
     static GameMethods& Instance();
-    static void ResetForTests();
     ~GameMethods() { clearedConnection_.Disconnect(); }
 
     // Makes sure the core progress exists; also runs again whenever the player record is
@@ -53,7 +54,6 @@ public:
     void UpdateBrilliance(int32_t increaseBy);
 
 private:
-    GameMethods() = default;
 
     bool instantiated_ = false;
     Connection clearedConnection_;

@@ -1,10 +1,8 @@
 #include "ModeAnalytics.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 
-ModeAnalytics& ModeAnalytics::Hooks() {
-    static ModeAnalytics hooks;
-    return hooks;
-}
+ModeAnalytics& ModeAnalytics::Hooks() { return GameSession::Current().Get<ModeAnalytics>(); }
 
 }  // namespace plimsy

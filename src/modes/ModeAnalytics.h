@@ -24,7 +24,7 @@ struct ModeAnalytics {
                        std::string_view language, int32_t hintedTilesBefore, const Tile& tile)>
         ActivateHint;
 
-    // The process-wide hooks.
+    // The current session's hooks.
     static ModeAnalytics& Hooks();
 };
 

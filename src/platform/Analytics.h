@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/Session.h"
+
 namespace plimsy {
 
 // A named parameter of an analytics event: text, integer or floating point.
@@ -99,10 +101,7 @@ public:
     static IAppEventLog* AppEvents() { return Current().appEvents.get(); }
 
 private:
-    static Set& Current() {
-        static Set set;
-        return set;
-    }
+    static Set& Current() { return GameSession::Current().Get<Set>(); }
 };
 
 }  // namespace plimsy

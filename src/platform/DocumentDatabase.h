@@ -7,9 +7,10 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/Session.h"
 
 namespace plimsy {
 
@@ -35,24 +36,9 @@ public:
 
 class DocumentDatabase {
 public:
-    static std::shared_ptr<IDocumentDatabase> Get() {
-        std::lock_guard lock(Slot().mutex);
-        return Slot().service;
-    }
+    static std::shared_ptr<IDocumentDatabase> Get() { return InstalledIn<IDocumentDatabase>(); }
     static std::shared_ptr<IDocumentDatabase> Install(std::shared_ptr<IDocumentDatabase> service) {
-        std::lock_guard lock(Slot().mutex);
-        std::swap(Slot().service, service);
-        return service;
-    }
-
-private:
-    struct ServiceSlot {
-        std::mutex mutex;
-        std::shared_ptr<IDocumentDatabase> service;
-    };
-    static ServiceSlot& Slot() {
-        static ServiceSlot slot;
-        return slot;
+        return GameSession::Current().Get<InstalledService<IDocumentDatabase>>().Exchange(std::move(service));
     }
 };
 

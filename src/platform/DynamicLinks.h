@@ -5,10 +5,11 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/Signal.h"
+
+#include "platform/Session.h"
 
 namespace plimsy {
 
@@ -46,25 +47,10 @@ public:
 
 class DynamicLinks {
 public:
-    static std::shared_ptr<IDynamicLinks> Get() {
-        std::lock_guard lock(Slot().mutex);
-        return Slot().service;
-    }
+    static std::shared_ptr<IDynamicLinks> Get() { return InstalledIn<IDynamicLinks>(); }
     // Returns the previous service; nullptr removes it.
     static std::shared_ptr<IDynamicLinks> Install(std::shared_ptr<IDynamicLinks> service) {
-        std::lock_guard lock(Slot().mutex);
-        std::swap(Slot().service, service);
-        return service;
-    }
-
-private:
-    struct ServiceSlot {
-        std::mutex mutex;
-        std::shared_ptr<IDynamicLinks> service;
-    };
-    static ServiceSlot& Slot() {
-        static ServiceSlot slot;
-        return slot;
+        return GameSession::Current().Get<InstalledService<IDynamicLinks>>().Exchange(std::move(service));
     }
 };
 

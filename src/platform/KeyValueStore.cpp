@@ -4,6 +4,8 @@
 #include <mutex>
 #include <variant>
 
+#include "Session.h"
+
 namespace plimsy {
 namespace {
 
@@ -33,26 +35,27 @@ private:
     std::map<std::string, std::variant<int, std::string>> values_;
 };
 
-std::mutex& Mutex() {
-    static std::mutex m;
-    return m;
-}
-std::shared_ptr<IKeyValueStore>& Store() {
-    static std::shared_ptr<IKeyValueStore> store = std::make_shared<MemoryStore>();
-    return store;
-}
+// Until a device store is installed, keys live in memory for the session.
+struct DeviceStoreSlot {
+    std::mutex mutex;
+    std::shared_ptr<IKeyValueStore> store = std::make_shared<MemoryStore>();
+};
+
+DeviceStoreSlot& Slot() { return GameSession::Current().Get<DeviceStoreSlot>(); }
 
 }  // namespace
 
 IKeyValueStore& DeviceKeys::Get() {
-    std::lock_guard lock(Mutex());
-    return *Store();
+    DeviceStoreSlot& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    return *slot.store;
 }
 
 std::shared_ptr<IKeyValueStore> DeviceKeys::Install(std::shared_ptr<IKeyValueStore> store) {
-    std::lock_guard lock(Mutex());
+    DeviceStoreSlot& slot = Slot();
+    std::lock_guard lock(slot.mutex);
     if (!store) store = std::make_shared<MemoryStore>();
-    std::swap(Store(), store);
+    std::swap(slot.store, store);
     return store;
 }
 

@@ -1,5 +1,5 @@
 // The device key-value store: small flags and settings that belong to neither player record.
-// Game code reaches the process-wide store through DeviceKeys::Get(); the backend (a small
+// Game code reaches the session's store through DeviceKeys::Get(); the backend (a small
 // file in the user folder, or memory in tests) is installed at start.
 #pragma once
 

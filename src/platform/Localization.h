@@ -1,6 +1,6 @@
 // The localisation tables' interface: start-up, the available and the selected locale, and the
 // asynchronous look-up of an entry with {0}-style format arguments. Game code reaches the
-// process-wide tables through Localization::Get(); the shell installs the shipped tables at
+// session's tables through Localization::Get(); the shell installs the shipped tables at
 // start and tests install their own.
 //
 // Timing: a look-up made once the tables are ready answers at once, before the call returns;
@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/Signal.h"
+
+#include "platform/Session.h"
 
 namespace plimsy {
 
@@ -84,14 +86,10 @@ public:
 class Localization {
 public:
     // The installed tables, or null.
-    static ILocalization* Get() {
-        std::lock_guard lock(Mutex());
-        return Slot().get();
-    }
+    static ILocalization* Get() { return InstalledIn<ILocalization>().get(); }
     // Returns the previously installed tables.
     static std::shared_ptr<ILocalization> Install(std::shared_ptr<ILocalization> tables) {
-        std::lock_guard lock(Mutex());
-        return std::exchange(Slot(), std::move(tables));
+        return GameSession::Current().Get<InstalledService<ILocalization>>().Exchange(std::move(tables));
     }
 
     // Fills {0}, {1}, ... from arguments; "{{" and "}}" are literal braces. A placeholder
@@ -126,16 +124,6 @@ public:
             out += c;
         }
         return out;
-    }
-
-private:
-    static std::mutex& Mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::shared_ptr<ILocalization>& Slot() {
-        static std::shared_ptr<ILocalization> tables;
-        return tables;
     }
 };
 

@@ -7,10 +7,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/Signal.h"
+
+#include "platform/Session.h"
 
 namespace plimsy {
 
@@ -33,25 +34,10 @@ public:
 
 class PushMessaging {
 public:
-    static std::shared_ptr<IPushMessaging> Get() {
-        std::lock_guard lock(Slot().mutex);
-        return Slot().service;
-    }
+    static std::shared_ptr<IPushMessaging> Get() { return InstalledIn<IPushMessaging>(); }
     // Returns the previous service; nullptr removes it.
     static std::shared_ptr<IPushMessaging> Install(std::shared_ptr<IPushMessaging> service) {
-        std::lock_guard lock(Slot().mutex);
-        std::swap(Slot().service, service);
-        return service;
-    }
-
-private:
-    struct ServiceSlot {
-        std::mutex mutex;
-        std::shared_ptr<IPushMessaging> service;
-    };
-    static ServiceSlot& Slot() {
-        static ServiceSlot slot;
-        return slot;
+        return GameSession::Current().Get<InstalledService<IPushMessaging>>().Exchange(std::move(service));
     }
 };
 

@@ -114,6 +114,33 @@ private:
     GameSession* previous_ = nullptr;
 };
 
+// A backend installed behind interface I: the cloud worker may look it up while the main
+// thread swaps it, so the slot guards its pointer.
+template <class I>
+class InstalledService {
+public:
+    std::shared_ptr<I> Get() const {
+        std::lock_guard lock(mutex_);
+        return service_;
+    }
+    // Returns the previous backend.
+    std::shared_ptr<I> Exchange(std::shared_ptr<I> next) {
+        std::lock_guard lock(mutex_);
+        std::swap(service_, next);
+        return next;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<I> service_;
+};
+
+// The backend of interface I installed in the current session, or null.
+template <class I>
+std::shared_ptr<I> InstalledIn(GameSession& session = GameSession::Current()) {
+    return session.Get<InstalledService<I>>().Get();
+}
+
 // A fresh session for one scope (a test, a tool run, a game), current until the scope ends;
 // the session that was current before is current again afterwards.
 class ScopedSession {

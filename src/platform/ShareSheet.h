@@ -2,8 +2,9 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
+
+#include "platform/Session.h"
 
 namespace plimsy {
 
@@ -21,24 +22,9 @@ public:
 
 class ShareSheet {
 public:
-    static std::shared_ptr<IShareSheet> Get() {
-        std::lock_guard lock(Slot().mutex);
-        return Slot().service;
-    }
+    static std::shared_ptr<IShareSheet> Get() { return InstalledIn<IShareSheet>(); }
     static std::shared_ptr<IShareSheet> Install(std::shared_ptr<IShareSheet> service) {
-        std::lock_guard lock(Slot().mutex);
-        std::swap(Slot().service, service);
-        return service;
-    }
-
-private:
-    struct ServiceSlot {
-        std::mutex mutex;
-        std::shared_ptr<IShareSheet> service;
-    };
-    static ServiceSlot& Slot() {
-        static ServiceSlot slot;
-        return slot;
+        return GameSession::Current().Get<InstalledService<IShareSheet>>().Exchange(std::move(service));
     }
 };
 

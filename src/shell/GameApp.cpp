@@ -33,6 +33,8 @@
 #include "shell/ShellContext.h"
 #include "shell/ShellData.h"
 #include "shell/ShellGameBoard.h"
+#include "shell/ShippedData.h"
+#include "platform/Session.h"
 #include "shell/Scenes.h"
 #include "shell/ShellScenes.h"
 #include "shell/Singleton.h"
@@ -141,10 +143,7 @@ struct GameApp::Impl {
     ScopedConnection pause;
 };
 
-GameApp::GameApp(Runtime& runtime, GameOptions options) : runtime_(runtime), options_(std::move(options)) {
-    // A new game starts the process-wide services afresh (tests run several in one process).
-    SingletonRegistry::ResetAll();
-}
+GameApp::GameApp(Runtime& runtime, GameOptions options) : runtime_(runtime), options_(std::move(options)) {}
 
 GameApp::~GameApp() {
     if (!impl_) return;
@@ -155,17 +154,26 @@ GameApp::~GameApp() {
     if (Localization::Get() == impl_->tables.get()) Localization::Install(impl_->previousTables);
 }
 
-void GameApp::Start() {
-    if (impl_) return;
-    impl_ = std::make_unique<Impl>();
-    Impl& s = *impl_;
-
+// The game's services, put into the session in the order they depend on each other; the
+// session tears them down in the reverse order. The managers that need the player record
+// start later, from ServiceManager, in the order RegisterStartupManagers wires.
+//   1. the user folder (everything below writes into it)
+//   2. the shipped data (items, offers, shop, levels), read once for the run
+//   3. the localisation tables
+//   4. the analytics and crash-report sinks
+//   5. the account and cloud copy
+//   6. the cloud's services: remote configuration, documents, links, push messages, sharing
+//   7. the test ad network
+std::string GameApp::PutServices(Impl& s) {
     if (!options_.userDir.empty()) UserFolders::SetOverride(options_.userDir);
     const std::string userDir = UserFolders::DataDir();
     if (auto error = UserFolders::EnsureExists(userDir)) Log::Error("User folder: " + *error);
     runtime_.App().SetDataPaths(userDir, UserFolders::CacheDir());
 
     const std::string dataDir = ShellData::DataDir();
+    // Every screen that sells, rewards or plays refers into this one copy.
+    ShippedData::Put(GameSession::Current(), ShippedData::Load(dataDir));
+
     LocalizationSettings language;
     language.folder = dataDir + "/localization";
     language.store = [] { return &DeviceKeys::Get(); };
@@ -176,10 +184,32 @@ void GameApp::Start() {
     s.tables = std::make_shared<LocalizationTables>(runtime_.MainThread(), language);
     s.previousTables = Localization::Install(s.tables);
 
+    // Reports and non-fatal faults go to JSON-lines files in the player's folder.
+    JsonLinesAnalytics::Install(userDir);
+    JsonLinesCrashReporter::Install(userDir);
+    // The account and cloud copy: the in-process backend by default, a server with --cloud URL.
+    try {
+        s.cloud = CloudClient::Create({userDir, options_.cloudUrl.value_or("")}, runtime_.MainThread());
+        UserMethods::Instance().SetCloudSync(s.cloud);
+    } catch (const std::exception& e) {
+        // The game stays fully playable from the device copy without a cloud.
+        Log::Error(std::string("Cloud services unavailable: ") + e.what());
+    }
+    CloudServiceWiring::Install(runtime_, s.cloud, userDir, options_.openLink, options_.cloudUrl.has_value());
+    AdServices::InstallForGame(runtime_, dataDir);
+    return userDir;
+}
+
+void GameApp::Start() {
+    if (impl_) return;
+    impl_ = std::make_unique<Impl>();
+    Impl& s = *impl_;
+    const std::string userDir = PutServices(s);
+
     s.services = std::make_unique<GameStartupServices>();
     s.context = std::make_unique<ShellContext>(runtime_, *s.services);
     ShellContext& ctx = *s.context;
-    ctx.dataDir = dataDir;
+    ctx.dataDir = ShellData::DataDir();
     BrillianceIntroTrigger::RegisterKind();
     if (auto error = ctx.popups.LoadFile(ctx.DataPath("ui/popup_triggers.json"))) Log::Error(*error);
     AddBuiltInTriggers(ctx.popups);
@@ -205,22 +235,8 @@ void GameApp::Start() {
     PopupTemplates::Register(std::string(ShopPopup::kTemplateName), ShopPopup::MakeTemplate());
     PopupTemplates::Register(std::string(FreeGemsVideoPopup::kTemplateName), FreeGemsVideoPopup::MakeTemplate());
 
-    // Reports and non-fatal faults go to JSON-lines files in the player's folder.
-    JsonLinesAnalytics::Install(userDir);
-    JsonLinesCrashReporter::Install(userDir);
-    // The account and cloud copy: the in-process backend by default, a server with --cloud URL.
-    try {
-        s.cloud = CloudClient::Create({userDir, options_.cloudUrl.value_or("")}, runtime_.MainThread());
-        UserMethods::Instance().SetCloudSync(s.cloud);
-    } catch (const std::exception& e) {
-        // The game stays fully playable from the device copy without a cloud.
-        Log::Error(std::string("Cloud services unavailable: ") + e.what());
-    }
-
-    CloudServiceWiring::Install(runtime_, s.cloud, userDir, options_.openLink, options_.cloudUrl.has_value());
     AccountScreens::Install(ctx, runtime_, s.cloud);
-    // Start-up installs the device store the sound and scheme services read their switches from.
-    AdServices::InstallForGame(runtime_, dataDir);
+    AdServices::AddScreens(runtime_);
     s.services->Init(userDir);
     GameObject* driver = runtime_.CreateObject("StartupServices");
     runtime_.DontDestroyOnLoad(driver);

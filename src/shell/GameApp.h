@@ -31,6 +31,8 @@ public:
 
 private:
     struct Impl;
+    // Puts the game's services into the current session, in order; returns the user folder.
+    std::string PutServices(Impl& s);
     Runtime& runtime_;
     GameOptions options_;
     std::unique_ptr<Impl> impl_;

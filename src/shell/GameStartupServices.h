@@ -10,6 +10,9 @@
 
 namespace plimsy {
 
+// Wires every manager's start-up step into ServiceManager for the current session.
+void RegisterStartupManagers();
+
 class GameStartupServices final : public IStartupServices {
 public:
     GameStartupServices();

@@ -33,6 +33,7 @@
 #include "shell/complete/ClaimPopupOpener.h"
 #include "shell/ads/AdServices.h"
 #include "shell/shop/ShopScreens.h"
+#include "shell/ShippedData.h"
 
 namespace plimsy {
 
@@ -47,13 +48,15 @@ GameMode::TitleLocalizer TitleLocalizer() {
     };
 }
 
-std::vector<std::shared_ptr<GameMode>> LoadModes(const std::string& dataDir) {
+std::vector<std::shared_ptr<GameMode>> LoadModes() {
     std::vector<std::shared_ptr<GameMode>> modes;
+    // An unreadable catalogue was reported when it was read.
+    const std::shared_ptr<const ShippedCatalogue> catalogue = ShippedData::Current().levels;
+    if (!catalogue) return modes;
+    // Only the core mode has its own class in this build; the daily and event modes join
+    // the list when they do, and the board then picks the one a hand-off asks for.
     try {
-        const ShippedCatalogue catalogue = ShippedCatalogue::Load(dataDir);
-        // Only the core mode has its own class in this build; the daily and event modes join
-        // the list when they do, and the board then picks the one a hand-off asks for.
-        auto core = std::make_shared<GameMode>(catalogue.Mode(GameModeType::Core));
+        auto core = std::make_shared<GameMode>(catalogue->Mode(GameModeType::Core));
         core->localizer = TitleLocalizer();
         modes.push_back(std::move(core));
     } catch (const DataError& e) {
@@ -62,26 +65,15 @@ std::vector<std::shared_ptr<GameMode>> LoadModes(const std::string& dataDir) {
     return modes;
 }
 
-std::shared_ptr<const ItemCatalogue> LoadItems(const std::string& dataDir) {
-    try {
-        return std::make_shared<const ItemCatalogue>(ItemCatalogue::Load(dataDir + "/economy/items.json"));
-    } catch (const std::exception& e) {
-        Log::Error(std::string("The items cannot be read; no hints or rewards in play: ") + e.what());
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
-    auto modes = LoadModes(context.dataDir);
+    auto modes = LoadModes();
     if (modes.empty()) return {};
-    // Kept for the process: the level rewards' items point into the newest catalogue.
-    static std::shared_ptr<const ItemCatalogue> items;
-    items = LoadItems(context.dataDir);
-    LevelRewards::Current().items = {items ? items->Find("pack_complete_gems") : nullptr,
-                                     items ? items->Find("daily_complete_gems") : nullptr,
-                                     items ? items->Find("brilliance_goal_gems") : nullptr};
+    // The session's one copy: the rewards' items and the shop's are the same items.
+    std::shared_ptr<const ItemCatalogue> items = ShippedData::Current().items;
+    LevelRewards::Current().items = {items->Find("pack_complete_gems"), items->Find("daily_complete_gems"),
+                                     items->Find("brilliance_goal_gems")};
     LevelCompletePopup::SessionState& completeScreen = LevelCompletePopup::Session();
     completeScreen.claimTrigger = complete::FindClaimTrigger(context.popups);
     completeScreen.brillianceIntroTrigger = context.popups.Find("BrillianceIntroTrigger");
@@ -91,7 +83,7 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
     if (!tutorialTrigger) tutorialTrigger = TutorialPopup::MakeTrigger();
     PopupTriggerPtr wordBagTrigger = context.popups.Find(WordBagPopup::kTriggerName);
     if (!wordBagTrigger) wordBagTrigger = WordBagPopup::MakeTrigger();
-    return [modes, completeTrigger, alertTrigger, tutorialTrigger, wordBagTrigger](Scene& scene, DiContainer& container, GameObject& content) {
+    return [modes, items, completeTrigger, alertTrigger, tutorialTrigger, wordBagTrigger](Scene& scene, DiContainer& container, GameObject& content) {
         Runtime& rt = scene.GetRuntime();
         GameBoardSetup setup;
         setup.gameModes = modes;

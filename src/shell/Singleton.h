@@ -1,10 +1,9 @@
-// Process-wide single instances of long-lived services that are screen components (the dark
+// Single instances, one per game session, of long-lived services that are screen components (the dark
 // mode and sound services, the frame-rate saver). Instance finds the one already in a loaded
 // scene or creates it on an object named "<Type> (Singleton)" that survives scene changes.
 // Once the instance's object is destroyed, or the application quits, the type is shutting
 // down for good: Instance answers null with a warning, so late callers during teardown do not
-// resurrect it. A test (or a new game on a fresh runtime) starts over with
-// SingletonRegistry::ResetAll().
+// resurrect it. A new session (a test's, a new game's) starts over with no instances.
 //
 //   class AudioManager : public Singleton<AudioManager> {
 //   public:
@@ -20,6 +19,7 @@
 #include <string_view>
 
 #include "platform/Log.h"
+#include "platform/Session.h"
 #include "runtime/Component.h"
 #include "runtime/GameObject.h"
 #include "runtime/Object.h"
@@ -29,12 +29,10 @@ namespace plimsy {
 
 class SingletonRegistry {
 public:
-    // Forgets every cached instance and clears every shutting-down flag.
-    static void ResetAll();
-    // Marks every type as shutting down (the application is quitting).
+    // Marks every type of the current session as shutting down (the application is quitting).
     static void ShutDownAll();
-    // Called once per type, on its first use.
-    static void Register(std::function<void()> reset, std::function<void()> shutDown);
+    // Called once per type and session, on its first use.
+    static void Register(std::function<void()> shutDown);
 };
 
 template <class T>
@@ -83,18 +81,11 @@ private:
         std::atomic<bool> shuttingDown{false};
     };
     static State& Get() {
-        static State* state = [] {
-            static State s;
-            SingletonRegistry::Register(
-                [] {
-                    std::lock_guard lock(s.mutex);
-                    s.instance.Reset();
-                    s.shuttingDown = false;
-                },
-                [] { s.shuttingDown = true; });
-            return &s;
-        }();
-        return *state;
+        GameSession& session = GameSession::Current();
+        if (State* known = session.Find<State>()) return *known;
+        State& made = session.Get<State>();
+        SingletonRegistry::Register([&made] { made.shuttingDown = true; });
+        return made;
     }
 };
 

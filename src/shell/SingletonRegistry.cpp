@@ -5,38 +5,27 @@
 namespace plimsy {
 namespace {
 
-struct Entry {
-    std::function<void()> reset, shutDown;
+struct SingletonTypes {
+    std::mutex mutex;
+    std::vector<std::function<void()>> shutDowns;
 };
 
-std::mutex& RegistryMutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::vector<Entry>& Entries() {
-    static std::vector<Entry> entries;
-    return entries;
-}
-
-std::vector<Entry> Snapshot() {
-    std::lock_guard lock(RegistryMutex());
-    return Entries();
+std::vector<std::function<void()>> Snapshot() {
+    SingletonTypes& types = GameSession::Current().Get<SingletonTypes>();
+    std::lock_guard lock(types.mutex);
+    return types.shutDowns;
 }
 
 }  // namespace
 
-void SingletonRegistry::Register(std::function<void()> reset, std::function<void()> shutDown) {
-    std::lock_guard lock(RegistryMutex());
-    Entries().push_back({std::move(reset), std::move(shutDown)});
-}
-
-void SingletonRegistry::ResetAll() {
-    for (const Entry& e : Snapshot()) e.reset();
+void SingletonRegistry::Register(std::function<void()> shutDown) {
+    SingletonTypes& types = GameSession::Current().Get<SingletonTypes>();
+    std::lock_guard lock(types.mutex);
+    types.shutDowns.push_back(std::move(shutDown));
 }
 
 void SingletonRegistry::ShutDownAll() {
-    for (const Entry& e : Snapshot()) e.shutDown();
+    for (const auto& shutDown : Snapshot()) shutDown();
 }
 
 }  // namespace plimsy

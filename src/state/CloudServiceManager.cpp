@@ -12,26 +12,18 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/PushMessaging.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
 
-std::unique_ptr<CloudServiceManager>& InstanceSlot() {
-    static std::unique_ptr<CloudServiceManager> instance;
-    return instance;
-}
 
 constexpr std::string_view kInvitedBy = "invitedby=";
 
 }  // namespace
 
-CloudServiceManager& CloudServiceManager::Instance() {
-    auto& slot = InstanceSlot();
-    if (!slot) slot.reset(new CloudServiceManager());
-    return *slot;
-}
+CloudServiceManager& CloudServiceManager::Instance() { return GameSession::Current().Get<CloudServiceManager>(); }
 
-void CloudServiceManager::ResetForTests() { InstanceSlot().reset(new CloudServiceManager()); }
 
 void CloudServiceManager::DependencyInit() {
     if (dependencyChecked_) return;

@@ -25,8 +25,9 @@ public:
     using DependencyAnswer = std::function<void(bool available, const std::string& status)>;
     using DependencyCheck = std::function<void(DependencyAnswer answer)>;
 
+    // One per game session, made on first use; reach it through Instance().
+    CloudServiceManager() = default;
     static CloudServiceManager& Instance();
-    static void ResetForTests();
 
     // What DependencyInit installs as the remote configuration service (after the device
     // backends, which install the local one); empty keeps what is installed.
@@ -61,7 +62,6 @@ public:
     Signal<const std::string& /*from*/, const std::string& /*messageId*/> OnMessage;
 
 private:
-    CloudServiceManager() = default;
     void StartServices();
     void UpdateDataOnUser();
 

@@ -8,12 +8,18 @@
 #include "platform/CrashReporter.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
 
-std::atomic<LanguageCode> g_selectedLanguage{LanguageCode::English};
-std::atomic<bool> g_instantiated{false};
+// Read by the cloud worker's reports too, so both are atomic.
+struct LanguageState {
+    std::atomic<LanguageCode> selected{LanguageCode::English};
+    std::atomic<bool> instantiated{false};
+};
+
+LanguageState& State() { return GameSession::Current().Get<LanguageState>(); }
 
 constexpr std::array<std::pair<std::string_view, LanguageCode>, 8> kPrefixes = {{
     {"en", LanguageCode::English},
@@ -34,9 +40,9 @@ LanguageCode LanguageMethods::GetLanguageCode(std::string_view locale) {
     return LanguageCode::English;
 }
 
-LanguageCode LanguageMethods::SelectedLanguage() { return g_selectedLanguage.load(); }
-bool LanguageMethods::Instantiated() { return g_instantiated.load(); }
-void LanguageMethods::ChangeLanguage(std::string_view locale) { g_selectedLanguage = GetLanguageCode(locale); }
+LanguageCode LanguageMethods::SelectedLanguage() { return State().selected.load(); }
+bool LanguageMethods::Instantiated() { return State().instantiated.load(); }
+void LanguageMethods::ChangeLanguage(std::string_view locale) { State().selected = GetLanguageCode(locale); }
 void LanguageMethods::Init() {
     ILocalization* tables = Localization::Get();
     auto finished = [](bool succeeded, const std::string& message) {
@@ -45,12 +51,12 @@ void LanguageMethods::Init() {
             Log::Error("Languages failed initialize");
             Log::Error("Message: " + message);
         } else if (ILocalization* t = Localization::Get()) {
-            g_selectedLanguage = GetLanguageCode(t->SelectedLocale());
+            State().selected = GetLanguageCode(t->SelectedLocale());
             Log::Info("Language methods instantiated");
             // Loads the string table ahead of the first screen that needs it.
             t->GetLocalizedString("", "CATEGORY_" + std::to_string(0), {}, [](const std::string&) {});
         }
-        g_instantiated = true;
+        State().instantiated = true;
     };
     if (!tables) {
         finished(false, "no localisation tables installed");
@@ -60,11 +66,7 @@ void LanguageMethods::Init() {
         [finished](const LocalizationInitOperation& op) { finished(op.Succeeded(), op.ErrorMessage()); });
 }
 
-void LanguageMethods::SetSelectedLanguage(LanguageCode code) { g_selectedLanguage = code; }
-void LanguageMethods::SetInstantiated(bool instantiated) { g_instantiated = instantiated; }
-void LanguageMethods::ResetForTests() {
-    g_selectedLanguage = LanguageCode::English;
-    g_instantiated = false;
-}
+void LanguageMethods::SetSelectedLanguage(LanguageCode code) { State().selected = code; }
+void LanguageMethods::SetInstantiated(bool instantiated) { State().instantiated = instantiated; }
 
 }  // namespace plimsy

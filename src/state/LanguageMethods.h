@@ -1,4 +1,4 @@
-// The language of play: the locale of the texts mapped to a LanguageCode, kept process-wide
+// The language of play: the locale of the texts mapped to a LanguageCode, kept per game session
 // for level selection, hints, notifications, analytics and the support e-mail.
 #pragma once
 
@@ -29,7 +29,6 @@ public:
     // For start-up and tests: set the language of play directly, mark ready, or reset.
     static void SetSelectedLanguage(LanguageCode code);
     static void SetInstantiated(bool instantiated);
-    static void ResetForTests();
 };
 
 }  // namespace plimsy

@@ -8,26 +8,19 @@
 #include "platform/CrashReporter.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
 
-struct ServiceSlot {
-    std::mutex mutex;
-    std::shared_ptr<IRemoteConfig> service;
+std::shared_ptr<IRemoteConfig> Service() { return InstalledIn<IRemoteConfig>(); }
+
+// Whether a fetch has completed in this session.
+struct FetchState {
+    std::atomic<bool> received{false};
 };
 
-ServiceSlot& Slot() {
-    static ServiceSlot slot;
-    return slot;
-}
-
-std::shared_ptr<IRemoteConfig> Service() {
-    std::lock_guard lock(Slot().mutex);
-    return Slot().service;
-}
-
-std::atomic<bool> g_received{false};
+std::atomic<bool>& Received() { return GameSession::Current().Get<FetchState>().received; }
 
 int32_t Clamp32(double value) {
     if (std::isnan(value)) return 0;
@@ -144,9 +137,7 @@ const RemoteConfigDefaults& RemoteConfigs::Defaults() {
 }
 
 std::shared_ptr<IRemoteConfig> RemoteConfigs::Install(std::shared_ptr<IRemoteConfig> service) {
-    std::lock_guard lock(Slot().mutex);
-    std::swap(Slot().service, service);
-    return service;
+    return GameSession::Current().Get<InstalledService<IRemoteConfig>>().Exchange(std::move(service));
 }
 
 void RemoteConfigs::RegisterDefaults() {
@@ -165,11 +156,11 @@ void RemoteConfigs::FetchDataAsync() {
 void RemoteConfigs::FetchComplete(bool succeeded) {
     if (!succeeded) Log::Warning("Remote config fetch failed; the previous values stay active");
     if (auto service = Service()) service->Activate();
-    g_received = true;
+    Received() = true;
     Log::Info("Fetched remote config");
 }
 
-bool RemoteConfigs::RemoteConfigReceived() { return g_received.load(); }
+bool RemoteConfigs::RemoteConfigReceived() { return Received().load(); }
 
 RemoteConfigValue RemoteConfigs::GetValue(const RemoteConfigKey& key) {
     if (auto service = Service()) return service->GetValue(key.key);
@@ -243,11 +234,6 @@ std::optional<DateTime> RemoteConfigs::ParseMovieEventStartDate(std::string_view
     Log::Error(fault);
     CrashReporter::Report(fault);
     return std::nullopt;
-}
-
-void RemoteConfigs::ResetForTests() {
-    Install(nullptr);
-    g_received = false;
 }
 
 }  // namespace plimsy

@@ -75,7 +75,7 @@ public:
     // block list and the two older force-upgrade keys are not registered.
     static const RemoteConfigDefaults& Defaults();
 
-    // The process-wide service; nullptr removes it. Returns the previous one.
+    // The current session's service; nullptr removes it. Returns the previous one.
     static std::shared_ptr<IRemoteConfig> Install(std::shared_ptr<IRemoteConfig> service);
     // Registers Defaults() with the installed service (before its dependency check).
     static void RegisterDefaults();
@@ -114,9 +114,6 @@ public:
     // A non-empty text that does not parse is reported to the crash reporter as
     // "<text> is not in the correct format." and gives none.
     static std::optional<DateTime> ParseMovieEventStartDate(std::string_view text);
-
-    // Removes the service and clears RemoteConfigReceived.
-    static void ResetForTests();
 };
 
 }  // namespace plimsy

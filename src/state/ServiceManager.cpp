@@ -9,23 +9,19 @@
 #include "UserMethods.h"
 #include "platform/CrashReporter.h"
 #include "platform/Log.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
 
-std::unique_ptr<ServiceManager>& InstanceSlot() {
-    static std::unique_ptr<ServiceManager> instance;
-    return instance;
-}
 
-std::function<void(const std::string&)>& BackendInstaller() {
-    static std::function<void(const std::string&)> installer;
-    return installer;
-}
+// What the composition root wired into start-up for this session.
+struct StartupRegistry {
+    std::array<std::optional<ServiceManager::Hooks>, kStartupManagerCount> hooks;
+};
 
 std::array<std::optional<ServiceManager::Hooks>, kStartupManagerCount>& Registry() {
-    static std::array<std::optional<ServiceManager::Hooks>, kStartupManagerCount> registry;
-    return registry;
+    return GameSession::Current().Get<StartupRegistry>().hooks;
 }
 
 constexpr std::array<StartupManager, kStartupManagerCount> kInitOrder = {
@@ -66,16 +62,8 @@ std::string_view StartupManagerName(StartupManager manager) {
     return "";
 }
 
-ServiceManager& ServiceManager::Instance() {
-    auto& slot = InstanceSlot();
-    if (!slot) slot.reset(new ServiceManager());
-    return *slot;
-}
+ServiceManager& ServiceManager::Instance() { return GameSession::Current().Get<ServiceManager>(); }
 
-void ServiceManager::ResetForTests() {
-    InstanceSlot().reset(new ServiceManager());
-    CloudServiceManager::ResetForTests();
-}
 
 void ServiceManager::RegisterManager(StartupManager manager, Hooks hooks) {
     auto& entry = Registry()[static_cast<size_t>(manager)];
@@ -85,16 +73,12 @@ void ServiceManager::RegisterManager(StartupManager manager, Hooks hooks) {
         entry = std::move(hooks);
 }
 
-void ServiceManager::RegisterBackendInstaller(std::function<void(const std::string& userDir)> installer) {
-    BackendInstaller() = std::move(installer);
-}
-
 const ServiceManager::Hooks* ServiceManager::RegisteredManager(StartupManager manager) {
     const auto& entry = Registry()[static_cast<size_t>(manager)];
     return entry ? &*entry : nullptr;
 }
 
-void ServiceManager::Init(const std::string& userDir) {
+void ServiceManager::Init(const std::string& userDir, const BackendInstaller& installBackends) {
     if (started_) {
         Log::Warning("ServiceManager.Init called again; ignored");
         return;
@@ -104,7 +88,7 @@ void ServiceManager::Init(const std::string& userDir) {
     Log::SetEnabled(sandboxEnvironment);
     Log::Info("<--- ServiceManager instantiated --->");
 
-    if (auto& install = BackendInstaller()) install(userDir);
+    if (installBackends) installBackends(userDir);
     // The fetch starts once the cloud services answer (CloudServiceManager::Update).
     CloudServiceManager::Instance().DependencyInit();
     // The analytics service starts with the analytics reporter (shell).

@@ -40,24 +40,24 @@ public:
         std::function<bool()> ready;  // empty: ready once init ran
     };
 
-    static ServiceManager& Instance();
-    // A fresh instance; the registrations are kept (they belong to the linked libraries).
-    static void ResetForTests();
+    // Installs the device key-value store and the remote configuration backend for the
+    // player's folder (this library cannot link the device backends).
+    using BackendInstaller = std::function<void(const std::string& userDir)>;
 
-    // Replaces what start-up calls for manager; empty hooks remove the registration.
+    // One per game session, made on first use; reach it through Instance().
+    ServiceManager() = default;
+    static ServiceManager& Instance();
+
+    // Replaces what start-up calls for manager in the current session; empty hooks remove the
+    // registration. The composition root registers every manager, in one place.
     static void RegisterManager(StartupManager manager, Hooks hooks);
     static const Hooks* RegisteredManager(StartupManager manager);
-    // What Init installs as the device key-value store and remote configuration backend for
-    // the player's folder. The game modes' library registers the device backends (this library
-    // cannot link them); with none registered the in-memory store and the defaults answer.
-    static void RegisterBackendInstaller(std::function<void(const std::string& userDir)> installer);
-
-    // Switches logging to the test environment's setting, installs the device key-value store
-    // and the remote configuration backend for userDir, runs the cloud services' dependency
+    // Switches logging to the test environment's setting, installs the device backends for
+    // userDir through installBackends (without it the in-memory store and the defaults answer), runs the cloud services' dependency
     // check (CloudServiceManager, which registers the configuration defaults first), and starts
     // the managers (at once when the cloud services are available). Then runs the first frame
     // of the watch.
-    void Init(const std::string& userDir);
+    void Init(const std::string& userDir, const BackendInstaller& installBackends = {});
     // One frame of start-up: the cloud services' start-up, the managers' initialisation while
     // it waits for the cloud services, the completion watch and the slow-start watch.
     void Update(double deltaSeconds);
@@ -76,7 +76,6 @@ public:
     bool sandboxEnvironment = false;
 
 private:
-    ServiceManager() = default;
     static bool CloudAvailable();
     void InitManagers();
     bool WatchCompletion();

@@ -8,14 +8,11 @@
 #include "platform/CrashReporter.h"
 #include "platform/DateTime.h"
 #include "platform/Log.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
 
-std::unique_ptr<UserMethods>& InstanceSlot() {
-    static std::unique_ptr<UserMethods> instance;
-    return instance;
-}
 
 std::string WithId(std::string_view pattern, std::string_view id) {
     std::string out(pattern);
@@ -32,13 +29,8 @@ constexpr const char* kFreshRecordMarker = "cloud-first-read.pending";
 
 UserMethods::UserMethods() : cloud_(std::make_shared<NullCloudSync>()) {}
 
-UserMethods& UserMethods::Instance() {
-    auto& slot = InstanceSlot();
-    if (!slot) slot.reset(new UserMethods());
-    return *slot;
-}
+UserMethods& UserMethods::Instance() { return GameSession::Current().Get<UserMethods>(); }
 
-void UserMethods::ResetForTests() { InstanceSlot().reset(new UserMethods()); }
 
 void UserMethods::SetCloudSync(std::shared_ptr<ICloudSync> cloud) {
     cloud_ = cloud ? std::move(cloud) : std::make_shared<NullCloudSync>();

@@ -21,9 +21,9 @@ namespace plimsy {
 
 class UserMethods {
 public:
+    // One per game session, made on first use; reach it through Instance().
+    UserMethods();
     static UserMethods& Instance();
-    // A fresh instance (records, signals, cloud service and counters reset).
-    static void ResetForTests();
 
     // Installs the account and cloud service; nullptr restores the no-cloud default. Call
     // before Init.
@@ -120,7 +120,6 @@ public:
     const Persistance* Files() const { return persistance_ ? &*persistance_ : nullptr; }
 
 private:
-    UserMethods();
     void SignIn();
     void HandleSignedIn(const CloudAccount& account);
     void HandleDocumentRead(const std::string& userId, CloudReadOutcome outcome, std::optional<UserState> cloud,

@@ -4,6 +4,7 @@
 
 #include "DeviceKeyNames.h"
 #include "TutorialHelper.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -152,8 +153,9 @@ TEST_F(TutorialTest, HintTutorialFromTheConfiguredLevelOnOnce) {
             EXPECT_FLOAT_EQ(requests[0].fingerOffset, -55);
         }
         app.reset();
-        GameMethods::ResetForTests();
-        UserMethods::ResetForTests();
+        // The next case starts the game afresh over the same player folder.
+        GameSession::Current().Remove<GameMethods>();
+        GameSession::Current().Remove<UserMethods>();
         UserMethods::Instance().Init(folder.Path().string());
         GameMethods::Instance().Init();
     }

@@ -11,6 +11,7 @@
 #include "services/local/JsonLinesAnalytics.h"
 #include "services/local/JsonLinesCrashReporter.h"
 #include "analytics/EventManager.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -191,6 +192,7 @@ std::vector<nlohmann::ordered_json> ReadLines(const std::filesystem::path& path)
 }
 
 TEST(JsonLinesSinksTest, OneObjectPerLineInEachServicesFile) {
+    ScopedSession session;
     const auto folder = std::filesystem::temp_directory_path() / ("plimsy-analytics-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     Clock::SetOverride(DateTime::FromParts(2027, 5, 14, 9, 30, 0));
@@ -228,7 +230,6 @@ TEST(JsonLinesSinksTest, OneObjectPerLineInEachServicesFile) {
     auto reporter = JsonLinesCrashReporter::Install((folder / "user").string());
     CrashReporter::SetUserId("user-7");
     CrashReporter::Report("Level \"9\" missing\nfallback used");
-    CrashReporter::Install(nullptr);
     const auto crashes = ReadLines(folder / "user" / JsonLinesCrashReporter::kFile);
     ASSERT_EQ(crashes.size(), 1u);
     EXPECT_EQ(crashes[0]["type"], "non_fatal");

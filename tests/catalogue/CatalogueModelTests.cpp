@@ -10,6 +10,7 @@
 #include "platform/Random.h"
 #include "state/LanguageMethods.h"
 #include "state/LocalUserState.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -115,6 +116,7 @@ TEST(LevelSelectHelperTest, DrawnHeightIsBentIntoWidthToWidthPlusTwo) {
 }
 
 TEST(LevelSelectHelperTest, PlayedWordsAreMatchedInTheSelectedLanguageOnly) {
+    ScopedSession session;
     LevelDefinition level;
     level.sequences.resize(3);
     level.sequences[0].words = {{LanguageCode::English, "dog"}, {LanguageCode::Swedish, "hund"}};
@@ -138,7 +140,6 @@ TEST(LevelSelectHelperTest, PlayedWordsAreMatchedInTheSelectedLanguageOnly) {
         EXPECT_EQ(LevelSelectHelper::IsLevelIncludingPlayedWords(level, c.blackList), c.expected)
             << LanguageName(c.selected) << " " << (c.blackList.empty() ? "-" : c.blackList.front());
     }
-    LanguageMethods::ResetForTests();
 }
 
 TEST(DynamicDifficultyTest, FinishTimeRule) {

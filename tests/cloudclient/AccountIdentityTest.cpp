@@ -23,6 +23,7 @@
 #include "state/DeviceKeyNames.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -97,24 +98,15 @@ TEST(AppleNonceTest, BytesBelowSixtyFourPickTheCharacterAndOthersAreSkippedAcros
 
 class AccountIdentityTest : public ::testing::Test {
 protected:
+    ScopedSession session_;
     void SetUp() override {
-        UserMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
-        FacebookManager::ResetForTests();
-        GoogleSignInManager::ResetForTests();
-        AppleSignInManager::ResetForTests();
         DeviceKeys::Get().DeleteKey(DeviceKeyNames::AppleUserId);
         backend = InProcessTransport::OpenBackend((server.Path() / "store").string(), kKey, true, false);
         transport = std::make_shared<InProcessTransport>(backend);
     }
     void TearDown() override {
         Settle();
-        UserMethods::ResetForTests();
-        FacebookManager::ResetForTests();
-        GoogleSignInManager::ResetForTests();
-        AppleSignInManager::ResetForTests();
         client.reset();
-        RemoteConfigs::ResetForTests();
     }
     UserMethods& Users() { return UserMethods::Instance(); }
     void Settle() {
@@ -126,10 +118,11 @@ protected:
     void StartDevice(const std::filesystem::path& folder) { StartDeviceOver(transport, folder); }
     void StartDeviceOver(std::shared_ptr<ICloudTransport> over, const std::filesystem::path& folder) {
         Settle();
-        UserMethods::ResetForTests();
-        FacebookManager::ResetForTests();
-        GoogleSignInManager::ResetForTests();
-        AppleSignInManager::ResetForTests();
+        // A device starts its own managers; the device keys and the backend stay.
+        session_->Remove<UserMethods>();
+        session_->Remove<FacebookManager>();
+        session_->Remove<GoogleSignInManager>();
+        session_->Remove<AppleSignInManager>();
         client = std::make_shared<CloudClient>(std::move(over), frames, (folder / CloudClient::SessionFileName()).string());
         // Always the backend of the device in use, so a provider client outlives a device switch.
         const TestTokenIssuer issuer = [this](const std::string& provider, const TestIdentity& identity,
@@ -340,7 +333,7 @@ TEST_F(AccountIdentityTest, CancelledAndFailedSignInsCarryTheirCodes) {
     EXPECT_EQ(Users().CurrentUserId(), uid);
 
     // A Facebook client that cannot start fails the login that waited for it.
-    FacebookManager::ResetForTests();
+    session_->Remove<FacebookManager>();
     auto broken = std::make_shared<TestFacebookClient>(TestTokenIssuerOf(client), prompt);
     broken->failInit = true;
     FacebookManager::Instance().SetClient(broken);

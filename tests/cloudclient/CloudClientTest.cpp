@@ -20,6 +20,7 @@
 #include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
 #include "platform/Log.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -41,17 +42,14 @@ std::string ReadText(const std::filesystem::path& path) {
 
 class CloudClientTest : public ::testing::Test {
 protected:
+    ScopedSession session_;
     void SetUp() override {
-        UserMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
         backend = InProcessTransport::OpenBackend((server.Path() / "store").string(), kKey, false, false);
     }
     void TearDown() override {
         frames.RunUntil([&] { return !client || client->Pending() == 0; });
         frames.Drain();
-        UserMethods::ResetForTests();
         client.reset();
-        RemoteConfigs::ResetForTests();
     }
     UserMethods& Users() { return UserMethods::Instance(); }
 
@@ -60,7 +58,8 @@ protected:
     void StartDevice(const std::filesystem::path& folder) {
         frames.RunUntil([&] { return !client || client->Pending() == 0; });
         frames.Drain();
-        UserMethods::ResetForTests();
+        // A device starts its own record holder; the backend stays.
+        session_->Remove<UserMethods>();
         client = std::make_shared<CloudClient>(std::make_shared<InProcessTransport>(backend), frames,
                                                (folder / CloudClient::SessionFileName()).string());
         Users().SetCloudSync(client);

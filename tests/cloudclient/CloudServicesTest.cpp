@@ -13,6 +13,7 @@
 #include "services/cloud/InProcessTransport.h"
 #include "state/RemoteConfigs.h"
 #include "state/ServerCode/Counter.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -21,9 +22,9 @@ const std::string kKey = "0123456789abcdef0123456789abcdef-services-key";
 
 class CloudServicesTest : public ::testing::Test {
 protected:
+    ScopedSession session_;
     void SetUp() override {
         cloud::JsonLog::SetLevel(cloud::JsonLog::Level::Error);
-        RemoteConfigs::ResetForTests();
         backend = InProcessTransport::OpenBackend((folder.Path() / "store").string(), kKey, false, false);
         client = std::make_shared<CloudClient>(std::make_shared<InProcessTransport>(backend), frames,
                                                (folder.Path() / CloudClient::SessionFileName()).string());
@@ -31,7 +32,6 @@ protected:
     void TearDown() override {
         frames.RunUntil([&] { return client->Pending() == 0; });
         frames.Drain();
-        RemoteConfigs::ResetForTests();
     }
     void SignIn() {
         bool done = false;
@@ -86,7 +86,6 @@ TEST_F(CloudServicesTest, UnreachableServerStillCompletesTheFetchWithTheDefaults
     frames.RunUntil([&] { return offline->Pending() == 0; });
 
     // A client that is gone fails the fetch at once.
-    RemoteConfigs::ResetForTests();
     std::weak_ptr<CloudClient> gone;
     StartRemoteConfig(std::make_shared<CloudRemoteConfig>(gone));
     EXPECT_EQ(RemoteConfigs::GetInteger(RemoteConfigs::GemOnSignUp), 300);

@@ -10,6 +10,7 @@
 #include "state/Persistance.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -62,13 +63,10 @@ UserState Record(int32_t version, int32_t gems) {
 
 class ReconciliationTest : public ::testing::Test {
 protected:
+    ScopedSession session_;
     void SetUp() override {
-        UserMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
     }
     void TearDown() override {
-        UserMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
     }
     UserMethods& Users() { return UserMethods::Instance(); }
     Persistance Files() const { return Persistance(folder.Path()); }
@@ -122,7 +120,7 @@ TEST_F(ReconciliationTest, Matrix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UserMethods::ResetForTests();
+        session_->Remove<UserMethods>();
         cloud = std::make_shared<SlowCloud>();
         std::filesystem::remove_all(folder.Path());
         std::filesystem::create_directories(folder.Path());
@@ -167,8 +165,7 @@ TEST_F(ReconciliationTest, RecordFromACorruptFileStillYieldsToTheCloudAfterAnOff
     for (int i = 0; i < 6; ++i) Users().UpdateUserState(true);
     while (!cloud->reads.empty()) cloud->AnswerRead(false);
     ASSERT_EQ(Files().GetData<UserState>().Version, 6);
-
-    UserMethods::ResetForTests();
+    session_->Remove<UserMethods>();
     Start();  // the device file reads fine now, but it never met the cloud copy
     cloud->AnswerRead(true);
     EXPECT_EQ(Users().State().GemWalletAmount, kCloudGems);
@@ -176,7 +173,7 @@ TEST_F(ReconciliationTest, RecordFromACorruptFileStillYieldsToTheCloudAfterAnOff
     EXPECT_TRUE(cloud->writtenVersions.empty());
 
     // Once reconciled, the next start follows the version rule again.
-    UserMethods::ResetForTests();
+    session_->Remove<UserMethods>();
     Start();
     Users().UpdateUserState(false);
     cloud->AnswerRead(true);
@@ -201,7 +198,6 @@ TEST_F(ReconciliationTest, UnreadableCloudDocumentIsNeverOverwritten) {
 }
 
 TEST_F(ReconciliationTest, ThrottleStillHoldsTheDeviceWinnersWrite) {
-    RemoteConfigs::ResetForTests();
     PrepareDevice(11);
     cloud->document = Record(10, kCloudGems);
     cloud->document->CoreGameState->TotalLevelsPlayed = 2;

@@ -4,6 +4,7 @@
 #include "platform/Analytics.h"
 #include "platform/Log.h"
 #include "state/RemoteConfigs.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -140,8 +141,8 @@ TEST(CommerceTest, WarningsAndSoundLimitsOfThePurchasePath) {
 }
 
 TEST(CommerceTest, WelcomeGiftOnceForANewPlayer) {
+    ScopedSession session;
     AnalyticsScope analytics;
-    RemoteConfigs::ResetForTests();
     {
         CommerceFixture f;
         f.commerce.Init();  // signed in at start-up

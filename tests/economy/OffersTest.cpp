@@ -7,6 +7,7 @@
 #include "platform/DateTime.h"
 #include "platform/RemoteConfig.h"
 #include "state/RemoteConfigs.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -37,7 +38,6 @@ struct OfferFixture : CommerceFixture {
     OfferFixture() : CommerceFixture(10000, 0) { Clock::SetOverride(DateTime::FromParts(2027, 3, 1, 10, 0, 0)); }
     ~OfferFixture() {
         Clock::ClearOverride();
-        RemoteConfigs::ResetForTests();
     }
     const OfferConfig& Offer(const char* id) { return *offers.Find(id); }
 };
@@ -85,6 +85,7 @@ TEST(OffersTest, PurchaseCountsAndAlwaysAvailableOffers) {
 }
 
 TEST(OffersTest, StarterPackFollowsTheRemoteThresholdsAndTheBadge) {
+    ScopedSession session;  // the remote thresholds end with the case
     auto remote = std::make_shared<FixedRemoteConfig>();
     remote->values["starter_pack_level"] = "3";
     RemoteConfigs::Install(remote);

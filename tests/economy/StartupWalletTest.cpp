@@ -12,6 +12,7 @@
 #include "EconomyTestSupport.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -49,16 +50,14 @@ public:
 
 class StartupWalletTest : public ::testing::Test {
 protected:
+    ScopedSession session_;
     void SetUp() override {
-        RemoteConfigs::ResetForTests();
-        UserMethods::ResetForTests();
         UserMethods::Instance().SetCloudSync(cloud);
         folder = std::filesystem::temp_directory_path() /
                  ("plimsy-startup-wallet-" + std::to_string(NowMs()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override {
-        UserMethods::ResetForTests();
         std::filesystem::remove_all(folder);
     }
     // The start-up order: the record and the sign-in request first, then commerce.

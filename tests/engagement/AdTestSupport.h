@@ -21,6 +21,7 @@
 #include "services/local/TestAdNetwork.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy::test {
 
@@ -63,12 +64,10 @@ public:
 
 class AdsTest : public ::testing::Test {
 protected:
+    ScopedSession session_;
     static inline const DateTime kStart = DateTime::FromParts(2024, 3, 1, 9, 0, 0);
 
     void SetUp() override {
-        UserMethods::ResetForTests();
-        GameMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
         now = kStart;
         Clock::SetOverride(kStart);
         RemoteConfigs::Install(remote);
@@ -81,9 +80,6 @@ protected:
         analytics->ads.clear();
         AnalyticsServices::Install(previousAnalytics);
         Clock::ClearOverride();
-        RemoteConfigs::ResetForTests();
-        GameMethods::ResetForTests();
-        UserMethods::ResetForTests();
     }
 
     // Server values as the next fetch delivers them; applied at once.

@@ -16,6 +16,7 @@
 #include "RemoteConfigs.h"
 #include "UserMethods.h"
 #include "platform/Random.h"
+#include "platform/Session.h"
 
 namespace plimsy::test {
 
@@ -44,21 +45,12 @@ inline LevelTemplate MakeTemplate(int32_t width, int32_t height, Difficulty diff
 
 class ModesTest : public ::testing::Test {
 protected:
+    ScopedSession session_;
     void SetUp() override {
-        UserMethods::ResetForTests();
-        GameMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
-        LanguageMethods::ResetForTests();
         Random::Seed(7);
         UserMethods::Instance().Init(folder.Path().string());
         GameMethods::Instance().Init();
     }
-    void TearDown() override {
-        GameMethods::ResetForTests();
-        UserMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
-    }
-
     UserState& User() { return UserMethods::Instance().State(); }
     LocalUserState& Local() { return UserMethods::Instance().Local(); }
     GameState& Core() { return GameMethods::Instance().CoreGameState(); }

@@ -1,6 +1,8 @@
 // Start-up order, the completion watch and the slow-start reports.
 #include "ModesFixture.h"
 #include "ServiceManager.h"
+#include "CloudServiceManager.h"
+#include "LocalBackends.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 
@@ -9,17 +11,22 @@ namespace {
 
 class ServiceManagerTest : public test::ModesTest {
 protected:
+    // A case may start the services more than once: each start is a new game over the same
+    // session's fakes.
     void SetUp() override {
+        session_->Remove<ServiceManager>();
+        session_->Remove<CloudServiceManager>();
+        session_->Remove<GameMethods>();
+        session_->Remove<UserMethods>();
         test::ModesTest::SetUp();
-        UserMethods::ResetForTests();
-        GameMethods::ResetForTests();
-        ServiceManager::ResetForTests();
+        // What the game's composition root wires for the progress writer.
+        ServiceManager::RegisterManager(StartupManager::GameMethods,
+                                        {[] { GameMethods::Instance().Init(); },
+                                         [] { return GameMethods::Instance().Instantiated(); }});
         Services().sandboxEnvironment = true;
     }
     void TearDown() override {
         ServiceManager::RegisterManager(StartupManager::EventController, {});
-        ServiceManager::ResetForTests();
-        DeviceKeys::Install(nullptr);
         Log::SetEnabled(false);
         test::ModesTest::TearDown();
     }
@@ -29,7 +36,7 @@ protected:
 TEST_F(ServiceManagerTest, InitialisesInOrderAndIsReadyInTheFirstFrame) {
     int raised = 0;
     Services().OnInstantiated.Connect([&] { ++raised; });
-    Services().Init(folder.Path().string());
+    Services().Init(folder.Path().string(), InstallLocalBackends);
     EXPECT_EQ(Services().InitOrder(),
               (std::vector<StartupManager>{StartupManager::UserMethods, StartupManager::LanguageMethods,
                                            StartupManager::GameMethods}));
@@ -65,7 +72,7 @@ TEST_F(ServiceManagerTest, WaitsForCloudAndSlowManagersAndReportsEachMissedCheck
         Services().cloudAvailable = [&] { return cloudUp; };
         const size_t before = crashes.Reports().size();
         LogCapture log;
-        Services().Init(folder.Path().string());
+        Services().Init(folder.Path().string(), InstallLocalBackends);
         EXPECT_TRUE(Services().InitOrder().empty());
         cloudUp = true;
         double t = 0;

@@ -15,6 +15,7 @@
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
 #include "modes/GameMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy::testing {
 namespace {
@@ -34,14 +35,10 @@ void Tap(HeadlessApp& app, const GameObject* o) {
 }
 
 TEST(MainViewEntries, TheGiftButtonOpensTheInvitePopupAndItsCloseButtonClosesIt) {
+    ScopedSession session;
     const auto dir = std::filesystem::path(PLIMSY_BIN_DIR) / "shell-test-user" / "MainViewEntries";
     std::filesystem::remove_all(dir);
-    ResetProcessWide();
-    ServiceManager::ResetForTests();
-    UserMethods::ResetForTests();
-    FacebookManager::ResetForTests();
-    AppleSignInManager::ResetForTests();
-    GameMethods::ResetForTests();
+    RegisterBasicPopups();
     HeadlessApp app;
     GameOptions options;
     options.userDir = dir.string();

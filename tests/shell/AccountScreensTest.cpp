@@ -17,6 +17,7 @@
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
 #include "modes/GameMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy::testing {
 namespace {
@@ -47,14 +48,10 @@ UserState Record(int32_t gems, int32_t levelsPlayed, int32_t version) {
 }
 
 TEST(MergeAccountScreen, AKeptQuickSignInMergeIsOfferedAndThePickedRecordIsKept) {
+    ScopedSession session;
     const auto dir = std::filesystem::path(PLIMSY_BIN_DIR) / "shell-test-user" / "MergeAccountScreen";
     std::filesystem::remove_all(dir);
-    ResetProcessWide();
-    ServiceManager::ResetForTests();
-    UserMethods::ResetForTests();
-    FacebookManager::ResetForTests();
-    AppleSignInManager::ResetForTests();
-    GameMethods::ResetForTests();
+    RegisterBasicPopups();
     HeadlessApp app;
     GameOptions options;
     options.userDir = dir.string();

@@ -15,6 +15,7 @@
 #include "shell/complete/ChartBar.h"
 #include "shell/complete/Tooltip.h"
 #include "state/DeviceKeyNames.h"
+#include "platform/Session.h"
 
 namespace plimsy::testing {
 namespace {
@@ -38,9 +39,10 @@ TEST(Brilliance, ControllerAsksTheGoalRuleWithItsFigures) {
 }
 
 class BrillianceScreen : public ::testing::Test {
+    ScopedSession session_;
   protected:
     BrillianceScreen() {
-        ResetProcessWide();
+        RegisterBasicPopups();
         root = app.Rt().CreateObject("Root");
         indicator = BrillianceIndicator::Create(*root, "Indicator", {0, 0}, true);
         app.Frame();
@@ -118,7 +120,8 @@ TEST_F(BrillianceScreen, ChartBarShowsItsValueAboveItsTop) {
 }
 
 TEST(BrillianceIntro, NeverOffersItselfAndRemembersItWasSeen) {
-    ResetProcessWide();
+    ScopedSession session;
+    RegisterBasicPopups();
     BrillianceIntroTrigger::RegisterKind();
     PopupTriggerPtr trigger =
         PopupTriggerKinds::Create(BrillianceIntroTrigger::kKind, "BrillianceIntroTrigger");

@@ -1,6 +1,6 @@
 // The whole shell on the game's own start-up services: the first run asks for consent, a
-// later run goes straight to the main scene, and the language asked for on the command line
-// is the one shown.
+// later run goes straight to the main scene, the language asked for on the command line is
+// the one shown, and each run owns its services and its one copy of the shipped data.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,17 +13,18 @@
 #include "engagement/AdMediationManager.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
+#include "economy/CommerceMethods.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Session.h"
+#include "shell/AudioManager.h"
+#include "shell/ShippedData.h"
+#include "shell/shop/ShopServices.h"
+#include "state/LanguageMethods.h"
 #include "modes/GameMethods.h"
 
 namespace plimsy::testing {
 namespace {
-
-void FreshServices() {
-    ResetProcessWide();
-    ServiceManager::ResetForTests();
-    UserMethods::ResetForTests();
-    GameMethods::ResetForTests();
-}
 
 GameOptions InFolder(const std::string& dir) {
     GameOptions o;
@@ -56,7 +57,8 @@ TEST(GameAppRun, TheFirstRunAsksForConsentAndTheNextOneDoesNot) {
     const std::string dir = UserDir();
     std::filesystem::remove_all(dir);
     {
-        FreshServices();
+        ScopedSession session;  // each run of the game is a new session
+        RegisterBasicPopups();
         HeadlessApp app;
         GameApp game(app.Rt(), InFolder(dir));
         game.Start();
@@ -83,7 +85,8 @@ TEST(GameAppRun, TheFirstRunAsksForConsentAndTheNextOneDoesNot) {
         EXPECT_EQ(SceneHandOff::Find(app.Rt()), nullptr);
     }
     {
-        FreshServices();
+        ScopedSession session;  // each run of the game is a new session
+        RegisterBasicPopups();
         HeadlessApp app;
         GameApp game(app.Rt(), InFolder(dir));
         game.Start();
@@ -110,7 +113,8 @@ void Foreground(HeadlessApp& app) {
 TEST(GameAppRun, GoingToTheBackgroundSavesTheRecordToTheCloudAndPausesTheAdsUntilTheReturn) {
     const std::string dir = UserDir();
     std::filesystem::remove_all(dir);
-    FreshServices();
+    ScopedSession session;  // each run of the game is a new session
+    RegisterBasicPopups();
     HeadlessApp app;
     GameApp game(app.Rt(), InFolder(dir));
     game.Start();
@@ -148,10 +152,69 @@ TEST(GameAppRun, GoingToTheBackgroundSavesTheRecordToTheCloudAndPausesTheAdsUnti
     EXPECT_EQ(game.ActiveSceneName(), "GameScene");
 }
 
+TEST(GameAppRun, TheShippedDataIsReadOncePerGameStartAndSharedByEveryScreen) {
+    const std::string dir = UserDir();
+    std::filesystem::remove_all(dir);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ScopedSession session;
+        RegisterBasicPopups();
+        LogCapture log;
+        HeadlessApp app;
+        GameApp game(app.Rt(), InFolder(dir));
+        game.Start();
+        ASSERT_TRUE(RunUntil(app, [&] { return !game.TopPopupName().empty() || game.ActiveSceneName() == "MainScene"; }, 10));
+        if (game.TopPopupName() == "GDPRPopup") {
+            app.Advance(0.5);
+            TapNamed(app, "AcceptButton");
+        }
+        app.Advance(1);
+        TapNamed(app, "PlayButton");
+        app.Advance(2);
+        size_t loads = 0;
+        for (const LogCapture::Line& line : log.Lines())
+            if (line.text.starts_with("[Data] Item catalogue loaded: ")) ++loads;
+        EXPECT_EQ(loads, 1u);
+        // The shop sells the very items the rewards and hints point at.
+        EXPECT_EQ(&ShopServices::EnsureShipped().Items(), ShippedData::Current().items.get());
+    }
+}
+
+TEST(GameAppRun, AGameLeavesNothingForTheNextSessionAndTheOuterOneIsBackAfterIt) {
+    ScopedSession outer;
+    DeviceKeys::Get().SetInt("outer_key", 1);
+    CommerceMethods* outerCommerce = &CommerceMethods::Instance();
+    {
+        ScopedSession session;
+        RegisterBasicPopups();
+        HeadlessApp app;
+        GameApp game(app.Rt(), InFolder(UserDir()));
+        game.Start();
+        ASSERT_TRUE(RunUntil(app, [&] { return !game.TopPopupName().empty() || game.ActiveSceneName() == "MainScene"; }, 10));
+        ShopServices::EnsureShipped();  // the main view's wallet would open it
+        EXPECT_NE(ShopServices::Current(), nullptr);
+        EXPECT_NE(AdServices::Current(), nullptr);
+        EXPECT_NE(AudioManager::Existing(), nullptr);
+        EXPECT_TRUE(LanguageMethods::Instantiated());
+        EXPECT_NE(&CommerceMethods::Instance(), outerCommerce);
+        EXPECT_FALSE(DeviceKeys::Get().HasKey("outer_key"));
+    }
+    EXPECT_EQ(&CommerceMethods::Instance(), outerCommerce);
+    EXPECT_TRUE(DeviceKeys::Get().HasKey("outer_key"));
+    // The next game starts from nothing, as a new process would.
+    ScopedSession next;
+    EXPECT_EQ(ShopServices::Current(), nullptr);
+    EXPECT_EQ(AdServices::Current(), nullptr);
+    EXPECT_EQ(AudioManager::Existing(), nullptr);
+    EXPECT_FALSE(LanguageMethods::Instantiated());
+    EXPECT_FALSE(UserMethods::Instance().Instantiated());
+}
+
 TEST(GameAppRun, TheLanguageAskedForIsTheOneOnScreen) {
     const std::string dir = UserDir();
     std::filesystem::remove_all(dir);
-    FreshServices();
+    ScopedSession session;  // each run of the game is a new session
+    RegisterBasicPopups();
     HeadlessApp app;
     GameOptions options = InFolder(dir);
     options.locale = "sv";

@@ -20,6 +20,7 @@
 #include "platform/Clipboard.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy::testing {
 namespace {
@@ -38,17 +39,9 @@ public:
 class InviteScreens : public ShellTest {
 protected:
     InviteScreens() {
-        UserMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
         UserMethods::Instance().SetCloudSync(cloud);
         DynamicLinks::Install(std::make_shared<LocalDynamicLinks>());
         ShareSheet::Install(share);
-    }
-    ~InviteScreens() override {
-        DynamicLinks::Install(nullptr);
-        ShareSheet::Install(nullptr);
-        UserMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
     }
     InviteFriend* OpenInvite() {
         GameObject* root = Rt().Instantiate(InviteFriend::MakeTemplate());
@@ -177,7 +170,6 @@ TEST_F(InviteScreens, PackCounterFadesInAPositiveCountAndStaysHiddenOtherwise) {
         } else {
             EXPECT_FLOAT_EQ(text->Alpha(), 0);
         }
-        RemoteConfigs::ResetForTests();
     }
 }
 

@@ -19,6 +19,7 @@
 #include "state/DateKey.h"
 #include "state/UserMethods.h"
 #include "../economy/EconomyTestSupport.h"
+#include "platform/Session.h"
 
 namespace plimsy::testing {
 namespace {
@@ -26,10 +27,10 @@ namespace {
 using Stage = LevelCompletePopup::Stage;
 
 class LevelCompleteFlow : public ::testing::Test {
+    ScopedSession session_;
   protected:
     LevelCompleteFlow() {
-        ResetProcessWide();
-        UserMethods::ResetForTests();
+        RegisterBasicPopups();
         PopupTemplates::Register(std::string(LevelCompletePopup::kTemplateName),
                                  LevelCompletePopup::MakeTemplate());
         completeTrigger->popupTemplate = std::string(LevelCompletePopup::kTemplateName);

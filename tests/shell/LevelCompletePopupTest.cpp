@@ -19,6 +19,7 @@
 #include "GamePlay/GameGrid.h"
 #include "GamePlay/HintController.h"
 #include "modes/GameMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy::testing {
 namespace {
@@ -39,13 +40,10 @@ void Tap(HeadlessApp& app, std::string_view name) {
 }
 
 TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
+    ScopedSession session;
     const auto dir = std::filesystem::path(PLIMSY_BIN_DIR) / "shell-test-user" / "LevelCompletePopup";
     std::filesystem::remove_all(dir);
-    ScopedSession session;
-    ResetProcessWide();
-    ServiceManager::ResetForTests();
-    UserMethods::ResetForTests();
-    GameMethods::ResetForTests();
+    RegisterBasicPopups();
     HeadlessApp app;
     GameOptions options;
     options.userDir = dir.string();
@@ -97,7 +95,7 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
 
 TEST(LevelCompletePopup, PackProgressShowsTheWholePackWhenItIsFinished) {
     ScopedSession session;
-    ResetProcessWide();
+    RegisterBasicPopups();
     HeadlessApp app;
     app.Rt().Scenes().RegisterScene("S", [](Scene& s) { s.Instantiate(LevelCompletePopup::MakeTemplate()); });
     app.Rt().Scenes().LoadScene("S");

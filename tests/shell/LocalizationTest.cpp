@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "shell/LocaleNames.h"
 #include "shell/LocalizationTables.h"
+#include "platform/Session.h"
 
 namespace plimsy::testing {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(Tables, TheLocaleComesFromTheCommandLineTheSavedChoiceOrTheSystem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang + " " + c.saved);
-        DeviceKeys::Install(nullptr);
+        DeviceKeys::Get().DeleteKey(LocalizationTables::kLocaleKey);
         if (!c.saved.empty()) DeviceKeys::Get().SetString(LocalizationTables::kLocaleKey, c.saved);
         env.vars = {{"LANG", c.lang}};
         forced = c.forced;
@@ -157,8 +158,8 @@ TEST_F(Tables, LanguageMethodsTakesTheLanguageOfPlayAndLoadsTheTable) {
     EXPECT_EQ(LanguageMethods::SelectedLanguage(), LanguageCode::Danish);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Language methods instantiated"));
     EXPECT_FALSE(log.Contains("No text for"));  // "CATEGORY_0" is in the tables
+    LanguageMethods::SetInstantiated(false);
 
-    LanguageMethods::ResetForTests();
     LanguageMethods::Init();  // the tables are ready: at once
     EXPECT_TRUE(LanguageMethods::Instantiated());
 }
@@ -184,8 +185,8 @@ TEST_F(Tables, AFailedStartIsReportedAndStillCountsAsReady) {
     EXPECT_EQ(text, "");
 
     // Without tables at all the start fails the same way.
-    Localization::Install(nullptr);
-    LanguageMethods::ResetForTests();
+    GameSession::Current().Remove<InstalledService<ILocalization>>();
+    LanguageMethods::SetInstantiated(false);
     LanguageMethods::Init();
     EXPECT_TRUE(LanguageMethods::Instantiated());
 }
@@ -218,7 +219,8 @@ TEST_F(Tables, LanguageMethodsWaitsForTheStartAndAsksForTheFirstCategoryOnce) {
     for (const Case& c : {Case{"no", LanguageCode::Norwegian}, Case{"nb", LanguageCode::English},
                           Case{"es-MX", LanguageCode::Spanish}}) {
         SCOPED_TRACE(c.locale);
-        LanguageMethods::ResetForTests();
+        LanguageMethods::SetInstantiated(false);
+        LanguageMethods::SetSelectedLanguage(LanguageCode::English);
         auto tables = std::make_shared<ScriptedTables>();
         tables->locale = c.locale;
         Localization::Install(tables);

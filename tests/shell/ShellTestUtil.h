@@ -24,6 +24,7 @@
 #include "shell/StartupServices.h"
 #include "state/LanguageMethods.h"
 #include "state/UserState.h"
+#include "platform/Session.h"
 
 namespace plimsy::testing {
 
@@ -45,20 +46,17 @@ public:
     }
 };
 
-// Fresh process-wide state for every test.
-inline void ResetProcessWide() {
-    SingletonRegistry::ResetAll();
-    DeviceKeys::Install(nullptr);
-    Localization::Install(nullptr);
-    LanguageMethods::ResetForTests();
+// The popups every screen test may open; the session of the test holds the rest.
+inline void RegisterBasicPopups() {
     PopupTemplates::Register(std::string(GDPRPopup::kTemplateName), GDPRPopup::MakeTemplate());
     PopupTemplates::Register(std::string(AlertPopup::kTemplateName), AlertPopup::MakeTemplate());
 }
 
 class ShellTest : public ::testing::Test {
 protected:
+    ScopedSession session_;
     ShellTest() {
-        ResetProcessWide();
+        RegisterBasicPopups();
         context.dataDir = SourcePath("data");
         EXPECT_FALSE(context.popups.LoadFile(context.DataPath("ui/popup_triggers.json")));
         context.links = {"https://www.plimsy.example/terms", "https://www.plimsy.example/privacy"};

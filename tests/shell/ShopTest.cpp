@@ -67,8 +67,6 @@ protected:
         ASSERT_NE(manager, nullptr);
     }
     void TearDown() override {
-        ShopServices::Install(nullptr);
-        AdServices::Install(nullptr);
     }
 
     // A fresh record with this balance behind the process-wide commerce.
@@ -304,9 +302,6 @@ TEST_F(ShopScreensTest, OfferCellOfAThreeItemBundleFillsThreeSlotsAndReportsThre
 class FreeGemsTest : public ShopScreensTest {
 protected:
     void SetUp() override {
-        UserMethods::ResetForTests();
-        GameMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
         RemoteConfigs::RegisterDefaults();
         ShopScreensTest::SetUp();
         auto network = std::make_shared<TestAdNetwork>(Rt().MainThread());
@@ -319,9 +314,6 @@ protected:
     }
     void TearDown() override {
         ShopScreensTest::TearDown();
-        RemoteConfigs::ResetForTests();
-        GameMethods::ResetForTests();
-        UserMethods::ResetForTests();
     }
     TestAdNetwork& Network() { return AdServices::Current()->Network(); }
     AdScreens* ads = nullptr;

@@ -18,6 +18,7 @@
 #include "services/local/LocalDynamicLinks.h"
 #include "services/local/LocalRemoteConfig.h"
 #include "services/local/TestPushMessaging.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -69,16 +70,17 @@ bool Logged(const LogCapture& log, std::string_view text) {
 
 class CloudServiceManagerTest : public ::testing::Test {
 protected:
+    ScopedSession session_;
     void SetUp() override { Reset(); }
     void TearDown() override {
         Reset();
-        DynamicLinks::Install(nullptr);
-        PushMessaging::Install(nullptr);
     }
+    // A new launch over the same device keys: fresh managers and no remote configuration.
     void Reset() {
-        ServiceManager::ResetForTests();
-        UserMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
+        session_->Remove<ServiceManager>();
+        session_->Remove<CloudServiceManager>();
+        session_->Remove<UserMethods>();
+        session_->Remove<InstalledService<IRemoteConfig>>();
         DeviceKeys::Get().DeleteKey(DeviceKeyNames::NoNewUserNeeded.name);
     }
     CloudServiceManager& Cloud() { return CloudServiceManager::Instance(); }

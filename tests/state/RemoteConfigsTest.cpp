@@ -7,14 +7,14 @@
 #include "StateTestSupport.h"
 #include "platform/Log.h"
 #include "services/local/LocalRemoteConfig.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
 
 class RemoteConfigsTest : public ::testing::Test {
 protected:
-    void SetUp() override { RemoteConfigs::ResetForTests(); }
-    void TearDown() override { RemoteConfigs::ResetForTests(); }
+    ScopedSession session_;
 
     std::shared_ptr<LocalRemoteConfig> InstallLocal() {
         auto service = std::make_shared<LocalRemoteConfig>();
@@ -158,7 +158,6 @@ TEST_F(RemoteConfigsTest, FetchedValuesApplyOnceActivatedAndAFailedFetchKeepsThe
 
     // The next fetch fails (no network): what was active stays active, and it still completes.
     service->SetServerValues(std::nullopt);
-    RemoteConfigs::ResetForTests();
     RemoteConfigs::Install(service);
     RemoteConfigs::FetchDataAsync();
     EXPECT_TRUE(RemoteConfigs::RemoteConfigReceived());

@@ -10,6 +10,7 @@
 #include "StateTestSupport.h"
 #include "UserMethods.h"
 #include "platform/Log.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -38,13 +39,10 @@ bool HasErrorStarting(const LogCapture& log, std::string_view prefix) {
 
 class UserMethodsTest : public ::testing::Test {
 protected:
+    ScopedSession session_;
     void SetUp() override {
-        UserMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
     }
     void TearDown() override {
-        UserMethods::ResetForTests();
-        RemoteConfigs::ResetForTests();
     }
     UserMethods& Users() { return UserMethods::Instance(); }
     Persistance Files() const { return Persistance(folder.Path()); }
@@ -65,8 +63,7 @@ TEST_F(UserMethodsTest, FirstStartGivesNewRecordsAndRestartReadsTheSavedOnes) {
     EXPECT_EQ(Users().State().Version, 1);
     EXPECT_EQ(Files().GetData<UserState>(), Users().State());
     EXPECT_EQ(Files().GetData<LocalUserState>().Version, 1);
-
-    UserMethods::ResetForTests();
+    session_->Remove<UserMethods>();
     Users().Init(folder.Path().string());
     EXPECT_EQ(Users().State().Version, 1);
     EXPECT_EQ(Users().State().GemWalletAmount, 40);

@@ -7,20 +7,12 @@
 #include "state/DeviceKeyNames.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
 
-std::unique_ptr<AppleSignInManager>& InstanceSlot() {
-    static std::unique_ptr<AppleSignInManager> instance;
-    return instance;
-}
 
-const bool registeredForStartup = [] {
-    ServiceManager::RegisterManager(StartupManager::AppleSignInManager,
-                                    {[] { AppleSignInManager::Instance().Init(); }, {}});
-    return true;
-}();
 
 constexpr int kNonceLength = 32;
 
@@ -35,14 +27,8 @@ void ForgetAppleUser() {
 
 AppleSignInManager::AppleSignInManager() : crypto_(&OpenSslCrypto::Default()) {}
 
-AppleSignInManager& AppleSignInManager::Instance() {
-    (void)registeredForStartup;
-    auto& slot = InstanceSlot();
-    if (!slot) slot.reset(new AppleSignInManager());
-    return *slot;
-}
+AppleSignInManager& AppleSignInManager::Instance() { return GameSession::Current().Get<AppleSignInManager>(); }
 
-void AppleSignInManager::ResetForTests() { InstanceSlot().reset(new AppleSignInManager()); }
 
 void AppleSignInManager::SetClient(std::shared_ptr<IAppleAuthClient> client, const ICrypto* crypto) {
     appleAuthManager_ = std::move(client);

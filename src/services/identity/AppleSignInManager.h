@@ -15,8 +15,9 @@ namespace plimsy {
 
 class AppleSignInManager {
 public:
+    // One per game session, made on first use; reach it through Instance().
+    AppleSignInManager();
     static AppleSignInManager& Instance();
-    static void ResetForTests();
 
     // crypto: the nonce's random source and digest; null keeps OpenSSL's.
     void SetClient(std::shared_ptr<IAppleAuthClient> client, const ICrypto* crypto = nullptr);
@@ -31,7 +32,6 @@ public:
     std::optional<LinkAccount> LinkAccountData;
 
 private:
-    AppleSignInManager();
     void AttemptQuickLogin();
 
     std::shared_ptr<IAppleAuthClient> appleAuthManager_;

@@ -3,19 +3,12 @@
 #include "platform/Log.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
 
-std::unique_ptr<FacebookManager>& InstanceSlot() {
-    static std::unique_ptr<FacebookManager> instance;
-    return instance;
-}
 
-const bool registeredForStartup = [] {
-    ServiceManager::RegisterManager(StartupManager::FacebookManager, {[] { FacebookManager::Instance().Init(); }, {}});
-    return true;
-}();
 
 std::string Join(const std::vector<std::string>& items) {
     std::string out;
@@ -25,14 +18,8 @@ std::string Join(const std::vector<std::string>& items) {
 
 }  // namespace
 
-FacebookManager& FacebookManager::Instance() {
-    (void)registeredForStartup;
-    auto& slot = InstanceSlot();
-    if (!slot) slot.reset(new FacebookManager());
-    return *slot;
-}
+FacebookManager& FacebookManager::Instance() { return GameSession::Current().Get<FacebookManager>(); }
 
-void FacebookManager::ResetForTests() { InstanceSlot().reset(new FacebookManager()); }
 
 void FacebookManager::Init() {
     Log::Info("Facebook -> Init started");

@@ -15,8 +15,9 @@ namespace plimsy {
 
 class FacebookManager {
 public:
+    // One per game session, made on first use; reach it through Instance().
+    FacebookManager() = default;
     static FacebookManager& Instance();
-    static void ResetForTests();
 
     void SetClient(std::shared_ptr<IFacebookClient> client) { client_ = std::move(client); }
     // The game's time scale while the client's screens cover the game (0) and after (1).
@@ -32,7 +33,6 @@ public:
     std::optional<LinkAccount> LinkAccountData;
 
 private:
-    FacebookManager() = default;
     void StartClient();
     void InitCallback(bool succeeded);
     void Login();

@@ -2,24 +2,16 @@
 
 #include "platform/Log.h"
 #include "state/UserMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
 
-std::unique_ptr<GoogleSignInManager>& InstanceSlot() {
-    static std::unique_ptr<GoogleSignInManager> instance;
-    return instance;
-}
 
 }  // namespace
 
-GoogleSignInManager& GoogleSignInManager::Instance() {
-    auto& slot = InstanceSlot();
-    if (!slot) slot.reset(new GoogleSignInManager());
-    return *slot;
-}
+GoogleSignInManager& GoogleSignInManager::Instance() { return GameSession::Current().Get<GoogleSignInManager>(); }
 
-void GoogleSignInManager::ResetForTests() { InstanceSlot().reset(new GoogleSignInManager()); }
 
 void GoogleSignInManager::Instantiate() {
     if (!client_) return;

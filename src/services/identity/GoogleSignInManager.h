@@ -12,8 +12,9 @@ namespace plimsy {
 
 class GoogleSignInManager {
 public:
+    // One per game session, made on first use; reach it through Instance().
+    GoogleSignInManager() = default;
     static GoogleSignInManager& Instance();
-    static void ResetForTests();
 
     void SetClient(std::shared_ptr<IGoogleSignInClient> client) { client_ = std::move(client); }
     // The game's OAuth web client id; a setting of the build (Apple devices use their own).
@@ -24,7 +25,6 @@ public:
     void PerformLoginWithGoogleId(LinkCallback linkCallback);
 
 private:
-    GoogleSignInManager() = default;
     std::shared_ptr<IGoogleSignInClient> client_;
     bool instantiated_ = false;
 };

@@ -19,7 +19,7 @@ public:
 
     // The four sinks writing under folder (created when missing).
     static AnalyticsServices::Set Open(const std::string& folder);
-    // Open(folder) installed as the process-wide services.
+    // Open(folder) installed as the current session's services.
     static void Install(const std::string& folder);
 };
 

@@ -1,4 +1,5 @@
 #include "UserFolders.h"
+#include "platform/Session.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,14 +9,13 @@
 namespace plimsy {
 namespace {
 
-std::mutex& Mutex() {
-    static std::mutex m;
-    return m;
-}
-std::string& Override() {
-    static std::string dir;
-    return dir;
-}
+// The folder given on the command line, for this session.
+struct FolderOverride {
+    std::mutex mutex;
+    std::string dir;
+};
+
+FolderOverride& Folder() { return GameSession::Current().Get<FolderOverride>(); }
 
 // The XDG rule: a value that is empty or not absolute is treated as if it were not set.
 std::optional<std::string> AbsoluteEnv(const char* name) {
@@ -26,8 +26,9 @@ std::optional<std::string> AbsoluteEnv(const char* name) {
 
 std::string Resolve(const char* xdgName, const char* homeFallback) {
     {
-        std::lock_guard lock(Mutex());
-        if (!Override().empty()) return Override();
+        FolderOverride& folder = Folder();
+        std::lock_guard lock(folder.mutex);
+        if (!folder.dir.empty()) return folder.dir;
     }
     if (auto base = AbsoluteEnv(xdgName)) return *base + "/plimsy";
     if (auto home = AbsoluteEnv("HOME")) return *home + "/" + homeFallback + "/plimsy";
@@ -41,15 +42,17 @@ std::string UserFolders::DataDir() { return Resolve("XDG_DATA_HOME", ".local/sha
 std::string UserFolders::ConfigDir() { return Resolve("XDG_CONFIG_HOME", ".config"); }
 std::string UserFolders::CacheDir() {
     {
-        std::lock_guard lock(Mutex());
-        if (!Override().empty()) return Override() + "/cache";
+        FolderOverride& folder = Folder();
+        std::lock_guard lock(folder.mutex);
+        if (!folder.dir.empty()) return folder.dir + "/cache";
     }
     return Resolve("XDG_CACHE_HOME", ".cache");
 }
 
 void UserFolders::SetOverride(const std::string& dir) {
-    std::lock_guard lock(Mutex());
-    Override() = dir.empty() ? std::string() : std::filesystem::absolute(dir).lexically_normal().string();
+    FolderOverride& folder = Folder();
+    std::lock_guard lock(folder.mutex);
+    folder.dir = dir.empty() ? std::string() : std::filesystem::absolute(dir).lexically_normal().string();
 }
 
 std::optional<std::string> UserFolders::EnsureExists(const std::string& dir) {

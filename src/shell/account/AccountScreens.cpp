@@ -23,6 +23,7 @@
 #include "shell/account/SaveProgressPopup.h"
 #include "shell/account/SuccessLinkServicePopup.h"
 #include "shell/account/TestIdentityPopup.h"
+#include "platform/Session.h"
 
 namespace plimsy::AccountScreens {
 namespace {
@@ -40,10 +41,11 @@ protected:
     void Update() override { AppleSignInManager::Instance().Update(); }
 };
 
-ShellContext*& Context() {
-    static ShellContext* context = nullptr;
-    return context;
-}
+struct AccountContext {
+    ShellContext* context = nullptr;
+};
+
+ShellContext*& Context() { return GameSession::Current().Get<AccountContext>().context; }
 
 PopupTriggerPtr MakeTrigger(std::string_view name, std::string_view popupTemplate, bool closeWithShade, bool fullScreen) {
     auto trigger = std::make_shared<PopupTrigger>(std::string(name));

@@ -6,19 +6,20 @@
 #include "engagement/AdMediationManager.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
+#include "platform/Session.h"
 #include "runtime/Runtime.h"
 #include "shell/ads/AdScreens.h"
 #include "shell/ads/BoardAds.h"
-#include "state/ServiceManager.h"
 
 namespace plimsy {
 
 namespace {
 
-std::unique_ptr<AdServices>& Slot() {
-    static std::unique_ptr<AdServices> services;
-    return services;
-}
+struct AdSlot {
+    std::unique_ptr<AdServices> services;
+};
+
+std::unique_ptr<AdServices>& Slot() { return GameSession::Current().Get<AdSlot>().services; }
 
 }  // namespace
 
@@ -71,18 +72,26 @@ void AdServices::InstallForGame(Runtime& runtime, const std::string& dataDir) {
     text << in.rdbuf();
     auto network = std::make_shared<TestAdNetwork>(runtime.MainThread(), ParseOptions(text.str()));
     Install(std::make_unique<AdServices>(network, nullptr));
-    ServiceManager::RegisterManager(StartupManager::AdMediationManager,
-                                    {[&runtime] {
-                                         AdServices* ads = Current();
-                                         if (!ads) return;
-                                         ads->SetManager(std::make_unique<AdMediationManager>(
-                                             ads->network_, [&runtime] { return runtime.GetTime().UnscaledNow(); }));
-                                         ads->Manager()->Init();
-                                     },
-                                     [] { return !Current() || (Current()->Manager() && Current()->Manager()->Instantiated()); }});
+    // The ads' pacing runs on the game's unscaled clock.
+    Current()->secondsNow_ = [&runtime] { return runtime.GetTime().UnscaledNow(); };
+}
+
+void AdServices::AddScreens(Runtime& runtime) {
     GameObject* screens = runtime.CreateObject("AdScreens");
     runtime.DontDestroyOnLoad(screens);
     screens->AddComponent<AdScreens>();
+}
+
+void AdServices::StartManager() {
+    AdServices* ads = Current();
+    if (!ads) return;
+    ads->SetManager(std::make_unique<AdMediationManager>(ads->network_, ads->secondsNow_));
+    ads->Manager()->Init();
+}
+
+bool AdServices::ManagerReady() {
+    AdServices* ads = Current();
+    return !ads || (ads->Manager() && ads->Manager()->Instantiated());
 }
 
 bool AdServices::LevelCompleteTryShowAd(GameModeType mode) {

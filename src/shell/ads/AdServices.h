@@ -32,9 +32,15 @@ public:
     // Reads ads.json; a missing or unusable file keeps the defaults (logged when unusable).
     static TestAdNetworkOptions ParseOptions(std::string_view json);
 
-    // Game start-up: the manager joins the service start-up after commerce, and a screen object
-    // that draws the test ads lives for the rest of the run.
+    // Game start-up: the test network from dataDir. The manager comes later, from service
+    // start-up.
     static void InstallForGame(Runtime& runtime, const std::string& dataDir);
+    // The screen object that draws the test ads for the rest of the run.
+    static void AddScreens(Runtime& runtime);
+    // Service start-up's step for the ads (it needs the player record): creates and starts
+    // the manager over the installed network; nothing while no ads are installed.
+    static void StartManager();
+    static bool ManagerReady();
     static AdServices* Current();
     static void Install(std::unique_ptr<AdServices> services);
 
@@ -57,6 +63,7 @@ public:
 private:
     std::shared_ptr<TestAdNetwork> network_;
     std::unique_ptr<AdMediationManager> manager_;
+    std::function<double()> secondsNow_;
 };
 
 }  // namespace plimsy

@@ -26,6 +26,7 @@
 #include "services/cloud/CloudClient.h"
 #include "services/cloud/CloudDocumentDatabase.h"
 #include "services/cloud/CloudRemoteConfig.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 namespace {
@@ -38,10 +39,7 @@ struct Installed {
     std::shared_ptr<IShareSheet> share;
 };
 
-Installed& Current() {
-    static Installed installed;
-    return installed;
-}
+Installed& Current() { return GameSession::Current().Get<Installed>(); }
 
 // The test messaging service's inbox is looked at once a second of real time.
 class PushInboxPoller : public Component {

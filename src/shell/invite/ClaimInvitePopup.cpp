@@ -14,6 +14,7 @@
 #include "shell/PopupParameters.h"
 #include "shell/ShellContext.h"
 #include "shell/ShellData.h"
+#include "shell/ShippedData.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 #include "shell/invite/ClaimInviteTrigger.h"
@@ -37,17 +38,8 @@ constexpr const char* kFriendTitle = "A friend you invited has started playing!\
 
 const Item* ClaimInvitePopup::RewardItem() const {
     if (rewardItem) return rewardItem;
-    // Kept for the process: purchases hold on to the item.
-    static std::shared_ptr<const ItemCatalogue> items = [] {
-        try {
-            return std::make_shared<const ItemCatalogue>(
-                ItemCatalogue::Load(ShellData::DataDir() + "/economy/" + ItemCatalogue::kFileName));
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Item catalogue: ") + e.what());
-            return std::make_shared<const ItemCatalogue>();
-        }
-    }();
-    return items->Find(kRewardItemName);
+    // The session's one copy outlives every purchase that holds on to the item.
+    return ShippedData::Current().items->Find(kRewardItemName);
 }
 
 Template ClaimInvitePopup::MakeTemplate() {

@@ -2,12 +2,19 @@
 
 #include "platform/Log.h"
 #include "state/UserMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy {
+namespace {
+
+struct DeepLinkSourceSlot {
+    std::function<void(InviteLinks::DeepLinkDone)> source;
+};
+
+}  // namespace
 
 std::function<void(InviteLinks::DeepLinkDone)>& InviteLinks::DeepLinkSource() {
-    static std::function<void(DeepLinkDone)> source;
-    return source;
+    return GameSession::Current().Get<DeepLinkSourceSlot>().source;
 }
 
 std::string InviteLinks::DeepLink(const std::string& website, const std::string& userId) {

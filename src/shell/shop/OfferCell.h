@@ -42,7 +42,7 @@ public:
     Signal<const std::vector<Handle<ItemView>>&> OnPurchaseComplete;
     std::string localisedPrefix;
     OfferData offerData;
-    // Null: the process-wide commerce.
+    // Null: the session's commerce.
     CommerceMethods* commerce = nullptr;
 
     void Setup(const OfferConfig& config, bool hideItemAmount);

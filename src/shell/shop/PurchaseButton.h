@@ -35,7 +35,7 @@ public:
     Signal<bool> OnPurchaseComplete;
     bool UpdateWallets = true;
     Handle<ItemView> itemView;
-    // Null: the process-wide commerce.
+    // Null: the session's commerce.
     CommerceMethods* commerce = nullptr;
 
     void Setup(const Item& item);

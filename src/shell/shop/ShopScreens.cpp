@@ -4,20 +4,21 @@
 #include "runtime/Runtime.h"
 #include "shell/DiContainer.h"
 #include "shell/PopupCatalogue.h"
-#include "shell/ShellData.h"
 #include "shell/shop/ClaimPopup.h"
 #include "shell/shop/ShopPopup.h"
 #include "shell/shop/ShopServices.h"
 #include "shell/shop/WalletIndicator.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 
 namespace {
 
-PopupTriggerPtr& ShopTriggerSlot() {
-    static PopupTriggerPtr trigger;
-    return trigger;
-}
+struct ShopTriggerSlotOf {
+    PopupTriggerPtr trigger;
+};
+
+PopupTriggerPtr& ShopTriggerSlot() { return GameSession::Current().Get<ShopTriggerSlotOf>().trigger; }
 
 }  // namespace
 
@@ -30,7 +31,7 @@ void ShopScreens::AddTriggers(PopupCatalogue& popups) {
 PopupTriggerPtr ShopScreens::ShopTrigger() { return ShopTriggerSlot(); }
 
 WalletIndicator* ShopScreens::AddWalletIndicator(GameObject& parent, Vec2 position, const DiContainer* container) {
-    ShopServices::EnsureShipped(ShellData::DataDir());
+    ShopServices::EnsureShipped();
     const Template tmpl = WalletIndicator::MakeTemplate();
     GameObject* o = container ? container->Instantiate(tmpl, &parent) : parent.GetRuntime().Instantiate(tmpl, &parent);
     o->SetLocalPosition(position);

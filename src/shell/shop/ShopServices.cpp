@@ -1,33 +1,25 @@
 #include "shell/shop/ShopServices.h"
 
-#include <fstream>
-#include <sstream>
-
-#include "LevelGeneration/DataError.h"
 #include "economy/CommerceMethods.h"
 #include "economy/UserMethodsCommerceUser.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
+#include "platform/Session.h"
+#include "shell/ShippedData.h"
 
 namespace plimsy {
 
 namespace {
 
-std::unique_ptr<ShopServices>& Slot() {
-    static std::unique_ptr<ShopServices> services;
-    return services;
-}
+struct ShopSlot {
+    std::unique_ptr<ShopServices> services;
+};
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::unique_ptr<ShopServices>& Slot() { return GameSession::Current().Get<ShopSlot>().services; }
 
 }  // namespace
 
-ShopServices::ShopServices(std::shared_ptr<const ItemCatalogue> items, std::unique_ptr<OfferCatalogue> offers,
+ShopServices::ShopServices(std::shared_ptr<const ItemCatalogue> items, std::shared_ptr<const OfferCatalogue> offers,
                            std::vector<GemPackEntry> gemPacks, CommerceMethods& commerce,
                            std::shared_ptr<CommerceUserService> user)
     : items_(std::move(items)), offers_(std::move(offers)), gemPacks_(std::move(gemPacks)), commerce_(commerce) {
@@ -61,22 +53,10 @@ ShopServices* ShopServices::Current() { return Slot().get(); }
 
 void ShopServices::Install(std::unique_ptr<ShopServices> services) { Slot() = std::move(services); }
 
-ShopServices& ShopServices::EnsureShipped(const std::string& dataDir) {
+ShopServices& ShopServices::EnsureShipped() {
     if (!Slot()) {
-        std::shared_ptr<const ItemCatalogue> items;
-        std::unique_ptr<OfferCatalogue> offers;
-        try {
-            items = std::make_shared<const ItemCatalogue>(ItemCatalogue::Load(dataDir + "/economy/" + ItemCatalogue::kFileName));
-            offers = std::make_unique<OfferCatalogue>(
-                OfferCatalogue::Load(dataDir + "/economy/" + OfferCatalogue::kFileName, *items));
-        } catch (const DataError& e) {
-            // The game plays on without a shop to sell from.
-            Log::Error(std::string("Shop data unusable: ") + e.what());
-            if (!items) items = std::make_shared<const ItemCatalogue>();
-            offers = std::make_unique<OfferCatalogue>();
-        }
-        auto packs = ParseGemPacks(ReadFile(dataDir + "/economy/" + kFileName), *items);
-        auto services = std::make_unique<ShopServices>(items, std::move(offers), std::move(packs),
+        const ShippedData& shipped = ShippedData::Current();
+        auto services = std::make_unique<ShopServices>(shipped.items, shipped.offers, shipped.gemPacks,
                                                        CommerceMethods::Instance(),
                                                        std::make_shared<UserMethodsCommerceUser>());
         services->Offers().Start();

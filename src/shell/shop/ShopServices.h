@@ -30,7 +30,7 @@ class ShopServices {
 public:
     static constexpr const char* kFileName = "shop.json";
 
-    ShopServices(std::shared_ptr<const ItemCatalogue> items, std::unique_ptr<OfferCatalogue> offers,
+    ShopServices(std::shared_ptr<const ItemCatalogue> items, std::shared_ptr<const OfferCatalogue> offers,
                  std::vector<GemPackEntry> gemPacks, CommerceMethods& commerce,
                  std::shared_ptr<CommerceUserService> user);
 
@@ -40,8 +40,8 @@ public:
 
     static ShopServices* Current();
     static void Install(std::unique_ptr<ShopServices> services);
-    // The shipped catalogues from dataDir, installed unless already there.
-    static ShopServices& EnsureShipped(const std::string& dataDir);
+    // The shop over the session's shipped data, installed unless already there.
+    static ShopServices& EnsureShipped();
 
     const ItemCatalogue& Items() const { return *items_; }
     OfferManager& Offers() { return *offerManager_; }
@@ -52,7 +52,7 @@ public:
 
 private:
     std::shared_ptr<const ItemCatalogue> items_;
-    std::unique_ptr<OfferCatalogue> offers_;
+    std::shared_ptr<const OfferCatalogue> offers_;
     std::vector<GemPackEntry> gemPacks_;
     CommerceMethods& commerce_;
     std::unique_ptr<OfferManager> offerManager_;

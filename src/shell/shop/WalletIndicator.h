@@ -44,7 +44,7 @@ public:
     Handle<GameObject> saleBadgeBg;
     Handle<PopupManager> popupManager;
     OfferManager* offerManager = nullptr;
-    // Null: the process-wide commerce.
+    // Null: the session's commerce.
     CommerceMethods* commerce = nullptr;
     int32_t currentValue = 0;
     CurrencyWallet* wallet = nullptr;
