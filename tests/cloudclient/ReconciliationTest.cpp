@@ -64,10 +64,6 @@ UserState Record(int32_t version, int32_t gems) {
 class ReconciliationTest : public ::testing::Test {
 protected:
     ScopedSession session_;
-    void SetUp() override {
-    }
-    void TearDown() override {
-    }
     UserMethods& Users() { return UserMethods::Instance(); }
     Persistance Files() const { return Persistance(folder.Path()); }
 

@@ -66,10 +66,8 @@ protected:
         manager = Resolve<PopupManager>();
         ASSERT_NE(manager, nullptr);
     }
-    void TearDown() override {
-    }
 
-    // A fresh record with this balance behind the process-wide commerce.
+    // A fresh record with this balance behind the session's commerce.
     void Give(int32_t gems) {
         user->state = {};
         user->state.GemWalletAmount = gems;
@@ -311,9 +309,6 @@ protected:
         GameObject* screens = Rt().CreateObject("AdScreens");
         ads = screens->AddComponent<AdScreens>();
         app.Advance(1.5);  // the first video and interstitial fill
-    }
-    void TearDown() override {
-        ShopScreensTest::TearDown();
     }
     TestAdNetwork& Network() { return AdServices::Current()->Network(); }
     AdScreens* ads = nullptr;

@@ -71,11 +71,7 @@ bool Logged(const LogCapture& log, std::string_view text) {
 class CloudServiceManagerTest : public ::testing::Test {
 protected:
     ScopedSession session_;
-    void SetUp() override { Reset(); }
-    void TearDown() override {
-        Reset();
-    }
-    // A new launch over the same device keys: fresh managers and no remote configuration.
+    // A new launch: fresh managers, no remote configuration, and the new-user check not passed.
     void Reset() {
         session_->Remove<ServiceManager>();
         session_->Remove<CloudServiceManager>();

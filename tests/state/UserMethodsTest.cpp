@@ -40,10 +40,6 @@ bool HasErrorStarting(const LogCapture& log, std::string_view prefix) {
 class UserMethodsTest : public ::testing::Test {
 protected:
     ScopedSession session_;
-    void SetUp() override {
-    }
-    void TearDown() override {
-    }
     UserMethods& Users() { return UserMethods::Instance(); }
     Persistance Files() const { return Persistance(folder.Path()); }
 
