@@ -14,6 +14,8 @@
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
 #include "economy/CommerceMethods.h"
+#include "economy/ItemCatalogue.h"
+#include "economy/LevelRewards.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Session.h"
@@ -175,8 +177,12 @@ TEST(GameAppRun, TheShippedDataIsReadOncePerGameStartAndSharedByEveryScreen) {
         for (const LogCapture::Line& line : log.Lines())
             if (line.text.starts_with("[Data] Item catalogue loaded: ")) ++loads;
         EXPECT_EQ(loads, 1u);
-        // The shop sells the very items the rewards and hints point at.
-        EXPECT_EQ(&ShopServices::EnsureShipped().Items(), ShippedData::Current().items.get());
+        // The shop, the welcome gift and the level rewards all point into that one copy.
+        const ItemCatalogue& items = *ShippedData::Current().items;
+        EXPECT_EQ(&ShopServices::EnsureShipped().Items(), &items);
+        EXPECT_EQ(CommerceMethods::Instance().welcomeItem, items.Find(ItemCatalogue::kWelcomeItem));
+        EXPECT_EQ(LevelRewards::Current().items.pack, items.Find("pack_complete_gems"));
+        EXPECT_NE(LevelRewards::Current().items.pack, nullptr);
     }
 }
 
