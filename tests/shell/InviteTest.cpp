@@ -75,7 +75,6 @@ TEST_F(InviteScreens, InviteSharesThePlayersLinkWithTheInvitationTexts) {
 }
 
 TEST_F(InviteScreens, CopyLinkPutsTheWholeLinkOnTheClipboardAndSaysSo) {
-    ScopedSession session;
     cloud->account = CloudAccount{"inviter-42", "", 0, true};
     InviteFriend* popup = OpenInvite();
     popup->InviteFriendClicked();

@@ -37,12 +37,10 @@ double Seconds(const GameTimer& timer) {
 }
 
 TEST(LevelTimer, TimeUnderAPopupIsNotCounted) {
+    ScopedSession session;
     const auto dir = std::filesystem::path(PLIMSY_BIN_DIR) / "shell-test-user" / "LevelTimerPopup";
     std::filesystem::remove_all(dir);
-    ResetProcessWide();
-    ServiceManager::ResetForTests();
-    UserMethods::ResetForTests();
-    GameMethods::ResetForTests();
+    RegisterBasicPopups();
     HeadlessApp app;
     GameOptions options;
     options.userDir = dir.string();
