@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DeviceKeyNames.h"
+#include "platform/Session.h"
 
 namespace plimsy {
 
@@ -19,10 +20,12 @@ constexpr Color kOrange{0.902f, 0.624f, 0.f, 1}, kSky{0.337f, 0.706f, 0.914f, 1}
 // takes a lighter blue that dark letters read on.
 constexpr Color kCheckerBlueLight{0.165f, 0.518f, 0.761f, 1};
 
-bool& ForcedHighContrast() {
-    static bool forced = false;
-    return forced;
-}
+// --high-contrast: for this game session only.
+struct HighContrastOverride {
+    bool forced = false;
+};
+
+bool& ForcedHighContrast() { return GameSession::Current().Get<HighContrastOverride>().forced; }
 
 double Channel(float c) {
     const double v = std::clamp(static_cast<double>(c), 0.0, 1.0);
