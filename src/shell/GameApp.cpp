@@ -37,6 +37,7 @@
 #include "platform/Session.h"
 #include "shell/Scenes.h"
 #include "shell/ShellScenes.h"
+#include "shell/TriggerKinds.h"
 #include "shell/Singleton.h"
 #include "shell/tutorial/TutorialPopup.h"
 #include "shell/wordbag/WordBagPopup.h"
@@ -210,7 +211,7 @@ void GameApp::Start() {
     s.context = std::make_unique<ShellContext>(runtime_, *s.services);
     ShellContext& ctx = *s.context;
     ctx.dataDir = ShellData::DataDir();
-    BrillianceIntroTrigger::RegisterKind();
+    RegisterTriggerKinds();
     if (auto error = ctx.popups.LoadFile(ctx.DataPath("ui/popup_triggers.json"))) Log::Error(*error);
     AddBuiltInTriggers(ctx.popups);
     ShopScreens::AddTriggers(ctx.popups);

@@ -3,60 +3,52 @@
 #include <map>
 #include <mutex>
 
+#include "platform/Session.h"
+
 namespace plimsy {
 namespace {
 
-std::mutex& RegistryMutex() {
-    static std::mutex m;
-    return m;
-}
-std::map<std::string, Template, std::less<>>& Templates() {
-    static std::map<std::string, Template, std::less<>> t;
-    return t;
-}
-std::map<std::string, PopupTriggerKinds::Factory, std::less<>>& Kinds() {
-    static std::map<std::string, PopupTriggerKinds::Factory, std::less<>> k;
-    return k;
-}
+// Both registries belong to the game session: a test's session starts with none registered,
+// and a template registered by one game never leaks into the next.
+struct PopupRegistries {
+    std::mutex mutex;
+    std::map<std::string, Template, std::less<>> templates;
+    std::map<std::string, PopupTriggerKinds::Factory, std::less<>> kinds;
+};
+PopupRegistries& Registries() { return GameSession::Current().Get<PopupRegistries>(); }
 
 }  // namespace
 
 void PopupTemplates::Register(std::string name, Template tmpl) {
-    std::lock_guard lock(RegistryMutex());
-    Templates()[std::move(name)] = std::move(tmpl);
+    PopupRegistries& r = Registries();
+    std::lock_guard lock(r.mutex);
+    r.templates[std::move(name)] = std::move(tmpl);
 }
 
 const Template* PopupTemplates::Find(std::string_view name) {
-    std::lock_guard lock(RegistryMutex());
-    auto it = Templates().find(name);
-    return it == Templates().end() ? nullptr : &it->second;
-}
-
-void PopupTemplates::ClearForTests() {
-    std::lock_guard lock(RegistryMutex());
-    Templates().clear();
+    PopupRegistries& r = Registries();
+    std::lock_guard lock(r.mutex);
+    auto it = r.templates.find(name);
+    return it == r.templates.end() ? nullptr : &it->second;
 }
 
 void PopupTriggerKinds::Register(std::string kind, Factory factory) {
-    std::lock_guard lock(RegistryMutex());
-    Kinds()[std::move(kind)] = std::move(factory);
+    PopupRegistries& r = Registries();
+    std::lock_guard lock(r.mutex);
+    r.kinds[std::move(kind)] = std::move(factory);
 }
 
 PopupTriggerPtr PopupTriggerKinds::Create(std::string_view kind, const std::string& name) {
     Factory factory;
     {
-        std::lock_guard lock(RegistryMutex());
+        PopupRegistries& r = Registries();
+        std::lock_guard lock(r.mutex);
         if (kind == "PopupTrigger") return std::make_shared<PopupTrigger>(name);
-        auto it = Kinds().find(kind);
-        if (it == Kinds().end()) return nullptr;
+        auto it = r.kinds.find(kind);
+        if (it == r.kinds.end()) return nullptr;
         factory = it->second;
     }
     return factory(name);
-}
-
-void PopupTriggerKinds::ClearForTests() {
-    std::lock_guard lock(RegistryMutex());
-    Kinds().clear();
 }
 
 }  // namespace plimsy

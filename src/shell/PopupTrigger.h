@@ -42,7 +42,6 @@ class PopupTemplates {
 public:
     static void Register(std::string name, Template tmpl);
     static const Template* Find(std::string_view name);
-    static void ClearForTests();
 };
 
 // Trigger kinds by class name ("RateUsTrigger"); "PopupTrigger" is the plain kind.
@@ -52,7 +51,6 @@ public:
     static void Register(std::string kind, Factory factory);
     // Null for an unknown kind.
     static PopupTriggerPtr Create(std::string_view kind, const std::string& name);
-    static void ClearForTests();
 };
 
 }  // namespace plimsy

@@ -18,6 +18,7 @@
 #include "shell/AlertPopup.h"
 #include "shell/GDPRPopup.h"
 #include "shell/PopupTrigger.h"
+#include "shell/TriggerKinds.h"
 #include "shell/SceneContext.h"
 #include "shell/ShellContext.h"
 #include "shell/Singleton.h"
@@ -57,6 +58,7 @@ protected:
     ScopedSession session_;
     ShellTest() {
         RegisterBasicPopups();
+        RegisterTriggerKinds();
         context.dataDir = SourcePath("data");
         EXPECT_FALSE(context.popups.LoadFile(context.DataPath("ui/popup_triggers.json")));
         context.links = {"https://www.plimsy.example/terms", "https://www.plimsy.example/privacy"};

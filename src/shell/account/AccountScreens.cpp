@@ -28,13 +28,6 @@
 namespace plimsy::AccountScreens {
 namespace {
 
-// Registered before the trigger data is read, so the data's merge trigger gets its condition.
-const bool mergeKindRegistered = [] {
-    PopupTriggerKinds::Register(std::string(kMergeAccountTrigger),
-                                [](const std::string& name) { return std::make_shared<MergeAccountTrigger>(name); });
-    return true;
-}();
-
 // Gives the Apple client its frame, in every scene.
 class AppleClientDriver : public Component {
 protected:
@@ -89,7 +82,6 @@ PopupTriggerPtr Trigger(std::string_view name) {
 }
 
 void Install(ShellContext& context, Runtime& runtime, const std::shared_ptr<ICloudSync>& cloud) {
-    (void)mergeKindRegistered;
     Context() = &context;
     if (!context.popups.Find(kSaveProgressTrigger))
         context.popups.Add(MakeTrigger(kSaveProgressTrigger, SaveProgressPopup::kTemplateName, true, true));

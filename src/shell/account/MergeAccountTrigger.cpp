@@ -2,8 +2,14 @@
 
 #include "services/identity/AppleSignInManager.h"
 #include "services/identity/FacebookManager.h"
+#include "shell/account/AccountScreens.h"
 
 namespace plimsy {
+
+void MergeAccountTrigger::RegisterKind() {
+    PopupTriggerKinds::Register(std::string(AccountScreens::kMergeAccountTrigger),
+                                [](const std::string& name) { return std::make_shared<MergeAccountTrigger>(name); });
+}
 
 bool MergeAccountTrigger::IsConditionsMet() {
     const FacebookManager& facebook = FacebookManager::Instance();

@@ -10,6 +10,8 @@ class MergeAccountTrigger : public PopupTrigger {
 public:
     using PopupTrigger::PopupTrigger;
     bool IsConditionsMet() override;
+    // Before the trigger data is read, so the data's merge trigger gets its condition.
+    static void RegisterKind();
 };
 
 }  // namespace plimsy

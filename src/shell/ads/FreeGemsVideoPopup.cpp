@@ -27,16 +27,15 @@ namespace plimsy {
 
 namespace {
 
-const bool kindRegistered = [] {
-    PopupTriggerKinds::Register(std::string(FreeGemsVideoTrigger::kKind),
-                                [](const std::string& name) { return std::make_shared<FreeGemsVideoTrigger>(name); });
-    return true;
-}();
 
 }  // namespace
 
+void FreeGemsVideoTrigger::RegisterKind() {
+    PopupTriggerKinds::Register(std::string(FreeGemsVideoTrigger::kKind),
+                                [](const std::string& name) { return std::make_shared<FreeGemsVideoTrigger>(name); });
+}
+
 bool FreeGemsVideoTrigger::IsConditionsMet() {
-    (void)kindRegistered;
     AdServices* ads = AdServices::Current();
     AdMediationManager* m = ads ? ads->Manager() : nullptr;
     return m && FreeGemsVideoOffer::CanOffer(*m);

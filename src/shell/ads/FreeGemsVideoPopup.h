@@ -27,6 +27,8 @@ public:
     static constexpr std::string_view kKind = "FreeGemsVideoTrigger";
     using PopupTrigger::PopupTrigger;
     bool IsConditionsMet() override;
+    // Before the trigger data is read, so the data's trigger of this kind gets its condition.
+    static void RegisterKind();
 };
 
 class FreeGemsVideoPopup : public BasePopup, public Injectable {

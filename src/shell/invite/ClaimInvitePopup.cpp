@@ -25,16 +25,15 @@
 namespace plimsy {
 namespace {
 
-const bool kindRegistered = [] {
-    PopupTriggerKinds::Register(ClaimInviteTrigger::kKind,
-                                [](const std::string& name) { return std::make_shared<ClaimInviteTrigger>(name); });
-    return true;
-}();
-
 constexpr const char* kInvitedTitle = "A friend invited you to play!\n Claim your reward!";
 constexpr const char* kFriendTitle = "A friend you invited has started playing!\n Claim your reward!";
 
 }  // namespace
+
+void ClaimInviteTrigger::RegisterKind() {
+    PopupTriggerKinds::Register(ClaimInviteTrigger::kKind,
+                                [](const std::string& name) { return std::make_shared<ClaimInviteTrigger>(name); });
+}
 
 const Item* ClaimInvitePopup::RewardItem() const {
     if (rewardItem) return rewardItem;
@@ -43,7 +42,6 @@ const Item* ClaimInvitePopup::RewardItem() const {
 }
 
 Template ClaimInvitePopup::MakeTemplate() {
-    (void)kindRegistered;
     return {std::string(kTemplateName), [](GameObject& root) {
                 root.AddComponent<CanvasGroup>();
                 root.AddComponent<Animation>();

@@ -10,6 +10,8 @@ public:
     using PopupTrigger::PopupTrigger;
     static constexpr const char* kKind = "ClaimInviteTrigger";
     bool IsConditionsMet() override;
+    // Before the trigger data is read, so the data's trigger of this kind gets its condition.
+    static void RegisterKind();
 };
 
 }  // namespace plimsy
