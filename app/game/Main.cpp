@@ -65,6 +65,10 @@ std::string StartSession(const GameCommandLine& o, const AssetPaths& paths, Sess
     if (o.headless) {
         HeadlessAppOptions ho;
         ho.runtime = ro;
+        if (o.windowWidth) {
+            ho.windowWidth = *o.windowWidth;
+            ho.windowHeight = *o.windowHeight;
+        }
         s.headless = std::make_unique<HeadlessApp>(ho);
         s.runtime = &s.headless->Rt();
         s.inject = [app = s.headless.get()](const InputEvent& e) { app->Inject(e); };
@@ -78,6 +82,10 @@ std::string StartSession(const GameCommandLine& o, const AssetPaths& paths, Sess
 #ifdef PLIMSY_HAVE_SDL
     SdlBackendOptions so;
     so.fullscreen = o.fullscreen;
+    if (o.windowWidth) {
+        so.width = *o.windowWidth;
+        so.height = *o.windowHeight;
+    }
     so.assetsDir = paths.assets;
     so.sound = !o.fast;  // sped-up time makes noise, not sound
     std::string error;
