@@ -31,6 +31,7 @@ enum class HintKind { ShowOneTile, NextLetter };
 
 class HintController : public Component {
 public:
+    static constexpr float kButtonSize = 130;
     HintKind kind = HintKind::ShowOneTile;
     const Item* hintItem = nullptr;
     CurrencyTypes hintWalletCurrency = CurrencyTypes::HintOneTile;
