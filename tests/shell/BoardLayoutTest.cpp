@@ -12,6 +12,7 @@
 #include "GamePlay/GameGrid.h"
 #include "GamePlay/TileActive.h"
 #include "GamePlay/WordIndicator.h"
+#include "LayoutRects.h"
 #include "ShellTestUtil.h"
 #include "modes/GameMethods.h"
 #include "runtime/Graphic.h"
@@ -50,21 +51,6 @@ std::map<BoardSize, LevelSlot> ShippedBoardSizes() {
             }
         }
     return sizes;
-}
-
-Rect WorldRect(const GameObject& o, Rect local) {
-    const Affine2D m = o.WorldMatrix();
-    const Vec2 a = m.Apply({local.x, local.y}), b = m.Apply({local.XMax(), local.YMax()});
-    return Rect::FromMinMax({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
-}
-
-Rect WorldRect(const Graphic& g) { return WorldRect(g.Owner(), g.LocalRect()); }
-
-bool Overlap(const Rect& a, const Rect& b) { return !Rect::Intersect(a, b).Empty(); }
-
-std::string Describe(const Rect& r) {
-    return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + " .. " + std::to_string(r.XMax()) + ", " +
-           std::to_string(r.YMax()) + "]";
 }
 
 class BoardLayout : public ::testing::Test {
