@@ -41,7 +41,6 @@ namespace plimsy {
 namespace {
 
 constexpr Vec2 kWalletPosition{230, 462};
-constexpr float kHintButtonsY = -480;
 
 // The mode titles follow the selected locale; one live subscription per mode.
 GameMode::TitleLocalizer TitleLocalizer() {
@@ -138,7 +137,7 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
             if (BatterySaveController* saver = BatterySaveController::Existing()) saver->ForceHighRendering(seconds);
         };
         setup.topBarBottom = kWalletPosition.y - WalletIndicator::kHeight * 0.5f;
-        setup.bottomControlsTop = kHintButtonsY + HintController::kButtonSize * 0.5f;
+        setup.bottomControlsTop = HintController::kRowY + HintController::kButtonSize * 0.5f;
         GameBoard board = BuildGameBoard(content, std::move(setup));
         *boardRef = board;
         if (popups && board.timer) {
@@ -174,8 +173,9 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
                 alert->descriptionKey = "ALERT_NO_GEMS_HINT";
                 popups->ShowPopup(alertTrigger, alert);
             };
-            for (auto [kind, x] : {std::pair{HintKind::ShowOneTile, -110.f}, std::pair{HintKind::NextLetter, 110.f}}) {
-                HintController* button = HintController::Create(content, kind, {x, kHintButtonsY}, hint, board.grid,
+            for (auto [kind, x] : {std::pair{HintKind::ShowOneTile, -HintController::kRowX},
+                                   std::pair{HintKind::NextLetter, HintController::kRowX}}) {
+                HintController* button = HintController::Create(content, kind, {x, HintController::kRowY}, hint, board.grid,
                                                                  board.controller);
                 button->openShop = notEnough;
                 if (kind == HintKind::ShowOneTile && board.tutorial) board.tutorial->hintButton = button;
