@@ -130,8 +130,6 @@ FrameInfo MakeFrameInfo(Runtime& runtime) {
     info.windowHeight = cam.WindowHeight();
     info.viewport = cam.Viewport();
     info.clearColor = cam.BackgroundColor();
-    // The room beside a letterboxed design shows the scene's colour, not black bars.
-    info.barColor = cam.BackgroundColor();
     return info;
 }
 }  // namespace
