@@ -69,7 +69,7 @@ void WordIndicator::OnWordRejected(const WordSequence&, bool alreadyFound) {
     const int generation = ++messageGeneration_;
     text->SetText(alreadyFoundText_);
     const float letters = static_cast<float>(CharCount(alreadyFoundText_));
-    bg->SetSize({std::min(static_cast<float>(targetWidth) - 2 * padding, 30 * letters + padding), 90});
+    bg->SetSize({std::min(static_cast<float>(targetWidth) - 2 * padding, 30 * letters + padding), kBannerHeight});
     bg->SetNormalMaterial();
     bg->SetColor(kMessageGround);
     text->SetColor(colors::White);

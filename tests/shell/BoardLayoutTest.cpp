@@ -14,15 +14,13 @@
 #include "GamePlay/WordIndicator.h"
 #include "LayoutRects.h"
 #include "ShellTestUtil.h"
-#include "modes/GameMethods.h"
 #include "runtime/Graphic.h"
 #include "runtime/Image.h"
 #include "runtime/Text.h"
 #include "shell/GameApp.h"
 #include "shell/shop/WalletIndicator.h"
 #include "state/Persistance.h"
-#include "state/ServiceManager.h"
-#include "state/UserMethods.h"
+#include "platform/Session.h"
 
 namespace plimsy::testing {
 namespace {
@@ -68,10 +66,12 @@ protected:
         record.CoreGameState->TotalLevelsPlayed = 100;
         ASSERT_FALSE(Persistance(dir).WriteDataToFile(record));
 
-        ResetProcessWide();
-        ServiceManager::ResetForTests();
-        UserMethods::ResetForTests();
-        GameMethods::ResetForTests();
+        // Each start of the game is a new session, after the previous one has gone.
+        game.reset();
+        app.reset();
+        session.reset();
+        session = std::make_unique<ScopedSession>();
+        RegisterBasicPopups();
         app = std::make_unique<HeadlessApp>();
         GameOptions options;
         options.userDir = dir.string();
@@ -98,8 +98,10 @@ protected:
     void TearDown() override {
         game.reset();
         app.reset();
+        session.reset();
     }
 
+    std::unique_ptr<ScopedSession> session;
     std::unique_ptr<HeadlessApp> app;
     std::unique_ptr<GameApp> game;
     GameGrid* grid = nullptr;
