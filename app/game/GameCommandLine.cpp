@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -27,6 +29,19 @@ std::string CheckWebUrl(const std::string& v) {
 // Minutes at least: a day-boundary test needs the hour, and a script sets anything finer.
 std::string CheckClock(const std::string& v) {
     return v.size() >= 16 && DateTime::ParseIsoDateTime(v) ? std::string() : "a date-time YYYY-MM-DDTHH:MM";
+}
+
+// Small enough for a phone held sideways, large enough for any screen.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& v) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+    if (w < 100 || h < 100 || w > 8192 || h > 8192) return std::nullopt;
+    return std::pair{w, h};
+}
+
+std::string CheckWindowSize(const std::string& v) {
+    return ParseWindowSize(v) ? std::string() : "a size WIDTHxHEIGHT, 100 to 8192 each, such as 1600x900";
 }
 
 }  // namespace
@@ -70,6 +85,10 @@ GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args,
         ->group("Testing");
     app.add_flag("--high-contrast", o.highContrast,
                  "Board letters in the high-contrast look (kept as this device's setting)");
+    std::optional<std::string> windowSize;
+    app.add_option("--window-size", windowSize, "Open the window this many points wide and high")
+        ->type_name("WIDTHxHEIGHT")
+        ->check(CLI::Validator(CheckWindowSize, ""));
     headless->excludes(full);
     // Two drivers would fight over the same finger.
     demo->excludes(app.get_option("--script"));
@@ -88,6 +107,11 @@ GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args,
         result.exitNow = 2;
     }
     if (clock) o.clock = DateTime::ParseIsoDateTime(*clock);
+    if (windowSize) {
+        const auto size = ParseWindowSize(*windowSize);
+        o.windowWidth = size->first;
+        o.windowHeight = size->second;
+    }
     return result;
 }
 

@@ -27,6 +27,8 @@ struct GameCommandLine {
     // where the clock runs on with game time.
     std::optional<DateTime> clock;
     bool highContrast = false;
+    // The window's size in points (a headless run: its pixels); unset, the backend's own size.
+    std::optional<int> windowWidth, windowHeight;
 };
 
 struct GameCommandLineResult {

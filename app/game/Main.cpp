@@ -2,7 +2,8 @@
 // (virtual clock, recorded drawing), --fast runs virtual time as fast as the machine allows, and
 // --script plays a scripted session (see Script.h), --demo plays by itself (DemoPlayer.h). Exit
 // codes: 0 fine, 1 a failed script check, a fault the demonstration player saw, or a runtime
-// failure (no display among them), 2 bad arguments or a bad script.
+// failure (no display, or a player folder another game holds, among them), 2 bad arguments or a
+// bad script.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,8 @@
 #include "runtime/Runtime.h"
 #include "runtime/SceneManager.h"
 #include "runtime/headless/HeadlessApp.h"
+#include "services/local/PlayerFolderLock.h"
+#include "services/local/UserFolders.h"
 
 #ifdef PLIMSY_HAVE_SDL
 #include "runtime/sdl/SdlAudio.h"
@@ -65,6 +68,10 @@ std::string StartSession(const GameCommandLine& o, const AssetPaths& paths, Sess
     if (o.headless) {
         HeadlessAppOptions ho;
         ho.runtime = ro;
+        if (o.windowWidth) {
+            ho.windowWidth = *o.windowWidth;
+            ho.windowHeight = *o.windowHeight;
+        }
         s.headless = std::make_unique<HeadlessApp>(ho);
         s.runtime = &s.headless->Rt();
         s.inject = [app = s.headless.get()](const InputEvent& e) { app->Inject(e); };
@@ -78,6 +85,10 @@ std::string StartSession(const GameCommandLine& o, const AssetPaths& paths, Sess
 #ifdef PLIMSY_HAVE_SDL
     SdlBackendOptions so;
     so.fullscreen = o.fullscreen;
+    if (o.windowWidth) {
+        so.width = *o.windowWidth;
+        so.height = *o.windowHeight;
+    }
     so.assetsDir = paths.assets;
     so.sound = !o.fast;  // sped-up time makes noise, not sound
     std::string error;
@@ -103,6 +114,19 @@ int Run(const GameCommandLine& o) {
             std::cerr << "plimsy: " << e.what() << "\n";
             return 2;
         }
+    }
+    // Before anything reads or writes a player file: a second game on the same folder would
+    // save over the first one's progress.
+    std::string lockError;
+    const auto folderLock =
+        PlayerFolderLock::Acquire(o.userDir.empty() ? UserFolders::DataDir() : o.userDir, lockError);
+    if (!folderLock) {
+        std::cerr << "plimsy: " << lockError << "\n";
+#ifdef PLIMSY_HAVE_SDL
+        // Someone started this from a menu and would not see the terminal; nobody watches a fast run.
+        if (!o.headless && !o.fast) SdlBackend::ShowErrorBox("Plimsy is already running", lockError);
+#endif
+        return 1;
     }
     const AssetPaths paths = FindAssetPaths(RunningExecutable(), PLIMSY_INSTALLED_SHARE, PLIMSY_SOURCE_ROOT);
     // The game's library reads its shipped data from here.

@@ -84,8 +84,12 @@ void GameGrid::CreateGrid(Grid& levelGrid) {
     gridHeight_ = level.height;
     activeGrid.assign(static_cast<size_t>(gridWidth_) * static_cast<size_t>(gridHeight_), nullptr);
     for (Sequence& s : level.sequences) s.color = GetColorGradientForSequence();
-    float cell = (static_cast<float>(targetWidth) - 2.f * static_cast<float>(padding)) /
-                 static_cast<float>(std::max(std::max(gridWidth_, gridHeight_), 1));
+    // The gaps between tiles come out of the same width as the tiles, so the widest board keeps
+    // its padding on both sides instead of running into the screen's edges.
+    const int32_t across = std::max(std::max(gridWidth_, gridHeight_), 1);
+    float cell = (static_cast<float>(targetWidth) - 2.f * static_cast<float>(padding) -
+                  static_cast<float>(spacing) * static_cast<float>(across - 1)) /
+                 static_cast<float>(across);
     if (cell > static_cast<float>(maxSizeOfCell)) cell = static_cast<float>(maxSizeOfCell);
     cell_ = cell;
     const float step = cell + static_cast<float>(spacing);
@@ -105,7 +109,7 @@ void GameGrid::CreateGrid(Grid& levelGrid) {
             activeGrid[static_cast<size_t>(x) * gridHeight_ + y] = active;
         }
     }
-    levelHeight = cell * gridHeight_;
+    levelHeight = step * static_cast<float>(gridHeight_) - static_cast<float>(spacing);
 }
 
 void GameGrid::UpdateWordsAndHints() {

@@ -40,6 +40,7 @@ public:
 
     const std::vector<TileActive*>& ActiveTiles() const { return activeTiles; }
     TileActive* ActiveGrid(int32_t x, int32_t y) const;
+    // From the top of the top row to the bottom of the bottom row.
     float Height() const { return levelHeight; }
     float CellSize() const { return cell_; }
     const WordSequence& CurrentSequence() const { return currentSequence; }

@@ -1,5 +1,7 @@
 #include "GameSceneContent.h"
 
+#include <algorithm>
+
 #include "BonusWordBag.h"
 #include "GameController.h"
 #include "GameGrid.h"
@@ -20,6 +22,21 @@ public:
     std::vector<ScopedConnection> connections;
 };
 }  // namespace
+
+BoardPlacement PlaceBoard(float boardHeight, float bannerHeight, float topBarBottom, float bottomControlsTop) {
+    // Clear of the board by a finger's tip, clear of the top bar by a hair.
+    constexpr float kAboveBoard = 55, kBelowTopBar = 8, kMinAboveBoard = 8;
+    BoardPlacement at;
+    const float halfBanner = bannerHeight * 0.5f;
+    at.indicatorY = std::min(boardHeight * 0.5f + kAboveBoard + halfBanner, topBarBottom - kBelowTopBar - halfBanner);
+    const float boardTop = at.indicatorY - halfBanner - kMinAboveBoard;
+    if (boardTop < boardHeight * 0.5f) {
+        // Down as far as needed, but never onto the controls below.
+        const float room = std::max(0.f, (boardHeight * -0.5f) - bottomControlsTop);
+        at.gridY = -std::min(boardHeight * 0.5f - boardTop, room);
+    }
+    return at;
+}
 
 GameBoard BuildGameBoard(GameObject& root, GameBoardSetup setup) {
     Runtime& rt = root.GetRuntime();
@@ -80,8 +97,12 @@ GameBoard BuildGameBoard(GameObject& root, GameBoardSetup setup) {
         controller->OnWordBagFound.Connect([bag](const std::string& w) { bag->OnWordBagFound(w); }));
     wiring->connections.emplace_back(controller->OnWordRejected.Connect(
         [indicator](const WordSequence& s, bool alreadyFound) { indicator->OnWordRejected(s, alreadyFound); }));
-    wiring->connections.emplace_back(grid->OnGridSetupFinished.Connect([grid, indicator, bag, controller] {
-        indicator->OnGridSetupFinished(grid->Height());
+    const float topBarBottom = setup.topBarBottom, bottomControlsTop = setup.bottomControlsTop;
+    wiring->connections.emplace_back(grid->OnGridSetupFinished.Connect([=] {
+        const BoardPlacement at =
+            PlaceBoard(grid->Height(), WordIndicator::kBannerHeight, topBarBottom, bottomControlsTop);
+        grid->Owner().SetLocalPosition({0, at.gridY});
+        indicator->Owner().SetLocalPosition({0, at.indicatorY});
         bag->OnGridSetupFinished(static_cast<int32_t>(controller->FoundWordBagWords().size()));
     }));
 

@@ -62,7 +62,20 @@ struct GameBoardSetup {
     // only look at one level).
     bool loadNextScene = true;
     double nextLevelDelaySeconds = 1.5;
+    // The free band for the board and the traced word's banner above it, in the board's parent
+    // space: from the lowest edge of the top bar's controls down to the highest edge of the
+    // controls below the board.
+    float topBarBottom = 600;
+    float bottomControlsTop = -600;
 };
+
+// Where the board and the banner go: the banner keeps its distance above the board and is
+// lowered, and the board with it, when the top bar's controls would cover it.
+struct BoardPlacement {
+    float gridY = 0;
+    float indicatorY = 0;
+};
+BoardPlacement PlaceBoard(float boardHeight, float bannerHeight, float topBarBottom, float bottomControlsTop);
 
 // The components made, for wiring and tests; they live as long as the objects under root.
 struct GameBoard {

@@ -32,7 +32,7 @@ HintController* HintController::Create(GameObject& parent, HintKind kind, Vec2 p
     Runtime& rt = parent.GetRuntime();
     GameObject* root = rt.CreateObject(kind == HintKind::ShowOneTile ? "HintShowOneTile" : "HintNextLetter", &parent);
     root->SetLocalPosition(position);
-    root->AddComponent<Image>("ui/button_round")->SetSize({130, 130});
+    root->AddComponent<Image>("ui/button_round")->SetSize({kButtonSize, kButtonSize});
     auto* button = root->AddComponent<Button>();
     GameObject* icon = rt.CreateObject("Icon", root);
     icon->SetLocalPosition({0, 8});

@@ -31,6 +31,10 @@ enum class HintKind { ShowOneTile, NextLetter };
 
 class HintController : public Component {
 public:
+    // The row of hint buttons under the board: centres at (-kRowX, kRowY) and (kRowX, kRowY).
+    static constexpr float kButtonSize = 130;
+    static constexpr float kRowX = 110;
+    static constexpr float kRowY = -480;
     HintKind kind = HintKind::ShowOneTile;
     const Item* hintItem = nullptr;
     CurrencyTypes hintWalletCurrency = CurrencyTypes::HintOneTile;

@@ -19,10 +19,10 @@ WordIndicator* WordIndicator::Create(GameObject& root) {
     auto* w = root.AddComponent<WordIndicator>();
     GameObject* banner = rt.CreateObject("Banner", &root);
     w->bg = banner->AddComponent<SlicedImage>("board/banner");
-    w->bg->SetSize({200, 90});
+    w->bg->SetSize({200, kBannerHeight});
     GameObject* label = rt.CreateObject("TracedWord", &root);
     w->text = label->AddComponent<Text>("", 56);
-    w->text->SetSize({700, 90});
+    w->text->SetSize({700, kBannerHeight});
     w->text->SetBold(true);
     w->text->SetRichText(false);
     banner->SetActive(false);
@@ -52,7 +52,7 @@ void WordIndicator::OnSequenceChanged(const WordSequence& sequence) {
         return;
     }
     const float letters = static_cast<float>(CharCount(sequence.Word()));
-    bg->SetSize({std::min(static_cast<float>(targetWidth) - 2 * padding, spacing * letters + padding), 90});
+    bg->SetSize({std::min(static_cast<float>(targetWidth) - 2 * padding, spacing * letters + padding), kBannerHeight});
     currentColor = sequence.Gradient();
     if (sequence.Tiles().front()->UseCheckermark())
         bg->SetCheckerMaterial(currentColor.Evaluate(0), currentColor.Evaluate(1), 22.5f);
@@ -69,7 +69,7 @@ void WordIndicator::OnWordRejected(const WordSequence&, bool alreadyFound) {
     const int generation = ++messageGeneration_;
     text->SetText(alreadyFoundText_);
     const float letters = static_cast<float>(CharCount(alreadyFoundText_));
-    bg->SetSize({std::min(static_cast<float>(targetWidth) - 2 * padding, 30 * letters + padding), 90});
+    bg->SetSize({std::min(static_cast<float>(targetWidth) - 2 * padding, 30 * letters + padding), kBannerHeight});
     bg->SetNormalMaterial();
     bg->SetColor(kMessageGround);
     text->SetColor(colors::White);
@@ -108,10 +108,6 @@ void WordIndicator::OnWordBagFound(const std::string& word) {
                 }
             });
     }
-}
-
-void WordIndicator::OnGridSetupFinished(float boardHeight) {
-    Owner().SetLocalPosition({0, boardHeight * 0.5f + 110});
 }
 
 }  // namespace plimsy

@@ -18,6 +18,8 @@ class Text;
 
 class WordIndicator : public Component {
 public:
+    static constexpr float kBannerHeight = 90;
+
     WordIndicator() { SetWantsUpdate(false); }
     static WordIndicator* Create(GameObject& root);
 
@@ -37,7 +39,6 @@ public:
     // A bonus word traced again is told so on the banner for a moment; a plain miss shows nothing here.
     void OnWordRejected(const WordSequence& sequence, bool alreadyFound);
     bool ShowsMessage() const { return holdMessage_; }
-    void OnGridSetupFinished(float boardHeight);
     // The local x of flying letter i of n.
     float LetterX(size_t i, size_t n) const;
 

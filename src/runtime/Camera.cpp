@@ -37,6 +37,13 @@ Rect Camera::WorldBounds() const {
     return {position_.x - hw, position_.y - halfHeight_, 2 * hw, 2 * halfHeight_};
 }
 
+Rect Camera::WindowWorldBounds() const {
+    const Vec2 topLeft = ScreenToWorld({0, 0});
+    const Vec2 bottomRight =
+        ScreenToWorld({static_cast<float>(windowWidth_), static_cast<float>(windowHeight_)});
+    return Rect::FromMinMax({topLeft.x, bottomRight.y}, {bottomRight.x, topLeft.y});
+}
+
 float Camera::PixelsPerUnit() const { return Viewport().height / (2 * halfHeight_); }
 
 Affine2D Camera::WorldToPixel() const {

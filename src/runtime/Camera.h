@@ -33,8 +33,11 @@ public:
     // Width over height of what the camera shows.
     float Aspect() const;
     float HalfWidth() const { return halfHeight_ * Aspect(); }
-    // The visible world rectangle.
+    // The visible world rectangle: the design's part of the window.
     Rect WorldBounds() const;
+    // The whole window in world units: with letterboxing, the design's rectangle and the room
+    // beside it (or above and below it), where only the scene's background belongs.
+    Rect WindowWorldBounds() const;
     float PixelsPerUnit() const;
 
     Vec2 ScreenToWorld(Vec2 pixel) const;

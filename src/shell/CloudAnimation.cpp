@@ -14,7 +14,7 @@ void CloudAnimation::OnEnable() { StartCoroutine(Drift()); }
 Task CloudAnimation::Drift() {
     for (;;) {
         const Camera& cam = GetRuntime().MainCamera();
-        const float W = 2 * cam.OrthographicSize() * cam.Aspect();
+        const float W = cam.WindowWorldBounds().width;
         const auto y = static_cast<float>(Random::Range(-1000, 900));
         const int side = Random::Range(0, 2);
         Image* image = Owner().GetComponent<Image>();

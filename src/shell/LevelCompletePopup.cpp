@@ -92,6 +92,10 @@ ParticleSystem* AddParticles(GameObject& parent, std::string name, Vec2 position
     return p;
 }
 
+// The claim button and the tap line share a row above the board's hint buttons, which stay in
+// view under the shade; the cards, the pack picture and the brilliance counter stack above it.
+constexpr float kClaimRowY = -345;
+
 // The counter of all-time brilliance: the bulb on top, where the bubbles land.
 BrillianceIndicator* MakeTotalIndicator(GameObject& parent) {
     BrillianceIndicator* total = BrillianceIndicator::Create(parent, "TotalBrilliance", {0, 760}, false);
@@ -144,7 +148,7 @@ Template LevelCompletePopup::MakeTemplate() {
             TextFitter::Attach(*title, 30);
             popup->logo = logo;
 
-            GameObject* pack = ui::Child(root, "PackIndicator", {0, 110});
+            GameObject* pack = ui::Child(root, "PackIndicator", {0, 190});
             popup->packIndicator = pack;
             GameObject* packPicture = ui::Child(*pack, "Picture", {0, 30});
             popup->packImage = ui::AddImage(*packPicture, sprites::LogoMark, {180, 180});
@@ -155,7 +159,7 @@ Template LevelCompletePopup::MakeTemplate() {
             pack->SetActive(false);
 
             GameObject* reward =
-                MakeCard(root, "RewardContent", {0, -95}, "Pack progress", "LEVEL_COMPLETE_PACK");
+                MakeCard(root, "RewardContent", {0, -15}, "Pack progress", "LEVEL_COMPLETE_PACK");
             popup->rewardContent = reward;
             GameObject* bar = ui::Child(*reward, "ProgressBar", {-50, -22});
             GameObject* track = ui::Child(*bar, "Track");
@@ -182,7 +186,7 @@ Template LevelCompletePopup::MakeTemplate() {
             sliderParticle->SetActive(false);
             popup->sliderParticle = sliderParticle;
 
-            GameObject* brilliance = MakeCard(root, "BrillianceContent", {0, -270}, "Today's brilliance",
+            GameObject* brilliance = MakeCard(root, "BrillianceContent", {0, -190}, "Today's brilliance",
                                               "LEVEL_COMPLETE_BRILLIANCE");
             popup->brillianceContent = brilliance;
             BrillianceIndicator* today =
@@ -193,11 +197,11 @@ Template LevelCompletePopup::MakeTemplate() {
             popup->totalBrillianceIndicator = MakeTotalIndicator(root);
 
             Text* tap = ui::Label(root, "TapToClose", "Tap to continue", 34, palette::OnButton, {560, 50},
-                                  {0, -395}, "LEVEL_COMPLETE_TAP_TO_CLOSE");
+                                  {0, kClaimRowY}, "LEVEL_COMPLETE_TAP_TO_CLOSE");
             tap->SetBold(true);
             popup->tapToClose = tap;
 
-            GameObject* blocker = ui::Child(root, "ClaimBlocker", {0, -430});
+            GameObject* blocker = ui::Child(root, "ClaimBlocker", {0, kClaimRowY});
             GameObject* claim = ui::MakeButton(*blocker, "ClaimButton", ui::ButtonStyle::Primary, {380, 120},
                                                {0, 0}, "Claim", "LEVEL_COMPLETE_CLAIM", 48);
             popup->claimButton = claim->GetComponent<Button>();
@@ -328,7 +332,7 @@ Task LevelCompletePopup::Choreography() {
             Tween::Scale(*pack, 1.f, 0.5f).SetDelay(0.5f).SetEase(Ease::InOutSine);
         }
     } else if (total) {
-        Tween::MoveLocalY(total->Owner(), 80, 0.5f).SetEase(Ease::InOutSine);
+        Tween::MoveLocalY(total->Owner(), 160, 0.5f).SetEase(Ease::InOutSine);
     }
     for (const Handle<ParticleSystem>& p : particles) {
         if (!p) continue;

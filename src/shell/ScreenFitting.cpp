@@ -1,6 +1,8 @@
 #include "shell/ScreenFitting.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "runtime/Camera.h"
 #include "runtime/GameObject.h"
@@ -28,13 +30,61 @@ void CameraScale::Awake() {
     cam.SetOrthographicSize(std::max(targetWidth * (1.f / aspect) * 0.5f, 667.f));
 }
 
-void ScaleFitScreen::Start() {
+void ScaleFitScreen::Start() { Fit(); }
+
+void ScaleFitScreen::Update() {
+    const Camera& cam = GetRuntime().MainCamera();
+    if (cam.WindowWidth() != fittedWidth_ || cam.WindowHeight() != fittedHeight_) Fit();
+}
+
+void ScaleFitScreen::Fit() {
     Image* image = Owner().GetComponent<Image>();
     if (!image) return;
-    const View v = ViewOf(GetRuntime());
+    Runtime& rt = GetRuntime();
+    const Camera& cam = rt.MainCamera();
+    fittedWidth_ = cam.WindowWidth();
+    fittedHeight_ = cam.WindowHeight();
+    const View v = ViewOf(rt);
     if (v.halfWidth <= 0 || v.halfHeight <= 0) return;
     const float s = std::min(kReferenceWidth / (2 * v.halfWidth), kReferenceHeight / (2 * v.halfHeight));
-    image->SetSize({kReferenceWidth / s, kReferenceHeight / s});
+    const Vec2 size{kReferenceWidth / s, kReferenceHeight / s};
+    image->SetSize(size);
+
+    for (GameObject* copy : copies_) rt.Destroy(copy);
+    copies_.clear();
+    // A copy mirrored across each edge it meets continues the picture without a seam: the
+    // sky goes on into the sky, the hills into the hills.
+    const Rect window = cam.WindowWorldBounds();
+    const Vec2 centre = Owner().WorldPosition();
+    const auto reach = [](float from, float to, float step) {
+        return static_cast<int>(std::ceil(std::max(0.f, to - from) / step - 1e-3f));
+    };
+    const int left = reach(window.x, centre.x - size.x / 2, size.x);
+    const int right = reach(centre.x + size.x / 2, window.XMax(), size.x);
+    const int below = reach(window.y, centre.y - size.y / 2, size.y);
+    const int above = reach(centre.y + size.y / 2, window.YMax(), size.y);
+    for (int i = -left; i <= right; ++i) {
+        for (int j = -below; j <= above; ++j) {
+            if (i == 0 && j == 0) continue;
+            GameObject* copy = rt.CreateObject("BackgroundBeside", &Owner());
+            copy->SetLocalPosition({size.x * static_cast<float>(i), size.y * static_cast<float>(j)});
+            copy->SetLocalScale({i % 2 == 0 ? 1.f : -1.f, j % 2 == 0 ? 1.f : -1.f});
+            auto* picture = copy->AddComponent<Image>(copySprite.empty() ? image->Sprite() : copySprite);
+            picture->SetSize(size);
+            picture->SetColor(image->GetColor());
+            if (dressCopy) dressCopy(*picture);
+            copies_.push_back(copy);
+        }
+    }
+}
+
+void FillWindow::Fit() {
+    Graphic* g = Owner().GetComponent<Graphic>();
+    if (!g) return;
+    const Rect window = GetRuntime().MainCamera().WindowWorldBounds();
+    const Vec2 size{window.width, window.height};
+    if (g->Size() != size) g->SetSize(size);
+    Owner().SetWorldPosition(window.Center());
 }
 
 void RepositionSprite::Start() {

@@ -34,10 +34,13 @@
 #include "shell/ads/AdServices.h"
 #include "shell/shop/ShopScreens.h"
 #include "shell/ShippedData.h"
+#include "shell/shop/WalletIndicator.h"
 
 namespace plimsy {
 
 namespace {
+
+constexpr Vec2 kWalletPosition{230, 462};
 
 // The mode titles follow the selected locale; one live subscription per mode.
 GameMode::TitleLocalizer TitleLocalizer() {
@@ -133,6 +136,8 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
         setup.keepFullFrameRate = [](float seconds) {
             if (BatterySaveController* saver = BatterySaveController::Existing()) saver->ForceHighRendering(seconds);
         };
+        setup.topBarBottom = kWalletPosition.y - WalletIndicator::kHeight * 0.5f;
+        setup.bottomControlsTop = HintController::kRowY + HintController::kButtonSize * 0.5f;
         GameBoard board = BuildGameBoard(content, std::move(setup));
         *boardRef = board;
         if (popups && board.timer) {
@@ -148,7 +153,7 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
             board.timer->KeepConnection(popups->OnWillHidePopup.Connect(resumeWhenNoneOpen));
             board.timer->KeepConnection(popups->OnPopupHidden.Connect(resumeWhenNoneOpen));
         }
-        ShopScreens::AddWalletIndicator(content, {230, 462}, &container);
+        ShopScreens::AddWalletIndicator(content, kWalletPosition, &container);
         AdServices::AttachToBoard(content, board.controller->OnLevelComplete, board.controller->tryShowInterstitial,
                                   board.controller->interstitialVisible);
         BrillianceController* brilliance = BrillianceController::Create(content, board.controller);
@@ -168,8 +173,9 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
                 alert->descriptionKey = "ALERT_NO_GEMS_HINT";
                 popups->ShowPopup(alertTrigger, alert);
             };
-            for (auto [kind, x] : {std::pair{HintKind::ShowOneTile, -110.f}, std::pair{HintKind::NextLetter, 110.f}}) {
-                HintController* button = HintController::Create(content, kind, {x, -480}, hint, board.grid,
+            for (auto [kind, x] : {std::pair{HintKind::ShowOneTile, -HintController::kRowX},
+                                   std::pair{HintKind::NextLetter, HintController::kRowX}}) {
+                HintController* button = HintController::Create(content, kind, {x, HintController::kRowY}, hint, board.grid,
                                                                  board.controller);
                 button->openShop = notEnough;
                 if (kind == HintKind::ShowOneTile && board.tutorial) board.tutorial->hintButton = button;

@@ -97,6 +97,8 @@ GameObject* FullViewImage(GameObject& parent, const std::string& name, Runtime& 
     o->SetLayer(layer);
     o->SetSortingOrder(order);
     ui::AddImage(*o, "", ViewSize(rt), color);
+    // A fade hides the whole window, the background beside the design too.
+    o->AddComponent<FillWindow>();
     o->SetActive(false);
     return o;
 }
@@ -128,14 +130,17 @@ SceneScaffold ShellScenes::BuildScaffold(Scene& scene, ShellContext& context, st
     background->SetSortingOrder(-100);
     Image* sky = ui::AddImage(*background, sprites::Background, {ScaleFitScreen::kReferenceWidth,
                                                                   ScaleFitScreen::kReferenceHeight});
-    background->AddComponent<ScaleFitScreen>();
+    auto* fit = background->AddComponent<ScaleFitScreen>();
     ui::FollowScheme(*sky, colors::White, kDarkBackgroundTint);
+    fit->copySprite = std::string(sprites::BackgroundBeside);
+    fit->dressCopy = [](Image& copy) { ui::FollowScheme(copy, colors::White, kDarkBackgroundTint); };
 
     GameObject* clouds = scene.CreateObject("Clouds");
     clouds->SetSortingOrder(-90);
-    // Drifting clouds start and end off the view; in a window wider than the design they would
-    // otherwise cross the bars beside it.
-    clouds->AddComponent<RectClip>()->SetRect(ViewSize(scene.GetRuntime()));
+    // Drifting clouds cross the whole window, the sky beside the design included, and start
+    // and end beyond its edges.
+    const Rect window = scene.GetRuntime().MainCamera().WindowWorldBounds();
+    clouds->AddComponent<RectClip>()->SetRect({window.width, window.height});
     for (size_t i = 0; i < stillClouds.size(); ++i)
         AddCloud(*clouds, "Cloud" + std::to_string(i + 1), stillClouds[i].position, stillClouds[i].width, false);
     AddCloud(*clouds, "DriftingCloud1", {0, 0}, 260, true);

@@ -9,6 +9,8 @@
 namespace plimsy::sprites {
 
 inline constexpr std::string_view Background = "ui/background";      // 1293 x 2048 sky and hills
+// The same sky and hills without the sun, carried on beside the design in a window of another shape.
+inline constexpr std::string_view BackgroundBeside = "ui/background_beside";
 inline constexpr std::string_view Cloud = "ui/cloud";
 inline constexpr std::string_view LetterTile = "ui/tile";            // a letter tile, 9-slice
 inline constexpr std::string_view ButtonGreen = "ui/button_green";   // primary pill, 9-slice

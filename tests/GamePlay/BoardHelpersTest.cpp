@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "GameSceneContent.h"
 #include "LayerUtils.h"
 #include "StringExtensions.h"
 #include "TileActiveMesh.h"
@@ -47,6 +48,31 @@ TEST(LayerUtils, MovesTheWholeTree) {
     EXPECT_TRUE(LayerUtils::ChangeLayersRecursively(*root, LayerUtils::OverlayLayer));
     EXPECT_EQ(child->Layer(), SortingLayer::Overlay);
     EXPECT_FALSE(LayerUtils::ChangeLayersRecursively(*root, "Nowhere"));
+}
+
+}  // namespace
+}  // namespace plimsy
+
+namespace plimsy {
+namespace {
+
+TEST(PlaceBoard, TheBannerStaysUnderTheTopBarAndTheBoardMakesWayDownToTheControlsBelow) {
+    struct Case {
+        const char* what;
+        float boardHeight, topBarBottom, bottomControlsTop;
+        float gridY, indicatorY;
+    };
+    const Case cases[] = {
+        {"room enough: the banner just above the board", 470, 424, -415, 0, 335},
+        {"crowded: the banner under the top bar, the board a little lower", 650, 424, -415, -7, 371},
+        {"no room below: the board stays on the controls' edge", 650, 424, -330, -5, 371},
+        {"nothing above: the usual distance", 650, 600, -600, 0, 425},
+    };
+    for (const Case& c : cases) {
+        const BoardPlacement at = PlaceBoard(c.boardHeight, 90, c.topBarBottom, c.bottomControlsTop);
+        EXPECT_FLOAT_EQ(at.gridY, c.gridY) << c.what;
+        EXPECT_FLOAT_EQ(at.indicatorY, c.indicatorY) << c.what;
+    }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST_F(GameGridTest, BuildsTheBoardWithCellsByRowAndRecordsTheNewLevel) {
     GameGrid& grid = *board.grid;
     EXPECT_EQ(grid.ActiveTiles().size(), 7u);  // holes make no tile
     EXPECT_FLOAT_EQ(grid.CellSize(), 150);
-    EXPECT_FLOAT_EQ(grid.Height(), 600);
+    EXPECT_FLOAT_EQ(grid.Height(), 630);  // four rows and three gaps
     ASSERT_TRUE(grid.ActiveGrid(0, 3));
     EXPECT_EQ(grid.ActiveGrid(0, 3)->GetTile().Letter, "d");
     EXPECT_EQ(grid.ActiveGrid(1, 1), nullptr);
@@ -145,7 +145,9 @@ TEST_F(GameGridTest, BannerShowsTheTracedWord) {
     app->Release(Cell(0, 2).x, Cell(0, 2).y);
     app->Frame();
     EXPECT_FALSE(board.indicator->bg->Owner().ActiveSelf());
-    EXPECT_FLOAT_EQ(board.indicator->Owner().LocalPosition().y, 600 * 0.5f + 110);
+    // Nothing above it here: the banner's lower edge 55 above the board's top row.
+    EXPECT_FLOAT_EQ(board.indicator->Owner().LocalPosition().y, 630 * 0.5f + 55 + 45);
+    EXPECT_FLOAT_EQ(board.grid->Owner().LocalPosition().y, 0);
     EXPECT_FLOAT_EQ(board.indicator->LetterX(0, 4), -50);
     EXPECT_FLOAT_EQ(board.indicator->LetterX(3, 4), 40);
 }

@@ -44,7 +44,7 @@ GameCommandLineResult Parse(std::vector<std::string> args, std::string* err = nu
 
 TEST(GameCommandLine, GoodArgumentsFillTheOptions) {
     const auto r = Parse({"--headless", "--fast", "--quit-after", "2.5", "--lang", "sv-SE", "--user-dir", "/tmp/u",
-                          "--demo", "--cloud", "http://127.0.0.1:8080", "--open-link", "https://x.test/i?invitedby=7", "--clock", "2027-02-14T08:30"});
+                          "--demo", "--cloud", "http://127.0.0.1:8080", "--open-link", "https://x.test/i?invitedby=7", "--clock", "2027-02-14T08:30", "--window-size", "1600x900"});
     ASSERT_FALSE(r.exitNow);
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.fast);
@@ -55,6 +55,8 @@ TEST(GameCommandLine, GoodArgumentsFillTheOptions) {
     EXPECT_EQ(*r.options.cloudUrl, "http://127.0.0.1:8080");
     EXPECT_EQ(*r.options.openLink, "https://x.test/i?invitedby=7");
     EXPECT_EQ(r.options.clock, DateTime::FromParts(2027, 2, 14, 8, 30));
+    EXPECT_EQ(r.options.windowWidth, 1600);
+    EXPECT_EQ(r.options.windowHeight, 900);
 }
 
 TEST(GameCommandLine, TheCloudAddressComesFromTheEnvironmentUnlessTheFlagGivesOne) {
@@ -93,6 +95,9 @@ TEST(GameCommandLine, AnswersHelpVersionAndBadArguments) {
         {{"--fullscreen", "--windowed"}, 2, "excludes"},
         {{"--fullscreen", "--headless"}, 2, "excludes"},
         {{"--script", "/no/such/script.txt"}, 2, "--script"},
+        {{"--window-size", "1600"}, 2, "WIDTHxHEIGHT"},
+        {{"--window-size", "1600x900x2"}, 2, "WIDTHxHEIGHT"},
+        {{"--window-size", "20x900"}, 2, "WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         std::string said;

@@ -2,7 +2,9 @@
 // and always gives it back, and the bag's list of bonus words.
 #include <gtest/gtest.h>
 
+#include "LayoutRects.h"
 #include "ShellTestUtil.h"
+#include "runtime/RectClip.h"
 #include "runtime/Button.h"
 #include "runtime/Image.h"
 #include "runtime/Scene.h"
@@ -98,6 +100,22 @@ TEST_F(BoardPopups, EmptyWordBagSaysHowToFillIt) {
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->Rows().empty());
     EXPECT_TRUE(popup->emptyNote->ActiveSelf());
+}
+
+TEST_F(BoardPopups, WordBagListEndsAboveItsOkButtonAndBelowItsSubtitle) {
+    Open();
+    auto parameters = std::make_shared<WordBagParameters>();
+    for (int i = 0; i < 40; ++i) parameters->words.push_back("word" + std::to_string(i));
+    auto* popup = dynamic_cast<WordBagPopup*>(manager->ShowPopup(WordBagPopup::MakeTrigger(), parameters));
+    ASSERT_NE(popup, nullptr);
+    app.Advance(1);  // the popup has come in at its full size
+    const RectClip* list = popup->Owner().FindChild("Panel/List")->GetComponent<RectClip>();
+    ASSERT_NE(list, nullptr);
+    const Rect shown = list->WorldRect();
+    const Rect ok = WorldRect(*popup->closeButton->Owner().GetComponent<Graphic>());
+    const Rect subtitle = WorldRect(*popup->Owner().FindChild("Panel/Subtitle")->GetComponent<Graphic>());
+    EXPECT_GT(shown.y, ok.YMax()) << "list " << Describe(shown) << ", OK " << Describe(ok);
+    EXPECT_LT(shown.YMax(), subtitle.y) << "list " << Describe(shown) << ", subtitle " << Describe(subtitle);
 }
 
 }  // namespace

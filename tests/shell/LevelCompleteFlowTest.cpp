@@ -5,7 +5,10 @@
 
 #include <memory>
 
+#include "LayoutRects.h"
 #include "ShellTestUtil.h"
+#include "GamePlay/HintController.h"
+#include "runtime/Graphic.h"
 #include "runtime/Button.h"
 #include "runtime/Text.h"
 #include "economy/LevelRewards.h"
@@ -145,6 +148,25 @@ TEST_F(LevelCompleteFlow, FinishedPackAndCrossedGoalGiveTwoClaimsInARow) {
     ASSERT_TRUE(RunUntil([] { return LevelCompletePopup::AnimationsDone(); }, 3));
     EXPECT_EQ(popup->CurrentStage(), Stage::Done);
     EXPECT_EQ(Gems(), 240);
+}
+
+// The board's hint buttons stay in view, dimmed, under the popup: nothing to press may sit on them.
+TEST_F(LevelCompleteFlow, TheClaimButtonAndTheTapLineKeepClearOfTheHintButtonsAndTheCards) {
+    LevelCompletePopup* popup = Show(true, 990, 546);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(RunUntil([&] { return popup->CurrentStage() == Stage::Waiting; }));
+    ASSERT_TRUE(popup->claimBlocker->ActiveSelf());
+    const float half = HintController::kButtonSize / 2;
+    const Rect hints[] = {{-HintController::kRowX - half, HintController::kRowY - half, 2 * half, 2 * half},
+                          {HintController::kRowX - half, HintController::kRowY - half, 2 * half, 2 * half}};
+    const Rect claim = WorldRect(*popup->claimButton->Owner().GetComponent<Graphic>());
+    const Rect tapLine = WorldRect(*popup->tapToClose);
+    const Rect card = WorldRect(*popup->brillianceContent->FindChild("Card")->GetComponent<Graphic>());
+    for (const Rect& hint : hints) {
+        EXPECT_FALSE(Overlap(claim, hint)) << "claim " << Describe(claim) << ", hint " << Describe(hint);
+        EXPECT_FALSE(Overlap(tapLine, hint)) << "tap line " << Describe(tapLine) << ", hint " << Describe(hint);
+    }
+    EXPECT_FALSE(Overlap(claim, card)) << "claim " << Describe(claim) << ", card " << Describe(card);
 }
 
 TEST_F(LevelCompleteFlow, RewardDependsOnModeAndGoal) {

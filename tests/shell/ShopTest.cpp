@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "../economy/EconomyTestSupport.h"
+#include "LayoutRects.h"
 #include "ShellTestUtil.h"
+#include "runtime/RectClip.h"
 #include "engagement/AdMediationManager.h"
 #include "engagement/FreeGemsVideoOffer.h"
 #include "modes/GameMethods.h"
@@ -273,6 +275,24 @@ TEST_F(ShopScreensTest, BuyingAGemPackShowsTheClaimAndItsCloseAlsoClosesTheShop)
     EXPECT_EQ(shop->walletIndicator->currentValue, 40);  // the pack's gems are still to land
     ASSERT_TRUE(RunUntil([&] { return !manager->IsShowingPopup(); }, 8));
     EXPECT_EQ(Rt().FindObjectOfType<ShopPopup>(), nullptr);
+}
+
+// The cards scroll out of sight a clear gap below the gem counter, and the panel ends above the
+// advert banner that stays on screen over the shop.
+TEST_F(ShopScreensTest, TheShopListEndsShortOfTheGemCounterAndThePanelShortOfTheBanner) {
+    auto* shop = dynamic_cast<ShopPopup*>(manager->ShowPopup(context.popups.Find(ShopPopup::kTriggerName)));
+    ASSERT_NE(shop, nullptr);
+    app.Advance(1);
+    const RectClip* list = shop->Owner().FindChild("Panel/List")->GetComponent<RectClip>();
+    ASSERT_NE(list, nullptr);
+    const Rect shown = list->WorldRect();
+    const Rect counter = WorldRect(shop->walletIndicator->Owner(),
+                                   {-WalletIndicator::kWidth / 2, -WalletIndicator::kHeight / 2, WalletIndicator::kWidth,
+                                    WalletIndicator::kHeight});
+    EXPECT_GE(counter.y - shown.YMax(), 16) << "list " << Describe(shown) << ", counter " << Describe(counter);
+    const Rect panel = WorldRect(*shop->Owner().FindChild("Panel")->GetComponent<Graphic>());
+    EXPECT_GE(panel.y, -667 + AdScreens::kBannerHeight) << Describe(panel);
+    EXPECT_GE(shown.y, panel.y) << "list " << Describe(shown) << ", panel " << Describe(panel);
 }
 
 TEST_F(ShopScreensTest, OfferCellOfAThreeItemBundleFillsThreeSlotsAndReportsThreeViews) {

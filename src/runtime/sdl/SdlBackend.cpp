@@ -33,6 +33,10 @@ const char* SdlBackend::NoDisplayMessage() {
     return "no display found: set DISPLAY, or run with --headless, or SDL_VIDEODRIVER=offscreen for screenshots";
 }
 
+bool SdlBackend::ShowErrorBox(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options, std::string& error,
                                                Failure* failure) {
     auto fail = [&](Failure kind, std::string text) -> std::unique_ptr<SdlBackend> {

@@ -64,6 +64,9 @@ public:
 
     // The message for a machine without a display.
     static const char* NoDisplayMessage();
+    // A message box of its own, for what stops the game before its window opens; waits for the
+    // player to close it. False where no box can be shown (no display, the offscreen driver).
+    static bool ShowErrorBox(const std::string& title, const std::string& text);
 
 private:
     SdlBackend() = default;

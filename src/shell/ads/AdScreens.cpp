@@ -35,8 +35,9 @@ GameObject* CloseButton(GameObject& parent, Vec2 position, std::function<void()>
 // Full-screen and blocking, so nothing below an ad takes a tap.
 GameObject* Screen(GameObject& parent, std::string name, Color background) {
     GameObject* s = ui::Child(parent, std::move(name));
-    ui::AddImage(*s, "", {2000, 2000}, background);
-    s->AddComponent<HitShape>()->SetRect({2000, 2000});
+    // Wide enough for the room beside the design in any window.
+    ui::AddImage(*s, "", {6000, 6000}, background);
+    s->AddComponent<HitShape>()->SetRect({6000, 6000});
     return s;
 }
 

@@ -44,7 +44,7 @@ Template ClaimPopup::MakeTemplate() {
                 popup->outAnim = PopupClips::Out();
 
                 // Dims whatever is behind, so the reward is the one thing in view.
-                ui::AddImage(*ui::Child(root, "Dim"), "", {2000, 2000}, {0.05f, 0.07f, 0.2f, 0.72f});
+                ui::AddImage(*ui::Child(root, "Dim"), "", {6000, 6000}, {0.05f, 0.07f, 0.2f, 0.72f});
                 // The whole screen is the close button: a tap anywhere opens or collects.
                 GameObject* close = ui::Child(root, "ButtonClose");
                 close->AddComponent<HitShape>()->SetRect({750, 1334});

@@ -27,6 +27,7 @@
 #include "shell/shop/ItemTexts.h"
 #include "shell/shop/OfferCell.h"
 #include "shell/shop/ShopServices.h"
+#include "shell/ads/AdScreens.h"
 #include "shell/shop/ShopSprites.h"
 #include "shell/shop/WalletIndicator.h"
 #include "state/UserState.h"
@@ -35,8 +36,15 @@ namespace plimsy {
 
 namespace {
 
-constexpr Vec2 kPanel{710, 1250};
-constexpr Vec2 kViewport{690, 1010};
+// The panel ends above the advert banner at the bottom of the screen, its top where it was.
+constexpr Vec2 kPanel{710, 1250 - AdScreens::kBannerHeight};
+constexpr float kPanelY = AdScreens::kBannerHeight / 2;
+constexpr float kWalletY = kPanel.y / 2 - 170;
+// The list starts a clear gap under the gem counter, so the cards scroll out of sight below it
+// instead of seeming to pass behind it, and ends inside the panel's lower border.
+constexpr float kListTop = kWalletY - WalletIndicator::kHeight / 2 - 24;
+constexpr float kListBottom = -kPanel.y / 2 + 24;
+constexpr Vec2 kViewport{690, kListTop - kListBottom};
 constexpr float kCellGap = 22;
 
 }  // namespace
@@ -48,7 +56,7 @@ Template ShopPopup::MakeTemplate() {
                 auto* popup = root.AddComponent<ShopPopup>();
                 popup->inAnim = PopupClips::In();
                 popup->outAnim = PopupClips::Out();
-                GameObject* panel = ui::MakePanel(root, "Panel", kPanel);
+                GameObject* panel = ui::MakePanel(root, "Panel", kPanel, {0, kPanelY});
 
                 GameObject* header = ui::Child(*panel, "Header", {0, kPanel.y / 2 - 70});
                 ui::AddSliced(*header, sprites::Panel, {kPanel.x - 30, 110}, 40, HexColor("#5C6BFF"));
@@ -61,10 +69,10 @@ Template ShopPopup::MakeTemplate() {
                 popup->closeButton = close->AddComponent<Button>();
 
                 GameObject* wallet = root.GetRuntime().Instantiate(WalletIndicator::MakeTemplate(), panel);
-                wallet->SetLocalPosition({0, kPanel.y / 2 - 170});
+                wallet->SetLocalPosition({0, kWalletY});
                 popup->walletIndicator = wallet->GetComponent<WalletIndicator>();
 
-                GameObject* viewport = ui::Child(*panel, "List", {0, kPanel.y / 2 - 215 - kViewport.y / 2});
+                GameObject* viewport = ui::Child(*panel, "List", {0, (kListTop + kListBottom) / 2});
                 viewport->AddComponent<RectClip>()->SetRect(kViewport);
                 auto* scroll = viewport->AddComponent<ScrollList>();
                 scroll->SetViewportSize(kViewport);

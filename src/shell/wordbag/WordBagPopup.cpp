@@ -19,7 +19,8 @@ namespace plimsy {
 
 namespace {
 constexpr Vec2 kPanel{640, 900};
-constexpr Vec2 kViewport{560, 520};
+// Between the subtitle and the OK button, with a gap to each.
+constexpr Vec2 kViewport{560, 450};
 constexpr Vec2 kRow{270, 72};
 constexpr float kRowGap = 12;
 }  // namespace
@@ -39,7 +40,7 @@ Template WordBagPopup::MakeTemplate() {
                 ui::Label(*panel, "Subtitle", "Every bonus word is worth one gem when the level is done.", 28,
                           palette::InkMuted, {560, 80}, {0, 190}, "WORD_BAG_SUBTITLE");
 
-                GameObject* viewport = ui::Child(*panel, "List", {0, -100});
+                GameObject* viewport = ui::Child(*panel, "List", {0, -85});
                 viewport->AddComponent<RectClip>()->SetRect(kViewport);
                 auto* scroll = viewport->AddComponent<ScrollList>();
                 scroll->SetViewportSize(kViewport);
