@@ -40,7 +40,8 @@ namespace plimsy {
 
 namespace {
 
-constexpr Vec2 kWalletPosition{230, 462};
+// Far enough from the right edge that the sale badge, turning on its corner, stays on screen.
+constexpr Vec2 kWalletPosition{200, 462};
 
 // The mode titles follow the selected locale; one live subscription per mode.
 GameMode::TitleLocalizer TitleLocalizer() {
