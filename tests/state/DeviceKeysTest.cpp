@@ -98,17 +98,17 @@ TEST(DeviceKeys, AnUnreadableFileIsKeptAsideAndDefaultsApply) {
 TEST(DeviceKeys, ASealedFileNestingWithoutEndIsKeptAsideNotFollowed) {
     // A valid envelope around CBOR arrays nested a hundred thousand deep: the decoder must
     // refuse it before its recursion runs off the stack.
-    ScratchFolder folder;
-    std::vector<uint8_t> deep(100000, 0x81);
-    deep.push_back(0xF6);
-    const auto path = folder.Path() / FileKeyValueStore::kFileName;
-    ASSERT_EQ(AtomicFile::Write(path, DeviceFileEnvelope::Wrap(deep)), std::nullopt);
-    LogCapture log;
-    const FileKeyValueStore store(folder.Path());
-    EXPECT_TRUE(K::SoundActive.IsOn(store));
-    EXPECT_TRUE(store.KeptAside());
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].text.find("nested too deeply"), std::string::npos) << log.Lines()[0].text;
+    for (const auto kind : {test::Nesting::Arrays, test::Nesting::Maps}) {
+        ScratchFolder folder;
+        const auto path = folder.Path() / FileKeyValueStore::kFileName;
+        ASSERT_EQ(AtomicFile::Write(path, DeviceFileEnvelope::Wrap(test::EndlessNesting(kind, 100000))), std::nullopt);
+        LogCapture log;
+        const FileKeyValueStore store(folder.Path());
+        EXPECT_TRUE(K::SoundActive.IsOn(store));
+        EXPECT_TRUE(store.KeptAside());
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find("nested too deeply"), std::string::npos) << log.Lines()[0].text;
+    }
 }
 
 TEST(DeviceKeys, AFailedSaveKeepsTheValueAndRetries) {

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "AtomicFile.h"
 #include "DeviceFileEnvelope.h"
@@ -128,6 +129,43 @@ TEST(Persistance, UnreadableFileIsKeptAsideAndTheNextSaveWritesAGoodOne) {
     const auto reread = p.Load<UserState>();
     EXPECT_EQ(reread.outcome, LoadOutcome::Read);
     EXPECT_EQ(reread.record.Version, 1);
+}
+
+TEST(Persistance, SealedRecordsNestedWithoutEndAreKeptAsideNotFollowed) {
+    // A valid envelope and checksum around hostile nesting gets past every byte check; the
+    // decoder must refuse it before its recursion runs off the stack, at every start.
+    ScratchFolder folder;
+    const Persistance p(folder.Path());
+    struct Case {
+        const char* what;
+        RecordType type;
+        test::Nesting kind;
+        size_t depth;
+    };
+    const Case cases[] = {
+        {"player record, arrays", RecordType::UserState, test::Nesting::Arrays, 1000000},
+        {"player record, maps", RecordType::UserState, test::Nesting::Maps, 100000},
+        {"device record, arrays", RecordType::LocalUserState, test::Nesting::Arrays, 1000000},
+        {"device record, maps", RecordType::LocalUserState, test::Nesting::Maps, 100000},
+    };
+    for (const auto& c : cases) {
+        const auto sealed = DeviceFileEnvelope::Wrap(test::EndlessNesting(c.kind, c.depth));
+        WriteBytes(p.PathOf(c.type), sealed);
+        LogCapture log;
+        const auto load = [&](auto record) {
+            auto result = p.Load<decltype(record)>();
+            EXPECT_EQ(result.record, decltype(record){}) << c.what;
+            return std::tuple(result.outcome, result.problem, result.keptAs);
+        };
+        const auto [outcome, problem, keptAs] =
+            c.type == RecordType::UserState ? load(UserState{}) : load(LocalUserState{});
+        EXPECT_EQ(outcome, LoadOutcome::Unreadable) << c.what;
+        EXPECT_NE(problem.find("nested too deeply"), std::string::npos) << c.what << ": " << problem;
+        ASSERT_TRUE(keptAs) << c.what;
+        EXPECT_EQ(ReadBytes(*keptAs), sealed) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(p.PathOf(c.type))) << c.what;
+        std::filesystem::remove(*keptAs);
+    }
 }
 
 TEST(Persistance, AFailedSaveLeavesTheOldFileAndNoLeftovers) {

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "AtomicFile.h"
+#include "DeviceFileEnvelope.h"
 #include "Persistance.h"
 #include "StateTestSupport.h"
 
@@ -82,6 +84,24 @@ TEST_F(RecordCli, UnreadableOrMissingFilesExitTwoNamingTheFile) {
     EXPECT_EQ(Author("record new --type localuserstate -o " + Quoted(path)).exitCode, 2);
     EXPECT_EQ(Author("record new --type localuserstate --force -o " + Quoted(path)).exitCode, 0);
     EXPECT_EQ(Persistance(folder_.Path()).Load<UserState>().outcome, LoadOutcome::Unreadable);
+}
+
+TEST_F(RecordCli, SealedFilesNestedWithoutEndAreRefusedNotFollowed) {
+    struct Case {
+        const char* what;
+        test::Nesting kind;
+        size_t depth;
+    };
+    for (const auto& c : {Case{"arrays", test::Nesting::Arrays, 1000000}, Case{"maps", test::Nesting::Maps, 100000}}) {
+        const auto path = folder_.Path() / (std::string("deep-") + c.what);
+        ASSERT_EQ(AtomicFile::Write(path, DeviceFileEnvelope::Wrap(test::EndlessNesting(c.kind, c.depth))), std::nullopt);
+        const CliRun run = Author("record show " + Quoted(path));
+        EXPECT_EQ(run.exitCode, 2) << c.what << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.what;
+        EXPECT_NE(run.err.find(path.string() + ": unreadable record file: content is not valid CBOR"), std::string::npos)
+            << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find("nested too deeply"), std::string::npos) << c.what << ": " << run.err;
+    }
 }
 
 }  // namespace

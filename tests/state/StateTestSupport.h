@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -132,6 +133,20 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// CBOR that opens a container depth times and never closes one: arrays of one element
+// (0x81) or maps of one pair keyed "a" (0xA1 0x61 'a'). A reader that recurses per level
+// runs off the stack long before the end.
+enum class Nesting { Arrays, Maps };
+inline std::vector<uint8_t> EndlessNesting(Nesting kind, size_t depth) {
+    const std::vector<uint8_t> level = kind == Nesting::Arrays ? std::vector<uint8_t>{0x81}
+                                                               : std::vector<uint8_t>{0xA1, 0x61, 'a'};
+    std::vector<uint8_t> bytes;
+    bytes.reserve(depth * level.size() + 1);
+    for (size_t i = 0; i < depth; ++i) bytes.insert(bytes.end(), level.begin(), level.end());
+    bytes.push_back(0xF6);  // null at the bottom
+    return bytes;
+}
 
 class RecordingCrashReporter final : public ICrashReporter {
 public:
