@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -76,36 +77,49 @@ std::optional<std::string> AtomicFile::Write(const std::filesystem::path& path, 
     return std::nullopt;
 }
 
-AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& path) {
+AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& path, size_t maxBytes) {
     ReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    auto fail = [&](std::string error, bool notAFile = false) {
+        result.status = ReadStatus::Failed;
+        result.error = std::move(error);
+        result.notAFile = notAFile;
+        result.bytes.clear();
+        return result;
+    };
+    // Non-blocking so a pipe put in the file's place cannot stall the open; the type is checked
+    // on the descriptor itself, after links, so nothing can be swapped in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return result;
-        result.status = ReadStatus::Failed;
-        result.error = ErrnoText("cannot open", errno);
-        return result;
+        return fail(ErrnoText("cannot open", errno));
     }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        result.status = ReadStatus::Failed;
-        result.error = "is a folder, not a file";
-        return result;
-    }
+    if (::fstat(fd, &info) != 0) return fail(ErrnoText("cannot inspect", errno));
+    if (S_ISDIR(info.st_mode)) return fail("is a folder, not a file", true);
+    if (S_ISFIFO(info.st_mode)) return fail("is a pipe, not a file", true);
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return fail("is a device, not a file", true);
+    if (!S_ISREG(info.st_mode)) return fail("is not a regular file", true);
+    const auto tooLarge = [&] {
+        return fail("larger than " + std::to_string(maxBytes) + " bytes, far past any real record");
+    };
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) return tooLarge();
+    result.bytes.reserve(static_cast<size_t>(info.st_size));
     uint8_t buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            result.status = ReadStatus::Failed;
-            result.error = ErrnoText("cannot read", errno);
-            ::close(fd);
-            return result;
+            return fail(ErrnoText("cannot read", errno));
         }
+        // The file may grow while it is read.
+        if (result.bytes.size() + static_cast<size_t>(n) > maxBytes) return tooLarge();
         result.bytes.insert(result.bytes.end(), buffer, buffer + n);
     }
-    ::close(fd);
     result.status = ReadStatus::Ok;
     return result;
 }

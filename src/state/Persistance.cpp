@@ -50,6 +50,12 @@ LoadResult<T> Persistance::Load() const {
     }
 
     result.outcome = LoadOutcome::Unreadable;
+    if (read.notAFile) {
+        // Nothing to keep: moving a pipe or a device aside would only hide what is there.
+        Log::Error("Could not read " + path.filename().string() + " (" + result.problem +
+                   "); left it where it is, unused, and started a new record");
+        return result;
+    }
     std::string moveError;
     result.keptAs = AtomicFile::MoveAside(path, &moveError);
     if (result.keptAs)

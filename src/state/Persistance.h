@@ -4,7 +4,8 @@
 // A save replaces the file atomically (AtomicFile.h), so a crash or a full disk never costs
 // the previous copy, and a failed save leaves the caller's record as it was. A file that
 // exists but cannot be read is never overwritten in place: it is logged, kept aside under
-// "<file>.unreadable-<UTC time>" and a new record is used, as after a first start.
+// "<file>.unreadable-<UTC time>" and a new record is used, as after a first start. Something
+// that is no regular file (a pipe, a device, a folder) is logged and left where it is, unused.
 #pragma once
 
 #include <filesystem>
@@ -28,7 +29,7 @@ struct LoadResult {
     T record;
     LoadOutcome outcome = LoadOutcome::Missing;
     std::string problem;                         // why the file was unreadable
-    std::optional<std::filesystem::path> keptAs;  // where it was kept
+    std::optional<std::filesystem::path> keptAs;  // where it was kept (none: not a file, or the move failed)
 };
 
 class Persistance {

@@ -2,6 +2,7 @@
 // later run goes straight to the main scene, the language asked for on the command line is
 // the one shown, and each run owns its services and its one copy of the shipped data.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -100,6 +101,31 @@ TEST(GameAppRun, TheFirstRunAsksForConsentAndTheNextOneDoesNot) {
         EXPECT_FALSE(prompted);
         EXPECT_GE(app.Rt().GetTime().Now(), 5.0);
     }
+}
+
+TEST(GameAppRun, PipesDevicesAndFoldersInPlaceOfThePlayerFilesNeitherStallNorStopTheStart) {
+    const std::filesystem::path dir = UserDir();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // A pipe with no writer blocks a plain open for good; /dev/zero never ends.
+    for (const char* pipe : {"userstate.compressed", "cloud-session.json", "push-token", "analytics.jsonl",
+                             "game_analytics.jsonl"})
+        ASSERT_EQ(::mkfifo((dir / pipe).c_str(), 0600), 0) << pipe;
+    std::filesystem::create_symlink("/dev/zero", dir / "localuserstate.compressed");
+    std::filesystem::create_directory(dir / "devicekeys.dat");
+
+    ScopedSession session;
+    RegisterBasicPopups();
+    HeadlessApp app;
+    GameApp game(app.Rt(), InFolder(dir.string()));
+    game.Start();
+    ASSERT_TRUE(RunUntil(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    EXPECT_TRUE(UserMethods::Instance().IsLoggedIn());
+    // Nothing there was a file to keep, so nothing was moved.
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".unreadable-"), std::string::npos) << entry.path();
+    // The new account's session is saved as a file of its own in the pipe's place.
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "cloud-session.json"));
 }
 
 // What a minimised window reports, and its return.

@@ -1,6 +1,7 @@
 // The device files of the player records: round trip, damaged files, and saves that fail.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "Persistance.h"
 #include "StateTestSupport.h"
 #include "platform/Log.h"
+#include "services/local/FileKeyValueStore.h"
 
 namespace plimsy {
 namespace {
@@ -165,6 +167,74 @@ TEST(Persistance, SealedRecordsNestedWithoutEndAreKeptAsideNotFollowed) {
         EXPECT_EQ(ReadBytes(*keptAs), sealed) << c.what;
         EXPECT_FALSE(std::filesystem::exists(p.PathOf(c.type))) << c.what;
         std::filesystem::remove(*keptAs);
+    }
+}
+
+// What a damaged or tampered folder can hold in place of a player file.
+enum class Special { Pipe, LinkToEndlessDevice, Folder, Oversized };
+
+void PutSpecial(Special kind, const std::filesystem::path& path) {
+    switch (kind) {
+        case Special::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        case Special::LinkToEndlessDevice: std::filesystem::create_symlink("/dev/zero", path); break;
+        case Special::Folder: std::filesystem::create_directory(path); break;
+        case Special::Oversized:
+            // Sparse: as large as the cap allows and one byte more, without writing it.
+            std::ofstream(path, std::ios::binary) << "PLMY";
+            std::filesystem::resize_file(path, AtomicFile::kMaxReadBytes + 1);
+            break;
+    }
+}
+
+TEST(Persistance, SpecialFilesInAPlayerFilesPlaceAreRefusedWithoutWaitingOrReadingForever) {
+    struct Case {
+        const char* what;
+        Special kind;
+        const char* problem;
+        bool keptAside;  // a regular file is kept aside; anything else is left where it is
+    };
+    const Case cases[] = {
+        {"pipe", Special::Pipe, "is a pipe, not a file", false},
+        {"link to /dev/zero", Special::LinkToEndlessDevice, "is a device, not a file", false},
+        {"folder", Special::Folder, "is a folder, not a file", false},
+        {"oversized file", Special::Oversized, "larger than 16777216 bytes", true},
+    };
+    const char* files[] = {"userstate.compressed", "localuserstate.compressed", FileKeyValueStore::kFileName};
+    for (const auto& c : cases) {
+        for (const std::string file : files) {
+            SCOPED_TRACE(std::string(c.what) + " as " + file);
+            ScratchFolder folder;
+            const auto path = folder.Path() / file;
+            PutSpecial(c.kind, path);
+            LogCapture log;
+            const Persistance p(folder.Path());
+            std::string problem;
+            if (file == "userstate.compressed") {
+                const auto result = p.Load<UserState>();
+                EXPECT_EQ(result.outcome, LoadOutcome::Unreadable);
+                EXPECT_EQ(result.record, UserState{});
+                EXPECT_EQ(result.keptAs.has_value(), c.keptAside);
+                problem = result.problem;
+            } else if (file == "localuserstate.compressed") {
+                const auto result = p.Load<LocalUserState>();
+                EXPECT_EQ(result.outcome, LoadOutcome::Unreadable);
+                EXPECT_EQ(result.record, LocalUserState{});
+                EXPECT_EQ(result.keptAs.has_value(), c.keptAside);
+                problem = result.problem;
+            } else {
+                const FileKeyValueStore store(folder.Path(), false);
+                EXPECT_FALSE(store.HasKey("SoundActive"));
+                EXPECT_EQ(store.KeptAside().has_value(), c.keptAside);
+                problem = log.Lines().empty() ? "" : log.Lines()[0].text;
+            }
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+            EXPECT_NE(log.Lines()[0].text.find(c.keptAside ? "kept it as" : "left it where it is"), std::string::npos)
+                << log.Lines()[0].text;
+            std::error_code ec;
+            EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(path, ec)), !c.keptAside);
+        }
     }
 }
 

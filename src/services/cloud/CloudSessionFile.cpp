@@ -8,20 +8,24 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/JsonReader.h"
+#include "platform/Log.h"
+#include "state/AtomicFile.h"
 
 namespace plimsy {
 
 std::optional<StoredSession> CloudSessionFile::Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream content;
-    content << in.rdbuf();
-    const auto json = TryParseJson(content.str()).value_or(nlohmann::json());
+    // A session is a few hundred bytes; the cap only has to stop a link to an endless device.
+    const auto read = AtomicFile::Read(path_, kMaxFileBytes);
+    if (read.status != AtomicFile::ReadStatus::Ok) {
+        if (read.status == AtomicFile::ReadStatus::Failed)
+            Log::Error("Could not read " + std::filesystem::path(path_).filename().string() + " (" + read.error +
+                       ")" + (read.notAFile ? "; left it where it is, unused" : ""));
+        return std::nullopt;
+    }
+    const auto json = TryParseJson(std::string(read.bytes.begin(), read.bytes.end())).value_or(nlohmann::json());
     if (!json.is_object()) return std::nullopt;
     try {
         StoredSession session;

@@ -3,6 +3,7 @@
 // and replaced atomically; ID tokens are kept in memory only. Nothing here is ever logged.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,9 @@ struct StoredSession {
 
 class CloudSessionFile {
 public:
+    // Far above any real session file.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
+
     explicit CloudSessionFile(std::string path) : path_(std::move(path)) {}
 
     const std::string& Path() const { return path_; }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "server/CloudBackend.h"
+#include "state/AtomicFile.h"
 #include "server/Crypto.h"
 
 namespace plimsy {
@@ -35,11 +36,12 @@ std::string LoadOrMakeKey(const std::string& dataDir) {
         ::close(fd);
         if (!written) throw std::runtime_error("cannot write " + path);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string key = Trim(content.str());
+    // A key is 65 bytes; the cap only has to stop a link to an endless device.
+    constexpr size_t kMaxKeyFileBytes = 4096;
+    const auto read = AtomicFile::Read(path, kMaxKeyFileBytes);
+    if (read.status != AtomicFile::ReadStatus::Ok)
+        throw std::runtime_error("cannot read " + path + (read.error.empty() ? std::string() : ": " + read.error));
+    std::string key = Trim(std::string(read.bytes.begin(), read.bytes.end()));
     if (key.size() < 32) throw std::runtime_error(path + " holds no usable key");
     return key;
 }

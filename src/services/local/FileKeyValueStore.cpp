@@ -66,6 +66,11 @@ void FileKeyValueStore::Load() {
         }
     }
     values_.clear();
+    if (read.notAFile) {
+        Log::Error("Could not read " + path_.filename().string() + " (" + problem +
+                   "); left it where it is, unused; device settings start from their defaults");
+        return;
+    }
     std::string moveError;
     keptAside_ = AtomicFile::MoveAside(path_, &moveError);
     Log::Error("Could not read " + path_.filename().string() + " (" + problem + "); " +

@@ -11,6 +11,7 @@
 
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
+#include "state/AtomicFile.h"
 
 namespace plimsy {
 namespace {
@@ -60,12 +61,20 @@ TestPushMessaging::TestPushMessaging(std::string userDir, IMainThreadDispatcher*
 std::string TestPushMessaging::LoadOrMakeToken() {
     if (userDir_.empty()) return RandomToken();
     const fs::path path = fs::path(userDir_) / kTokenFile;
-    {
-        std::ifstream in(path);
-        std::string stored;
-        if (in && std::getline(in, stored) && !stored.empty()) return stored;
+    // A token is one short line; the cap only has to stop a link to an endless device.
+    constexpr size_t kMaxTokenFileBytes = 4096;
+    const auto read = AtomicFile::Read(path, kMaxTokenFileBytes);
+    if (read.status == AtomicFile::ReadStatus::Ok) {
+        std::string stored(read.bytes.begin(), read.bytes.end());
+        stored = stored.substr(0, stored.find('\n'));
+        if (!stored.empty()) return stored;
     }
     std::string token = RandomToken();
+    if (read.notAFile) {
+        // Writing into a pipe would wait for a reader that never comes.
+        Log::Warning("Push messaging: " + path.string() + " " + read.error + "; left alone, the token lasts until the game closes");
+        return token;
+    }
     std::ofstream out(path, std::ios::trunc);
     out << token << "\n";
     if (!out) Log::Warning("Push messaging: the token cannot be kept in " + path.string());
