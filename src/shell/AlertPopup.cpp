@@ -1,5 +1,6 @@
 #include "shell/AlertPopup.h"
 
+#include "platform/Log.h"
 #include "runtime/Animation.h"
 #include "runtime/Button.h"
 #include "runtime/CanvasGroup.h"
@@ -9,8 +10,47 @@
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 #include "shell/shop/ItemTexts.h"
+#include "state/UserMethods.h"
 
 namespace plimsy {
+
+void RecordKeptAsideTrigger::RegisterKind() {
+    PopupTriggerKinds::Register(std::string(kKind), [](const std::string& name) -> PopupTriggerPtr {
+        auto trigger = std::make_shared<RecordKeptAsideTrigger>(name);
+        trigger->popupTemplate = std::string(AlertPopup::kTemplateName);
+        return trigger;
+    });
+}
+
+PopupTriggerPtr RecordKeptAsideTrigger::Make() {
+    auto trigger = std::make_shared<RecordKeptAsideTrigger>(std::string(kKind));
+    trigger->popupTemplate = std::string(AlertPopup::kTemplateName);
+    trigger->closeWithShade = false;
+    trigger->closeWithAndroidBack = true;
+    trigger->fullScreen = false;
+    return trigger;
+}
+
+bool RecordKeptAsideTrigger::IsConditionsMet() {
+    UserMethods& users = UserMethods::Instance();
+    return users.Instantiated() && users.KeptAsideNotice().has_value();
+}
+
+void RecordKeptAsideTrigger::Shown() {
+    UserMethods& users = UserMethods::Instance();
+    if (auto kept = users.KeptAsideNotice()) Log::Info("The player was told the record was kept as " + *kept);
+    users.KeptAsideNoticeShown();
+}
+
+std::shared_ptr<PopupParameters> RecordKeptAsideTrigger::ShownWith() {
+    auto alert = std::make_shared<AlertParameters>(
+        "Progress kept aside",
+        "Your saved progress could not be read. It was kept aside on this device, and a new game begins.");
+    alert->table = "UI";
+    alert->titleKey = "RECORD_KEPT_ASIDE_TITLE";
+    alert->descriptionKey = "RECORD_KEPT_ASIDE_TEXT";
+    return alert;
+}
 
 Template AlertPopup::MakeTemplate() {
     return {std::string(kTemplateName), [](GameObject& root) {

@@ -9,12 +9,28 @@
 #include "runtime/Object.h"
 #include "shell/BasePopup.h"
 #include "shell/DiContainer.h"
+#include "shell/PopupTrigger.h"
 
 namespace plimsy {
 
 class Button;
 class PopupManager;
 class Text;
+
+// Tells the player, once, that their saved progress could not be read and was kept aside on
+// the device (and did not come back from the cloud copy): otherwise the first-run welcome
+// would greet them as if nothing had happened.
+class RecordKeptAsideTrigger : public PopupTrigger {
+public:
+    static constexpr std::string_view kKind = "RecordKeptAsideTrigger";
+    using PopupTrigger::PopupTrigger;
+    static void RegisterKind();
+    // A trigger of the kind, shown with the alert popup.
+    static PopupTriggerPtr Make();
+    bool IsConditionsMet() override;
+    std::shared_ptr<PopupParameters> ShownWith() override;
+    void Shown() override;
+};
 
 class AlertPopup : public BasePopup, public Injectable {
 public:

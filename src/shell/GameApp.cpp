@@ -76,6 +76,7 @@ void AddBuiltInTriggers(PopupCatalogue& popups) {
         alert->fullScreen = false;
         popups.Add(alert);
     }
+    if (!popups.Find(RecordKeptAsideTrigger::kKind)) popups.Add(RecordKeptAsideTrigger::Make());
     if (!popups.Find(LevelCompletePopup::kTriggerName)) {
         // A tap on the shade must not end it: it ends by itself once its rewards are claimed.
         auto complete = std::make_shared<PopupTrigger>(std::string(LevelCompletePopup::kTriggerName));

@@ -205,7 +205,7 @@ Task PopupManager::TryShowPopupDelay() {
     co_await WaitForSeconds{0.1};
     for (const PopupTriggerPtr& t : triggers) {
         if (t && t->IsConditionsMet()) {
-            ShowPopup(t);
+            if (ShowPopup(t, t->ShownWith())) t->Shown();
             break;
         }
     }

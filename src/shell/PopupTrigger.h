@@ -14,6 +14,8 @@
 
 namespace plimsy {
 
+struct PopupParameters;
+
 class PopupTrigger {
 public:
     explicit PopupTrigger(std::string name) : name_(std::move(name)) {}
@@ -30,6 +32,9 @@ public:
     bool useOverlayCamera = true;    // the overlay canvas rather than the normal one
 
     virtual bool IsConditionsMet() { return true; }
+    // What a scene's automatic showing hands the popup, and what it does once it showed it.
+    virtual std::shared_ptr<PopupParameters> ShownWith() { return nullptr; }
+    virtual void Shown() {}
 
 private:
     std::string name_;

@@ -1,5 +1,6 @@
 #include "shell/TriggerKinds.h"
 
+#include "shell/AlertPopup.h"
 #include "shell/account/MergeAccountTrigger.h"
 #include "shell/ads/FreeGemsVideoPopup.h"
 #include "shell/complete/BrillianceIntroPopup.h"
@@ -12,6 +13,7 @@ void RegisterTriggerKinds() {
     MergeAccountTrigger::RegisterKind();
     ClaimInviteTrigger::RegisterKind();
     FreeGemsVideoTrigger::RegisterKind();
+    RecordKeptAsideTrigger::RegisterKind();
 }
 
 }  // namespace plimsy

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "AtomicFile.h"
 #include "RemoteConfigs.h"
 #include "platform/CrashReporter.h"
 #include "platform/DateTime.h"
@@ -24,6 +25,8 @@ std::string WithId(std::string_view pattern, std::string_view id) {
 // Marks a record that began without a readable device file until it has met the cloud copy,
 // so a restart before that still knows the record must not replace the cloud's.
 constexpr const char* kFreshRecordMarker = "cloud-first-read.pending";
+// Holds the name an unreadable record was kept under until the player has been told.
+constexpr const char* kKeptAsideNoticeMarker = "record-kept-aside.notice";
 
 }  // namespace
 
@@ -46,6 +49,15 @@ void UserMethods::Init(const std::string& persistentDir) {
     localUserState_ = persistance_->GetData<LocalUserState>();
     freshRecord_ = std::filesystem::exists(persistance_->Folder() / kFreshRecordMarker, ec);
     if (loaded.outcome != LoadOutcome::Read) SetFreshRecord(true);
+    const auto noticeMarker = persistance_->Folder() / kKeptAsideNoticeMarker;
+    if (loaded.keptAs) {
+        keptAsideNotice_ = loaded.keptAs->filename().string();
+        std::ofstream(noticeMarker) << *keptAsideNotice_ << "\n";
+    } else if (AtomicFile::ReadResult marker = AtomicFile::Read(noticeMarker, 4096);
+               marker.status == AtomicFile::ReadStatus::Ok) {
+        std::string name(marker.bytes.begin(), marker.bytes.end());
+        keptAsideNotice_ = name.substr(0, name.find('\n'));
+    }
     OnSignedIn.Connect([this](const CloudAccount& account) { HandleSignedIn(account); });
     SignIn();
     instantiated_ = true;
@@ -222,7 +234,25 @@ void UserMethods::HandleDocumentRead(const std::string& userId, CloudReadOutcome
     userState_ = std::move(*cloud);
     UpdateUserState(false);
     latestCloudSyncId_ = userState_.Version;
+    // The progress is back, so there is nothing to tell about the copy kept aside.
+    if (fresh && keptAsideNotice_) KeptAsideNoticeShown();
     OnCloudCopyTaken.Invoke();
+}
+
+std::optional<std::string> UserMethods::KeptAsideNotice() const {
+    if (!keptAsideNotice_) return std::nullopt;
+    // A read that failed (no network) leaves the notice due: the player is told now, and a
+    // later read that restores the progress still clears it.
+    const bool readOnItsWay = cloud_->IsAvailable() && !cloudReadDone_ && (signInInFlight_ || !syncInFlightFor_.empty());
+    if (readOnItsWay) return std::nullopt;
+    return keptAsideNotice_;
+}
+
+void UserMethods::KeptAsideNoticeShown() {
+    keptAsideNotice_.reset();
+    if (!persistance_) return;
+    std::error_code ec;
+    std::filesystem::remove(persistance_->Folder() / kKeptAsideNoticeMarker, ec);
 }
 
 void UserMethods::OpenCloudGate() {

@@ -116,6 +116,13 @@ public:
     // layer copies the gem count into its wallet.
     Signal<> OnCloudCopyTaken;
 
+    // The name an unreadable player record was kept under, while the player has not been told
+    // and the progress has not come back from the cloud copy. Nothing while the start-up read
+    // of the cloud copy is still on its way, since that copy may yet restore the progress.
+    std::optional<std::string> KeptAsideNotice() const;
+    // The player has been told: the notice is not given again, also after a restart.
+    void KeptAsideNoticeShown();
+
     // For tests: the device files' folder handler.
     const Persistance* Files() const { return persistance_ ? &*persistance_ : nullptr; }
 
@@ -145,6 +152,8 @@ private:
     bool cloudWriteWaitingForced_ = false;
     // The record in use began without a readable device file and has not met the cloud yet.
     bool freshRecord_ = false;
+    // Kept in a marker file too, so a start that ends before the main view still tells.
+    std::optional<std::string> keptAsideNotice_;
     // The Version of the identity's cloud copy read by the last merge (none: no document).
     std::optional<int32_t> mergeSavedVersion_;
     std::string mergeFor_;

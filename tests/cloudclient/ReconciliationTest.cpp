@@ -177,6 +177,56 @@ TEST_F(ReconciliationTest, RecordFromACorruptFileStillYieldsToTheCloudAfterAnOff
     EXPECT_EQ(cloud->writtenVersions, std::vector<int32_t>{5});
 }
 
+TEST_F(ReconciliationTest, APlayerIsToldOfAKeptAsideRecordOnlyWhenTheCloudCopyDidNotRestoreIt) {
+    struct Case {
+        const char* name;
+        int cloudVersion;  // or kNoDocument
+        bool networkUp;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the cloud copy restores the progress", 3, true, false},
+        {"no cloud copy", kNoDocument, true, true},
+        {"the cloud cannot be reached", 3, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session_->Remove<UserMethods>();
+        cloud = std::make_shared<SlowCloud>();
+        if (c.cloudVersion != kNoDocument) cloud->document = Record(c.cloudVersion, kCloudGems);
+        std::filesystem::remove_all(folder.Path());
+        std::filesystem::create_directories(folder.Path());
+        PrepareDevice(kCorruptFile);
+        Start();
+        // Until the cloud copy has answered, it may still bring the progress back.
+        EXPECT_EQ(Users().KeptAsideNotice(), std::nullopt);
+        cloud->AnswerRead(c.networkUp);
+        const auto notice = Users().KeptAsideNotice();
+        ASSERT_EQ(notice.has_value(), c.told);
+        if (!notice) continue;
+        EXPECT_EQ(notice->rfind("userstate.compressed.unreadable-", 0), 0u) << *notice;
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() / *notice));
+
+        // A restart before the player saw it still tells; once seen, never again.
+        session_->Remove<UserMethods>();
+        Start();
+        if (!cloud->reads.empty()) cloud->AnswerRead(c.networkUp);
+        EXPECT_EQ(Users().KeptAsideNotice(), notice);
+        Users().KeptAsideNoticeShown();
+        session_->Remove<UserMethods>();
+        Start();
+        if (!cloud->reads.empty()) cloud->AnswerRead(c.networkUp);
+        EXPECT_EQ(Users().KeptAsideNotice(), std::nullopt);
+    }
+    // A start with no cloud service at all tells at once.
+    session_->Remove<UserMethods>();
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directories(folder.Path());
+    PrepareDevice(kCorruptFile);
+    Users().Init(folder.Path().string());
+    EXPECT_TRUE(Users().KeptAsideNotice().has_value());
+}
+
 TEST_F(ReconciliationTest, UnreadableCloudDocumentIsNeverOverwritten) {
     cloud->document = Record(1, kCloudGems);
     cloud->documentUnreadable = true;

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ShellTestUtil.h"
+#include "runtime/Text.h"
+#include "shell/AlertPopup.h"
 #include "shell/GameApp.h"
 #include "services/local/TestAdNetwork.h"
 #include "shell/SceneHandOff.h"
@@ -126,6 +129,43 @@ TEST(GameAppRun, PipesDevicesAndFoldersInPlaceOfThePlayerFilesNeitherStallNorSto
         EXPECT_EQ(entry.path().filename().string().find(".unreadable-"), std::string::npos) << entry.path();
     // The new account's session is saved as a file of its own in the pipe's place.
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "cloud-session.json"));
+}
+
+TEST(GameAppRun, APlayerWhoseRecordWasKeptAsideIsToldOnceInTheirLanguage) {
+    const std::filesystem::path dir = UserDir();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // Damaged progress and no cloud copy of it: the game starts anew, as on a first run.
+    std::ofstream(dir / "userstate.compressed", std::ios::binary) << "PLMY torn";
+    for (const int run : {1, 2}) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ScopedSession session;  // each run of the game is a new session
+        RegisterBasicPopups();
+        HeadlessApp app;
+        GameOptions options = InFolder(dir.string());
+        options.locale = "sv";
+        GameApp game(app.Rt(), options);
+        game.Start();
+        if (run == 1) {
+            ASSERT_TRUE(RunUntil(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+            app.Advance(0.5);
+            TapNamed(app, "AcceptButton");
+        }
+        ASSERT_TRUE(RunUntil(app, [&] { return game.ActiveSceneName() == "MainScene"; }, 10));
+        bool told = false;
+        RunUntil(app, [&] { return (told = told || game.TopPopupName() == "AlertPopup"); }, 5);
+        EXPECT_EQ(told, run == 1);
+        if (!told) continue;
+        app.Advance(1);
+        auto* popup = app.Rt().Find("AlertPopup")->GetComponent<AlertPopup>();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->title->GetText(), "Sparat undan");
+        EXPECT_NE(popup->description->GetText().find("kunde inte läsas"), std::string::npos)
+            << popup->description->GetText();
+        TapNamed(app, "OkButton");
+        app.Advance(1);
+        EXPECT_EQ(game.TopPopupName(), "");
+    }
 }
 
 // What a minimised window reports, and its return.
