@@ -486,6 +486,34 @@ SqliteStore::SqliteStore(const std::string& path) : impl_(std::make_unique<Impl>
     impl_->writerThread = std::thread([impl = impl_.get()] { impl->WriterLoop(); });
 }
 
+std::optional<std::string> SqliteStore::Damage(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return std::nullopt;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    auto isDamage = [](int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; };
+    std::optional<std::string> damage;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        std::string found;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const std::string line = text ? text : "";
+            if (line != "ok") found += (found.empty() ? "" : "; ") + line;
+        }
+        if (rc == SQLITE_DONE && !found.empty()) damage = "quick_check: " + found;
+    }
+    if (!damage && isDamage(rc)) damage = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return damage;
+}
+
 SqliteStore::~SqliteStore() {
     {
         std::lock_guard lock(impl_->queueMutex);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/CloudStore.h"
@@ -24,6 +25,12 @@ public:
     std::string Kind() const override { return "sqlite"; }
 
     static constexpr const char* kFileName = "plimsy-cloud.sqlite3";
+
+    // Why the database file at path is damaged ("file is not a database", "database disk image
+    // is malformed", or what PRAGMA quick_check found), or nothing when it is sound, absent, or
+    // cannot be looked at for another reason (locked, no permission): only damage is reported,
+    // never a passing fault that a later start would not see.
+    static std::optional<std::string> Damage(const std::string& path);
 
 private:
     struct Impl;

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "CloudClientTestSupport.h"
 #include "server/CloudBackend.h"
 #include "server/HttpServer.h"
 #include "server/JsonLog.h"
+#include "server/SqliteStore.h"
 #include "services/cloud/CloudClient.h"
 #include "services/cloud/HttpTransport.h"
 #include "services/cloud/InProcessTransport.h"
@@ -221,6 +223,143 @@ TEST_F(CloudClientTest, DefaultInProcessBackendLivesInTheUserFolder) {
     });
     ASSERT_TRUE(frames.RunUntil([&] { return read.has_value(); }));
     EXPECT_EQ(read, CloudReadOutcome::Missing);
+}
+
+// The files kept aside for name (a database's -wal and -shm go along with it, not counted).
+std::vector<std::string> KeptAside(const std::filesystem::path& folder, const std::string& name) {
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string file = entry.path().filename();
+        const bool side = file.ends_with("-wal") || file.ends_with("-shm");
+        if (file.rfind(name + ".unreadable-", 0) == 0 && !side) kept.push_back(file);
+    }
+    return kept;
+}
+
+bool Logged(const LogCapture& log, std::string_view part) {
+    for (const auto& line : log.Lines())
+        if (line.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(CloudClientTest, ADamagedSessionFileIsKeptAsideAndItsAccountComesBackWhenItsTokenStillReads) {
+    StartDevice(deviceA.Path());
+    const std::string uid = Users().CurrentUserId();
+    PlayLevels(7);
+    const auto sessionPath = deviceA.Path() / CloudClient::SessionFileName();
+    const std::string good = ReadText(sessionPath);
+    const size_t tokenAt = good.find("\"refreshToken\"");
+    ASSERT_NE(tokenAt, std::string::npos);
+
+    struct Case {
+        const char* what;
+        std::string content;
+        bool sameAccount;
+        std::string logged;
+    };
+    const Case cases[] = {
+        // Torn after the token: no longer JSON, but the token is whole.
+        {"torn file", good.substr(0, good.rfind('"') + 1), true, "signing in again with the refresh token"},
+        {"garbage", "\x01\x02 not a session", false, "no refresh token in it; signing in anew"},
+        {"the account id without a token", R"({"backend":"in-process","uid":")" + uid + R"("})", false,
+         "(account " + uid + "); signing in anew"},
+        {"a token the backend does not know", R"({"refreshToken":"AAAAbogus"})", false, "was refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(sessionPath);
+        for (const auto& name : KeptAside(deviceA.Path(), CloudClient::SessionFileName()))
+            std::filesystem::remove(deviceA.Path() / name);
+        std::ofstream(sessionPath, std::ios::binary) << c.content;
+        LogCapture log;
+        StartDevice(deviceA.Path());
+        EXPECT_TRUE(Logged(log, "Cloud session unreadable")) << c.what;
+        EXPECT_TRUE(Logged(log, c.logged)) << c.what;
+        EXPECT_EQ(Users().CurrentUserId() == uid, c.sameAccount) << Users().CurrentUserId();
+        // The damaged file is kept byte for byte, and a good session replaces it.
+        const auto kept = KeptAside(deviceA.Path(), CloudClient::SessionFileName());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadText(deviceA.Path() / kept[0]), c.content);
+        const auto now = CloudSessionFile(sessionPath.string()).Read();
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->account.userId, Users().CurrentUserId());
+        EXPECT_EQ(Users().State().CoreGameState->TotalLevelsPlayed, 7);
+    }
+}
+
+TEST_F(CloudClientTest, ADamagedBuiltInStoreIsKeptAsideAndRebuiltFromTheDeviceRecord) {
+    const auto cloudDir = deviceA.Path() / "cloud";
+    const auto database = cloudDir / cloud::SqliteStore::kFileName;
+    std::string firstUid;
+    {
+        auto local = CloudClient::Create({deviceA.Path().string(), ""}, frames);
+        std::optional<CloudAccount> account;
+        local->SignIn([&](std::optional<CloudAccount> a) { account = a; });
+        ASSERT_TRUE(frames.RunUntil([&] { return account.has_value(); }));
+        firstUid = account->userId;
+    }
+    UserState device;
+    device.Version = 30;
+    device.GemWalletAmount = 777;
+    device.CoreGameState = GameState{};
+    device.CoreGameState->TotalLevelsPlayed = 12;  // past the cloud-write throttle
+    ASSERT_FALSE(Persistance(deviceA.Path()).WriteDataToFile(device));
+
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"not a database", [&] { std::ofstream(database, std::ios::binary | std::ios::trunc) << std::string(8192, 'x'); },
+         "file is not a database"},
+        {"a damaged page", [&] {
+             // The header stays, so the file still opens; the schema page behind it is overwritten.
+             std::fstream f(database, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(100);
+             f << std::string(3000, '\x5a');
+         },
+         "malformed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(cloudDir))
+            if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
+                std::filesystem::remove(entry.path());
+        std::filesystem::remove(cloudDir / (std::string(cloud::SqliteStore::kFileName) + "-wal"));
+        std::filesystem::remove(cloudDir / (std::string(cloud::SqliteStore::kFileName) + "-shm"));
+        c.damage();
+        EXPECT_TRUE(cloud::SqliteStore::Damage(database.string())) << c.what;
+
+        LogCapture log;
+        session_->Remove<UserMethods>();
+        client = CloudClient::Create({deviceA.Path().string(), ""}, frames);
+        Users().SetCloudSync(client);
+        Users().Init(deviceA.Path().string());
+        ASSERT_TRUE(frames.RunUntil([&] { return Users().CloudReadDone(); }));
+        const auto kept = KeptAside(cloudDir, cloud::SqliteStore::kFileName);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(Logged(log, "The built-in cloud store is damaged"));
+        EXPECT_TRUE(Logged(log, c.problem)) << c.what;
+        EXPECT_FALSE(cloud::SqliteStore::Damage(database.string()));
+        // Its accounts went with it: a new one, and the device record is the one in use.
+        ASSERT_TRUE(Users().IsLoggedIn());
+        EXPECT_NE(Users().CurrentUserId(), firstUid);
+        EXPECT_EQ(Users().State().GemWalletAmount, 777);
+
+        // The next sync uploads it into the new store.
+        Users().UpdateUserState(true);
+        Settle();
+        std::optional<UserState> uploaded;
+        client->ReadUserState(Users().CurrentUserId(),
+                              [&](CloudReadOutcome, std::optional<UserState> s, const std::string&) { uploaded = s; });
+        Settle();
+        ASSERT_TRUE(uploaded);
+        EXPECT_EQ(uploaded->GemWalletAmount, 777);
+        firstUid = Users().CurrentUserId();
+        session_->Remove<UserMethods>();
+        client.reset();
+    }
 }
 
 // Tells the main thread what it owes: a frame loop on virtual time waits on this, so an answer

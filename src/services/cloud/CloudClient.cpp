@@ -61,9 +61,23 @@ constexpr auto kRenewBefore = std::chrono::seconds(60);
 CloudClient::CloudClient(std::shared_ptr<ICloudTransport> transport, IMainThreadDispatcher& mainThread,
                          std::string sessionPath)
     : transport_(std::move(transport)), mainThread_(mainThread), sessionFile_(std::move(sessionPath)) {
-    if (auto stored = sessionFile_.Read(); stored && stored->backend == transport_->Name()) {
+    CloudSessionFile::Loaded loaded = sessionFile_.Load();
+    if (auto& stored = loaded.session; stored && stored->backend == transport_->Name()) {
         account_ = stored->account;
         refreshToken_ = stored->refreshToken;
+    } else if (loaded.unreadable) {
+        const std::string kept = loaded.keptAs ? "kept aside as " + *loaded.keptAs : "could not be kept aside";
+        if (!loaded.salvagedRefreshToken.empty()) {
+            // The first sign-in proves the account again with it before making a new one.
+            salvagedRefreshToken_ = std::move(loaded.salvagedRefreshToken);
+            Log::Error("Cloud session unreadable (" + loaded.problem + "), " + kept +
+                       "; signing in again with the refresh token it still holds");
+        } else {
+            Log::Error("Cloud session unreadable (" + loaded.problem + "), " + kept + "; no refresh token in it" +
+                       (loaded.salvagedUserId.empty() ? std::string()
+                                                      : " (account " + loaded.salvagedUserId + ")") +
+                       "; signing in anew");
+        }
     }
     worker_ = std::thread([this] { Run(); });
 }
@@ -79,12 +93,19 @@ CloudClient::~CloudClient() {
 
 std::shared_ptr<CloudClient> CloudClient::Create(const CloudClientSettings& settings, IMainThreadDispatcher& mainThread) {
     std::shared_ptr<ICloudTransport> transport;
-    if (settings.serverUrl.empty())
-        transport = InProcessTransport::Open((std::filesystem::path(settings.userDir) / "cloud").string());
-    else
+    const std::string sessionPath = (std::filesystem::path(settings.userDir) / SessionFileName()).string();
+    if (settings.serverUrl.empty()) {
+        bool rebuilt = false;
+        transport = InProcessTransport::Open((std::filesystem::path(settings.userDir) / "cloud").string(), &rebuilt);
+        if (rebuilt && std::filesystem::exists(sessionPath)) {
+            // Its account went with the damaged store: a new one is made at sign-in.
+            Log::Warning("The cloud session named an account of the damaged store; signing in anew");
+            CloudSessionFile(sessionPath).Remove();
+        }
+    } else {
         transport = std::make_shared<HttpTransport>(settings.serverUrl);
-    return std::make_shared<CloudClient>(std::move(transport), mainThread,
-                                         (std::filesystem::path(settings.userDir) / SessionFileName()).string());
+    }
+    return std::make_shared<CloudClient>(std::move(transport), mainThread, sessionPath);
 }
 
 std::optional<CloudAccount> CloudClient::CurrentAccount() const {
@@ -155,8 +176,48 @@ TransportReply CloudClient::Authorized(const std::string& method, const std::str
     return reply;
 }
 
+std::optional<CloudAccount> CloudClient::SignInWithSalvagedToken() {
+    std::string salvaged;
+    std::swap(salvaged, salvagedRefreshToken_);
+    if (salvaged.empty()) return std::nullopt;
+    const auto refreshed =
+        transport_->Send("POST", "/v1/auth/refresh", {}, nlohmann::json{{"refreshToken", salvaged}}.dump());
+    const auto json = TryParseJson(refreshed.body).value_or(nlohmann::json());
+    if (!refreshed.Ok() || !json.is_object() || !json.contains("uid") || !json["uid"].is_string() ||
+        !json.contains("idToken") || !json["idToken"].is_string()) {
+        Log::Error("The refresh token of the unreadable cloud session was refused (" + Describe(refreshed) +
+                   "); signing in anew");
+        return std::nullopt;
+    }
+    CloudAccount account;
+    account.userId = json["uid"].get<std::string>();
+    {
+        std::lock_guard lock(sessionMutex_);
+        refreshToken_ = salvaged;
+        idToken_ = json["idToken"].get<std::string>();
+        idTokenDue_ = std::chrono::steady_clock::now() + std::chrono::seconds(json.value("expiresIn", int64_t{3600}));
+    }
+    // The details (name, linked identities) were in the lost file; the backend has them.
+    if (const auto details = Authorized("GET", "/v1/auth/account", {}); details.Ok())
+        if (const auto a = TryParseJson(details.body); a && a->is_object()) ReadAccountFields(*a, account);
+    {
+        std::lock_guard lock(sessionMutex_);
+        account_ = account;
+    }
+    if (auto error = sessionFile_.Write(StoredSession{transport_->Name(), account, salvaged}); !error.empty())
+        Log::Error(error + "; the account lasts until the game closes");
+    Log::Warning("Signed in again as " + account.userId + " with the refresh token of the unreadable cloud session");
+    return account;
+}
+
 void CloudClient::SignIn(SignInDone done) {
     Enqueue([this, done = std::move(done)] {
+        if (auto recovered = SignInWithSalvagedToken()) {
+            Post([done, recovered] {
+                if (done) done(recovered);
+            });
+            return;
+        }
         const auto reply = transport_->Send("POST", "/v1/auth/signUp", {}, {});
         std::optional<CloudAccount> account;
         if (reply.Ok()) {

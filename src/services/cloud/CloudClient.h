@@ -100,6 +100,9 @@ private:
     void AuthCall(std::string method, std::string path, std::string body, bool authorized, AuthDone done);
     AuthResult ReadAuthReply(const TransportReply& reply);
     void ForgetSession();
+    // On the worker: the account of an unreadable session file, proven again by the refresh
+    // token still legible in it; none (and the token forgotten) when there is none or it is refused.
+    std::optional<CloudAccount> SignInWithSalvagedToken();
 
     std::shared_ptr<ICloudTransport> transport_;
     IMainThreadDispatcher& mainThread_;
@@ -108,6 +111,8 @@ private:
     mutable std::mutex sessionMutex_;
     std::optional<CloudAccount> account_;
     std::string refreshToken_;
+    // Read from an unreadable session file at start; used by the first sign-in only.
+    std::string salvagedRefreshToken_;
     std::string idToken_;
     std::chrono::steady_clock::time_point idTokenDue_{};
 

@@ -16,17 +16,15 @@
 
 namespace plimsy {
 
-std::optional<StoredSession> CloudSessionFile::Read() const {
-    // A session is a few hundred bytes; the cap only has to stop a link to an endless device.
-    const auto read = AtomicFile::Read(path_, kMaxFileBytes);
-    if (read.status != AtomicFile::ReadStatus::Ok) {
-        if (read.status == AtomicFile::ReadStatus::Failed)
-            Log::Error("Could not read " + std::filesystem::path(path_).filename().string() + " (" + read.error +
-                       ")" + (read.notAFile ? "; left it where it is, unused" : ""));
+namespace {
+
+// The session in a file's text, or why there is none.
+std::optional<StoredSession> ParseSession(const std::string& text, std::string& problem) {
+    const auto json = TryParseJson(text).value_or(nlohmann::json());
+    if (!json.is_object()) {
+        problem = "not a JSON object";
         return std::nullopt;
     }
-    const auto json = TryParseJson(std::string(read.bytes.begin(), read.bytes.end())).value_or(nlohmann::json());
-    if (!json.is_object()) return std::nullopt;
     try {
         StoredSession session;
         session.backend = json.at("backend").get<std::string>();
@@ -40,11 +38,76 @@ std::optional<StoredSession> CloudSessionFile::Read() const {
         if (const auto providers = json.find("providers"); providers != json.end() && providers->is_array())
             for (const auto& provider : *providers)
                 if (provider.is_string()) session.account.providers.push_back(provider.get<std::string>());
-        if (session.refreshToken.empty() || session.account.userId.empty()) return std::nullopt;
+        if (session.refreshToken.empty() || session.account.userId.empty()) {
+            problem = "no account or refresh token";
+            return std::nullopt;
+        }
         return session;
     } catch (const nlohmann::json::exception&) {
+        problem = "a field is missing or of the wrong type";
         return std::nullopt;
     }
+}
+
+// A string member found in text that may be torn or damaged elsewhere.
+std::string FindStringMember(const std::string& text, const std::string& key) {
+    static const std::string kTokenChars =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.";
+    const std::string quoted = "\"" + key + "\"";
+    for (size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) {
+        size_t i = at + quoted.size();
+        while (i < text.size() && (text[i] == ' ' || text[i] == ':')) ++i;
+        if (i >= text.size() || text[i] != '"') continue;
+        const size_t start = i + 1;
+        const size_t end = text.find_first_not_of(kTokenChars, start);
+        if (end == std::string::npos || text[end] != '"' || end == start) continue;
+        return text.substr(start, end - start);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<StoredSession> CloudSessionFile::Read() const {
+    // A session is a few hundred bytes; the cap only has to stop a link to an endless device.
+    const auto read = AtomicFile::Read(path_, kMaxFileBytes);
+    if (read.status != AtomicFile::ReadStatus::Ok) {
+        if (read.status == AtomicFile::ReadStatus::Failed)
+            Log::Error("Could not read " + std::filesystem::path(path_).filename().string() + " (" + read.error +
+                       ")" + (read.notAFile ? "; left it where it is, unused" : ""));
+        return std::nullopt;
+    }
+    std::string problem;
+    return ParseSession(std::string(read.bytes.begin(), read.bytes.end()), problem);
+}
+
+CloudSessionFile::Loaded CloudSessionFile::Load() const {
+    Loaded loaded;
+    const auto read = AtomicFile::Read(path_, kMaxFileBytes);
+    if (read.status == AtomicFile::ReadStatus::Missing) return loaded;
+    const std::string name = std::filesystem::path(path_).filename().string();
+    if (read.status == AtomicFile::ReadStatus::Failed && read.notAFile) {
+        Log::Error("Could not read " + name + " (" + read.error + "); left it where it is, unused");
+        return loaded;
+    }
+    const std::string text(read.bytes.begin(), read.bytes.end());
+    if (read.status == AtomicFile::ReadStatus::Ok) {
+        loaded.session = ParseSession(text, loaded.problem);
+        if (loaded.session) return loaded;
+    } else {
+        loaded.problem = read.error;
+    }
+    loaded.unreadable = true;
+    loaded.salvagedRefreshToken = FindStringMember(text, "refreshToken");
+    loaded.salvagedUserId = FindStringMember(text, "uid");
+    std::string moveError;
+    if (auto kept = AtomicFile::MoveAside(path_, &moveError)) {
+        loaded.keptAs = kept->filename().string();
+    } else {
+        // Left in place, the next sign-in's write replaces it: say so rather than hide it.
+        Log::Error(moveError);
+    }
+    return loaded;
 }
 
 std::string CloudSessionFile::Write(const StoredSession& session) const {

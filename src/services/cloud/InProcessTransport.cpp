@@ -10,7 +10,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/Log.h"
 #include "server/CloudBackend.h"
+#include "server/SqliteStore.h"
 #include "state/AtomicFile.h"
 #include "server/Crypto.h"
 
@@ -80,8 +82,30 @@ std::shared_ptr<cloud::CloudBackend> InProcessTransport::OpenBackend(const std::
     return std::make_shared<cloud::CloudBackend>(cloud::OpenStore(store), std::move(options));
 }
 
-std::shared_ptr<InProcessTransport> InProcessTransport::Open(const std::string& dataDir) {
+std::shared_ptr<InProcessTransport> InProcessTransport::Open(const std::string& dataDir, bool* rebuilt) {
     const std::string key = LoadOrMakeKey(dataDir);
+    if (rebuilt) *rebuilt = false;
+    const std::filesystem::path database = std::filesystem::path(dataDir) / cloud::SqliteStore::kFileName;
+    if (const auto damage = cloud::SqliteStore::Damage(database.string())) {
+        // Left in place it would keep the game offline at every start; the device records are
+        // the source of truth, and the next sync uploads them into the new store.
+        std::string moveError;
+        const auto kept = AtomicFile::MoveAside(database, &moveError);
+        if (!kept) throw std::runtime_error("the cloud store " + database.string() + " is damaged (" + *damage + ") and " + moveError);
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::filesystem::path side = database;
+            side += suffix;
+            std::error_code ec;
+            if (!std::filesystem::exists(side, ec)) continue;
+            std::filesystem::path keptSide = *kept;
+            keptSide += suffix;
+            std::filesystem::rename(side, keptSide, ec);
+            if (ec) std::filesystem::remove(side, ec);
+        }
+        Log::Error("The built-in cloud store is damaged (" + *damage + "); kept it as " + kept->filename().string() +
+                   " and started a new one: the device record goes up at the next sync");
+        if (rebuilt) *rebuilt = true;
+    }
     cloud::StoreOptions store;
     store.dataDir = dataDir;
     cloud::BackendOptions options;

@@ -20,7 +20,10 @@ public:
     // A backend on its own SQLite store in dataDir, signing with dataDir/token-key (made once,
     // 0600). The folder is laid out as the standalone server's --data folder. Throws
     // std::runtime_error when the folder, key or store cannot be set up.
-    static std::shared_ptr<InProcessTransport> Open(const std::string& dataDir);
+    // A damaged store is kept aside ("<file>.unreadable-<UTC time>", with its -wal and -shm)
+    // and a new one made; rebuilt says so, since every account and session of the old one is
+    // gone with it.
+    static std::shared_ptr<InProcessTransport> Open(const std::string& dataDir, bool* rebuilt = nullptr);
     // A backend for tests and single-machine setups: the test identity service on, no rate
     // limits, a store in dataDir and the given key.
     static std::shared_ptr<cloud::CloudBackend> OpenBackend(const std::string& dataDir, const std::string& tokenKey,
