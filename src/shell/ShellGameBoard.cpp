@@ -32,6 +32,7 @@
 #include "shell/complete/BrillianceController.h"
 #include "shell/complete/ClaimPopupOpener.h"
 #include "shell/ads/AdServices.h"
+#include "shell/shop/ShopPopup.h"
 #include "shell/shop/ShopScreens.h"
 #include "shell/ShippedData.h"
 #include "shell/shop/WalletIndicator.h"
@@ -82,12 +83,12 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
     completeScreen.claimTrigger = complete::FindClaimTrigger(context.popups);
     completeScreen.brillianceIntroTrigger = context.popups.Find("BrillianceIntroTrigger");
     PopupTriggerPtr completeTrigger = context.popups.Find(LevelCompletePopup::kTriggerName);
-    PopupTriggerPtr alertTrigger = context.popups.Find("AlertTrigger");
+    PopupTriggerPtr shopTrigger = context.popups.Find(ShopPopup::kTriggerName);
     PopupTriggerPtr tutorialTrigger = context.popups.Find(TutorialPopup::kTriggerName);
     if (!tutorialTrigger) tutorialTrigger = TutorialPopup::MakeTrigger();
     PopupTriggerPtr wordBagTrigger = context.popups.Find(WordBagPopup::kTriggerName);
     if (!wordBagTrigger) wordBagTrigger = WordBagPopup::MakeTrigger();
-    return [modes, items, completeTrigger, alertTrigger, tutorialTrigger, wordBagTrigger](Scene& scene, DiContainer& container, GameObject& content) {
+    return [modes, items, completeTrigger, shopTrigger, tutorialTrigger, wordBagTrigger](Scene& scene, DiContainer& container, GameObject& content) {
         Runtime& rt = scene.GetRuntime();
         GameBoardSetup setup;
         setup.gameModes = modes;
@@ -166,19 +167,16 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
         container.Bind<GameGrid>(board.grid);
         container.Bind<BrillianceController>(brilliance);
         if (const Item* hint = items ? items->Find(ItemCatalogue::kHintItem) : nullptr) {
-            auto notEnough = [popups, alertTrigger] {
-                if (!popups || !alertTrigger) return;
-                auto alert = std::make_shared<AlertParameters>("Not enough gems", "You need more gems for a hint.");
-                alert->table = "UI";
-                alert->titleKey = "ALERT_NO_GEMS_TITLE";
-                alert->descriptionKey = "ALERT_NO_GEMS_HINT";
-                popups->ShowPopup(alertTrigger, alert);
+            // Out of hints and gems the shop is the way on: it sells gems, and leaving it
+            // without buying offers the free-gems video.
+            auto openShop = [popups, shopTrigger] {
+                if (popups && shopTrigger) popups->ShowPopup(shopTrigger);
             };
             for (auto [kind, x] : {std::pair{HintKind::ShowOneTile, -HintController::kRowX},
                                    std::pair{HintKind::NextLetter, HintController::kRowX}}) {
                 HintController* button = HintController::Create(content, kind, {x, HintController::kRowY}, hint, board.grid,
                                                                  board.controller);
-                button->openShop = notEnough;
+                button->openShop = openShop;
                 if (kind == HintKind::ShowOneTile && board.tutorial) board.tutorial->hintButton = button;
             }
         }
