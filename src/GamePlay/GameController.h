@@ -65,6 +65,8 @@ public:
     DateTime DailyDate() const { return dailyDate_; }
     // Set once the end-of-level sequence has reached the hand-off (tests wait for it).
     bool HandedOff() const { return handedOff_; }
+    // From the last word until the next scene takes over.
+    bool Completing() const { return completing_; }
 
     void LoadLevel(GameState& gameState);
     bool IsLevelComplete() const;

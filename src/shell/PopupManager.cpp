@@ -29,9 +29,15 @@ void PopupManager::Start() { StartCoroutine(TryShowPopupDelay()); }
 void PopupManager::Update() {
     Prune();
     // The Android back key arrives as Escape, as on a desktop keyboard.
-    if (GetRuntime().GetInput().GetKeyDown(Key::Back) && !activePopupQueue_.empty() && closeWithAndroidBack_) {
-        closeWithAndroidBack_ = false;
-        CloseCurrentPopup();
+    if (!GetRuntime().GetInput().GetKeyDown(Key::Back)) return;
+    if (IsShowingPopup()) {
+        // A popup that may not be dismissed keeps the key from reaching the screen behind it.
+        if (closeWithAndroidBack_) {
+            closeWithAndroidBack_ = false;
+            CloseCurrentPopup();
+        }
+    } else if (onBackWithoutPopup) {
+        onBackWithoutPopup();
     }
 }
 

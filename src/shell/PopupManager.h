@@ -6,6 +6,7 @@
 // stacked on itself.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     Signal<const PopupTrigger&> OnWillShowPopup;
     Signal<> OnWillHidePopup;
     Signal<> OnPopupHidden;
+    // The back key pressed while no popup is open (the scene's own "back"); empty: ignored.
+    std::function<void()> onBackWithoutPopup;
 
     void Inject(const DiContainer& container) override { container_ = &container; }
 

@@ -191,6 +191,14 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
                 GameMode* mode = controller ? controller->GetGameMode() : nullptr;
                 return mode ? mode->GetSceneParameters() : LoadMainView::CoreParameters();
             };
+            // Escape is the back button, except while the level ends: leaving then would skip the
+            // level's rewards.
+            if (popups) {
+                Handle<LoadMainView> backRef(back);
+                popups->onBackWithoutPopup = [backRef, controller] {
+                    if (backRef && !(controller && controller->Completing())) backRef->LoadScene();
+                };
+            }
         }
     };
 }

@@ -132,6 +132,8 @@ TEST_F(Popups, TheStartPopupStaysAtTheBottomAndCannotBeClosed) {
 
 TEST_F(Popups, TheBackKeyClosesOnlyPopupsThatAllowIt) {
     Open();
+    int sceneBack = 0;
+    manager->onBackWithoutPopup = [&] { ++sceneBack; };
     auto backable = MakeTrigger("SettingsPopup", false);
     backable->closeWithAndroidBack = true;
     manager->ShowPopup(shop);  // back key not allowed
@@ -144,6 +146,12 @@ TEST_F(Popups, TheBackKeyClosesOnlyPopupsThatAllowIt) {
     // Closing cleared the switch; the shop below still does not allow it.
     app.PressKey(Key::Escape);
     EXPECT_EQ(Top(), "ShopPopup");
+    // Whether a popup closes or refuses, the key never also reaches the screen behind it.
+    EXPECT_EQ(sceneBack, 0);
+    manager->CloseCurrentPopup();
+    app.Advance(0.3);
+    app.PressKey(Key::Escape);
+    EXPECT_EQ(sceneBack, 1);
 }
 
 TEST_F(Popups, TheShadeClosesOnlyWhenTheTopPopupAllowsIt) {
