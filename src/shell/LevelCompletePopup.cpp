@@ -360,6 +360,10 @@ Task LevelCompletePopup::Choreography() {
     // button takes its place.
     if (Text* t = tapToClose.Get(); t && waitForCloseClick_) Tween::Fade(*t, 1, s_);
     if (stage_ == Stage::BarsAndGifts) stage_ = Stage::Waiting;
+    // The first level's counters are the moment to say what brilliance is for; the player
+    // reads it over this screen and then goes on from here.
+    const PopupTriggerPtr& intro = Session().brillianceIntroTrigger;
+    if (PopupManager* m = popupManager.Get(); m && intro && intro->IsConditionsMet()) m->ShowPopup(intro);
 }
 
 void LevelCompletePopup::FlyBubbles(const std::vector<TileActive*>& tiles) {
@@ -586,7 +590,14 @@ bool LevelCompletePopup::OpenClaimPopup(GiftPicture* picture, const Item& item, 
 }
 
 void LevelCompletePopup::Update() {
-    if (!waitForCloseClick_) return;
+    // A popup over this one takes the taps, and so does the frame it closes in: the tap that
+    // closed it must not also end this screen.
+    const uint64_t frame = GetRuntime().GetTime().FrameCount();
+    if (PopupManager* m = popupManager.Get(); m && m->CurrentlyActivePopup().popup.Get() != this) {
+        coveredUntilFrame_ = frame + 1;
+        return;
+    }
+    if (!waitForCloseClick_ || frame <= coveredUntilFrame_) return;
     Input& input = GetRuntime().GetInput();
     bool tapped = false;
     for (const TouchState& touch : input.Touches())

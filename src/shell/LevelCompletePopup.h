@@ -5,6 +5,7 @@
 // controller waits for before it goes on to the next level.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,7 @@ class LevelCompletePopup : public BasePopup, public Injectable {
     Handle<GiftPicture> itemView_;
     Handle<GiftPicture> itemViewBrilliance_;
     std::vector<int32_t> claimsShown_;
+    uint64_t coveredUntilFrame_ = 0;
     ScopedConnection clicked_;
     enum class NextStep { None, ClaimBrilliance, Close };
     NextStep pendingNext_ = NextStep::None;

@@ -14,8 +14,9 @@
 #include "shell/complete/BrillianceIntroPopup.h"
 #include "shell/complete/ChartBar.h"
 #include "shell/complete/Tooltip.h"
-#include "state/DeviceKeyNames.h"
 #include "platform/Session.h"
+#include "state/DeviceKeyNames.h"
+#include "state/UserMethods.h"
 
 namespace plimsy::testing {
 namespace {
@@ -119,14 +120,18 @@ TEST_F(BrillianceScreen, ChartBarShowsItsValueAboveItsTop) {
     EXPECT_FALSE(tooltip->Owner().ActiveSelf());
 }
 
-TEST(BrillianceIntro, NeverOffersItselfAndRemembersItWasSeen) {
+TEST(BrillianceIntro, OffersItselfOnceThereIsBrillianceUntilSeenAndRemembersIt) {
     ScopedSession session;
     RegisterBasicPopups();
     BrillianceIntroTrigger::RegisterKind();
     PopupTriggerPtr trigger =
         PopupTriggerKinds::Create(BrillianceIntroTrigger::kKind, "BrillianceIntroTrigger");
     ASSERT_TRUE(trigger);
+    UserState& user = UserMethods::Instance().State();
+    user.TotalBrilliance = 0;
     EXPECT_FALSE(trigger->IsConditionsMet());
+    user.TotalBrilliance = 90;
+    EXPECT_TRUE(trigger->IsConditionsMet());
 
     HeadlessApp app;
     GameObject* root = app.Rt().Instantiate(BrillianceIntroPopup::MakeTemplate());
@@ -134,6 +139,18 @@ TEST(BrillianceIntro, NeverOffersItselfAndRemembersItWasSeen) {
     auto* popup = root->GetComponent<BrillianceIntroPopup>();
     EXPECT_FALSE(DeviceKeyNames::BrillianceIntro.IsDone(DeviceKeys::Get()));
     popup->button->Click();
+    EXPECT_TRUE(DeviceKeyNames::BrillianceIntro.IsDone(DeviceKeys::Get()));
+    EXPECT_FALSE(trigger->IsConditionsMet());
+}
+
+TEST(BrillianceIntro, DismissedWithoutItsButtonItCountsAsSeen) {
+    ScopedSession session;
+    RegisterBasicPopups();
+    HeadlessApp app;
+    GameObject* root = app.Rt().Instantiate(BrillianceIntroPopup::MakeTemplate());
+    app.Frame();
+    app.Rt().Destroy(root);
+    app.Frame();
     EXPECT_TRUE(DeviceKeyNames::BrillianceIntro.IsDone(DeviceKeys::Get()));
 }
 

@@ -18,8 +18,10 @@
 #include "shell/PopupManager.h"
 #include "shell/complete/BrillianceController.h"
 #include "shell/complete/BrillianceIndicator.h"
+#include "shell/complete/BrillianceIntroPopup.h"
 #include "shell/complete/GiftPicture.h"
 #include "state/DateKey.h"
+#include "state/DeviceKeyNames.h"
 #include "state/UserMethods.h"
 #include "../economy/EconomyTestSupport.h"
 #include "platform/Session.h"
@@ -211,6 +213,70 @@ TEST_F(LevelCompleteFlow, RewardDependsOnModeAndGoal) {
         manager->CloseCurrentPopup();
         app.Advance(1);
     }
+}
+
+TEST_F(LevelCompleteFlow, BrillianceIsIntroducedOnceWhenTheFirstCountersHaveRun) {
+    PopupTemplates::Register(std::string(BrillianceIntroPopup::kTemplateName), BrillianceIntroPopup::MakeTemplate());
+    BrillianceIntroTrigger::RegisterKind();
+    PopupTriggerPtr intro = PopupTriggerKinds::Create(BrillianceIntroTrigger::kKind, "BrillianceIntroTrigger");
+    ASSERT_TRUE(intro);
+    intro->popupTemplate = std::string(BrillianceIntroPopup::kTemplateName);
+    LevelCompletePopup::Session().brillianceIntroTrigger = intro;
+    auto top = [&] { return manager->CurrentlyActivePopup().trigger; };
+    // A new player has nothing to be told about yet: the main view does not offer it.
+    EXPECT_FALSE(intro->IsConditionsMet());
+
+    // The first level crosses the goal: the intro comes once the counters have run, before
+    // the gift is claimed, and the gift is still paid once afterwards.
+    LevelCompletePopup* first = Show(false, 900, 200);
+    ASSERT_TRUE(first);
+    app.Advance(1);
+    EXPECT_NE(top(), intro);
+    ASSERT_TRUE(RunUntil([&] { return first->CurrentStage() == Stage::Waiting; }));
+    app.Frame();
+    EXPECT_EQ(top(), intro);
+    auto* shown = app.Rt().FindObjectOfType<BrillianceIntroPopup>();
+    ASSERT_TRUE(shown);
+    shown->button->Click();
+    app.Advance(0.5);
+    EXPECT_TRUE(DeviceKeyNames::BrillianceIntro.IsDone(DeviceKeys::Get()));
+    EXPECT_FALSE(intro->IsConditionsMet());
+    EXPECT_EQ(top(), completeTrigger);
+    EXPECT_EQ(Gems(), 10);
+    first->claimButton->Click();
+    ASSERT_TRUE(ClaimShowing());
+    manager->CloseCurrentPopup();
+    ASSERT_TRUE(RunUntil([] { return LevelCompletePopup::AnimationsDone(); }, 3));
+    EXPECT_EQ(Gems(), 40);
+    manager->CloseCurrentPopup();
+    app.Advance(1);
+
+    // Never again, on the next level or at its claim.
+    LevelCompletePopup* second = Show(false, 1100, 450);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(RunUntil([&] { return second->CurrentStage() == Stage::Waiting; }));
+    app.Advance(1);
+    EXPECT_EQ(top(), completeTrigger);
+    app.Tap(375, 300);
+    EXPECT_TRUE(LevelCompletePopup::AnimationsDone());
+}
+
+TEST_F(LevelCompleteFlow, TapsForAPopupAboveDoNotEndTheScreen) {
+    PopupTriggerPtr above = std::make_shared<PopupTrigger>("AbovePopup");
+    above->popupTemplate = "AlertPopup";
+    LevelCompletePopup* popup = Show(false, 100, 300);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(RunUntil([&] { return popup->CurrentStage() == Stage::Waiting; }));
+    manager->ShowPopup(above);
+    app.Advance(0.5);
+    app.Tap(375, 300);  // meant for the popup above
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone());
+    manager->CloseCurrentPopup();
+    app.Advance(0.5);
+    EXPECT_EQ(manager->CurrentlyActivePopup().trigger, completeTrigger);
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone());
+    app.Tap(375, 300);
+    EXPECT_TRUE(LevelCompletePopup::AnimationsDone());
 }
 
 TEST_F(LevelCompleteFlow, MissingRewardStillEndsAfterTheClaim) {

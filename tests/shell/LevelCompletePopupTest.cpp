@@ -84,7 +84,13 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
     EXPECT_EQ(UserMethods::Instance().State().TotalBrilliance, brilliance);
     EXPECT_EQ(UserMethods::Instance().State().GetBrilliance(Clock::Now()), brilliance);
     EXPECT_FALSE(controller->HandedOff());
+    // A first-time player is told what the brilliance just counted is for, once.
+    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "BrillianceIntroPopup"; }, 1));
+    app.Advance(0.5);
+    Tap(app, "OkButton");
+    app.Advance(0.5);
     EXPECT_EQ(game.TopPopupName(), "LevelCompletePopup");
+    EXPECT_FALSE(LevelCompletePopup::AnimationsDone());
 
     app.Tap(375, 400);
     EXPECT_TRUE(LevelCompletePopup::AnimationsDone());

@@ -14,6 +14,7 @@
 #include "shell/UiPalette.h"
 #include "shell/complete/CompleteSprites.h"
 #include "state/DeviceKeyNames.h"
+#include "state/UserMethods.h"
 
 namespace plimsy {
 
@@ -21,6 +22,11 @@ void BrillianceIntroTrigger::RegisterKind() {
     PopupTriggerKinds::Register(std::string(kKind), [](const std::string& name) -> PopupTriggerPtr {
         return std::make_shared<BrillianceIntroTrigger>(name);
     });
+}
+
+bool BrillianceIntroTrigger::IsConditionsMet() {
+    return !DeviceKeyNames::BrillianceIntro.IsDone(DeviceKeys::Get()) &&
+           UserMethods::Instance().State().TotalBrilliance > 0;
 }
 
 Template BrillianceIntroPopup::MakeTemplate() {
@@ -60,5 +66,8 @@ void BrillianceIntroPopup::Close() {
     if (PopupManager* m = popupManager.Get()) m->CloseCurrentPopup();
     DeviceKeyNames::BrillianceIntro.MarkDone(DeviceKeys::Get());
 }
+
+// Dismissed through the shade or the back key it has been read all the same: once is enough.
+void BrillianceIntroPopup::OnDestroy() { DeviceKeyNames::BrillianceIntro.MarkDone(DeviceKeys::Get()); }
 
 }  // namespace plimsy

@@ -1,5 +1,6 @@
 // Explains the daily brilliance goal. Its one button closes it and remembers on the device that
-// the player has seen it. The trigger never offers it on its own.
+// the player has seen it. The trigger offers it once the player has collected brilliance (the
+// counters it explains are then on screen) and until it has been seen.
 #pragma once
 
 #include <string_view>
@@ -20,7 +21,7 @@ class BrillianceIntroTrigger : public PopupTrigger {
   public:
     static constexpr std::string_view kKind = "BrillianceIntroTrigger";
     using PopupTrigger::PopupTrigger;
-    bool IsConditionsMet() override { return false; }
+    bool IsConditionsMet() override;
     // Makes the kind known to the trigger catalogue; call before the catalogue is read.
     static void RegisterKind();
 };
@@ -38,6 +39,7 @@ class BrillianceIntroPopup : public BasePopup, public Injectable {
 
   protected:
     void Start() override;
+    void OnDestroy() override;
 
   private:
     ScopedConnection clicked_;
