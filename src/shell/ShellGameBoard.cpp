@@ -31,6 +31,7 @@
 #include "shell/wordbag/WordBagPopup.h"
 #include "shell/complete/BrillianceController.h"
 #include "shell/complete/ClaimPopupOpener.h"
+#include "shell/complete/LevelEndFastForward.h"
 #include "shell/ads/AdServices.h"
 #include "shell/shop/ShopPopup.h"
 #include "shell/shop/ShopScreens.h"
@@ -163,6 +164,12 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
         board.controller->brillianceAnimating = [brillianceRef] {
             return brillianceRef && brillianceRef->IsAnimating();
         };
+        {
+            Handle<GameController> ending(board.controller);
+            content.AddComponent<LevelEndFastForward>()->levelEnding = [ending] {
+                return ending && ending->Completing();
+            };
+        }
         container.Bind<GameController>(board.controller);
         container.Bind<GameGrid>(board.grid);
         container.Bind<BrillianceController>(brilliance);

@@ -20,6 +20,7 @@
 #include "shell/complete/BrillianceIndicator.h"
 #include "shell/complete/BrillianceIntroPopup.h"
 #include "shell/complete/GiftPicture.h"
+#include "shell/complete/LevelEndFastForward.h"
 #include "state/DateKey.h"
 #include "state/DeviceKeyNames.h"
 #include "state/UserMethods.h"
@@ -169,6 +170,45 @@ TEST_F(LevelCompleteFlow, TheClaimButtonAndTheTapLineKeepClearOfTheHintButtonsAn
         EXPECT_FALSE(Overlap(tapLine, hint)) << "tap line " << Describe(tapLine) << ", hint " << Describe(hint);
     }
     EXPECT_FALSE(Overlap(claim, card)) << "claim " << Describe(claim) << ", card " << Describe(card);
+}
+
+TEST_F(LevelCompleteFlow, ATapFastForwardsToTheClaimAndBothRewardsArePaidOnce) {
+    auto* fastForward = manager->Owner().AddComponent<LevelEndFastForward>();
+    double watched = 0;
+    for (const bool tap : {false, true}) {
+        SCOPED_TRACE(tap ? "tapped" : "watched");
+        const int32_t before = Gems();
+        LevelCompletePopup* popup = Show(true, 990, 546);
+        ASSERT_TRUE(popup);
+        const double start = app.Rt().GetTime().UnscaledNow();
+        app.Advance(0.2);
+        if (tap) app.Tap(375, 300);
+        EXPECT_EQ(fastForward->FastForwarding(), tap);
+        ASSERT_TRUE(RunUntil([&] { return popup->CurrentStage() == Stage::Waiting; }));
+        const double seconds = app.Rt().GetTime().UnscaledNow() - start;
+        if (tap)
+            EXPECT_LT(seconds, watched / 2.5);
+        else
+            watched = seconds;
+        // The player claims at the usual pace, and each gift is paid once.
+        app.Frame();
+        EXPECT_FLOAT_EQ(app.Rt().GetTime().TimeScale(), 1);
+        EXPECT_TRUE(popup->claimBlocker->ActiveSelf());
+        popup->claimButton->Click();
+        ASSERT_TRUE(ClaimShowing());
+        manager->CloseCurrentPopup();
+        ASSERT_TRUE(RunUntil([&] { return popup->ClaimsShown().size() == 2 && ClaimShowing(); }));
+        manager->CloseCurrentPopup();
+        ASSERT_TRUE(RunUntil([] { return LevelCompletePopup::AnimationsDone(); }, 3));
+        EXPECT_EQ(popup->ClaimsShown(), (std::vector<int32_t>{200, 30}));
+        EXPECT_EQ(Gems() - before, 230);
+        manager->CloseCurrentPopup();
+        app.Advance(1);
+        // Another level's end starts watched again.
+        app.Rt().Destroy(fastForward);
+        app.Frame();
+        fastForward = manager->Owner().AddComponent<LevelEndFastForward>();
+    }
 }
 
 TEST_F(LevelCompleteFlow, RewardDependsOnModeAndGoal) {

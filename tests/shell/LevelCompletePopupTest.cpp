@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "ShellTestUtil.h"
 #include "platform/DateTime.h"
@@ -13,6 +14,8 @@
 #include "runtime/Text.h"
 #include "shell/GameApp.h"
 #include "shell/LevelCompletePopup.h"
+#include "platform/KeyValueStore.h"
+#include "state/DeviceKeyNames.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
 #include "GamePlay/GameController.h"
@@ -97,6 +100,67 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
     ASSERT_TRUE(RunFor(app, [&] { return app.Rt().FindObjectOfType<GameController>() != controller; }, 10));
     EXPECT_EQ(game.ActiveSceneName(), "GameScene");
     EXPECT_EQ(GameMethods::Instance().CoreGameState().TotalLevelsPlayed, played + 1);
+}
+
+// Real seconds from the last word of the first level to the second level's board, with a
+// finger tapping as fast as it can (down one frame, up the next) or resting.
+double SecondsToTheNextBoard(bool tapping, int32_t& levelsPlayed, int32_t& brilliance) {
+    const auto dir = std::filesystem::path(PLIMSY_BIN_DIR) / "shell-test-user" / "LevelEndWait";
+    std::filesystem::remove_all(dir);
+    ScopedSession session;
+    ResetProcessWide();
+    ServiceManager::ResetForTests();
+    UserMethods::ResetForTests();
+    GameMethods::ResetForTests();
+    HeadlessApp app;
+    GameOptions options;
+    options.userDir = dir.string();
+    GameApp game(app.Rt(), options);
+    game.Start();
+    EXPECT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    app.Advance(0.5);
+    Tap(app, "AcceptButton");
+    app.Advance(1);
+    // The one-off introduction is not part of every level's wait.
+    DeviceKeyNames::BrillianceIntro.MarkDone(DeviceKeys::Get());
+    Tap(app, "PlayButton");
+    auto* grid = app.Rt().FindObjectOfType<GameGrid>();
+    EXPECT_TRUE(grid && RunFor(app, [&] { return grid->SetupFinished(); }, 5));
+    auto* controller = app.Rt().FindObjectOfType<GameController>();
+    if (!grid || !controller) return -1;
+    for (int i = 0; i < 40 && !controller->IsLevelComplete(); ++i) {
+        grid->CheatMakeWord();
+        app.Frame();
+    }
+    EXPECT_TRUE(controller->IsLevelComplete());
+    const double start = app.Rt().GetTime().UnscaledNow();
+    auto nextBoard = [&] {
+        auto* next = app.Rt().FindObjectOfType<GameController>();
+        return next && next != controller && next->LevelLoaded;
+    };
+    while (!nextBoard() && app.Rt().GetTime().UnscaledNow() - start < 30) {
+        auto* popup = app.Rt().FindObjectOfType<LevelCompletePopup>();
+        const bool waiting = popup && popup->CurrentStage() == LevelCompletePopup::Stage::Waiting;
+        if (tapping || waiting) app.Tap(375, 300);
+        else app.Frame();
+    }
+    levelsPlayed = GameMethods::Instance().CoreGameState().TotalLevelsPlayed;
+    brilliance = UserMethods::Instance().State().TotalBrilliance;
+    EXPECT_NEAR(app.Rt().GetTime().TimeScale(), 1, 1e-6);
+    return app.Rt().GetTime().UnscaledNow() - start;
+}
+
+TEST(LevelCompletePopup, TapsFastForwardTheEndOfALevelAndEverythingStillHappens) {
+    int32_t levelsResting = 0, brillianceResting = 0, levelsTapping = 0, brillianceTapping = 0;
+    const double resting = SecondsToTheNextBoard(false, levelsResting, brillianceResting);
+    const double tapping = SecondsToTheNextBoard(true, levelsTapping, brillianceTapping);
+    std::cout << "last word to next board: " << resting << " s resting, " << tapping << " s tapping\n";
+    EXPECT_GT(resting, 3);
+    EXPECT_LT(tapping, resting / 2.5);
+    EXPECT_EQ(levelsTapping, 1);
+    EXPECT_EQ(levelsTapping, levelsResting);
+    EXPECT_GT(brillianceTapping, 0);
+    EXPECT_EQ(brillianceTapping, brillianceResting);
 }
 
 TEST(LevelCompletePopup, PackProgressShowsTheWholePackWhenItIsFinished) {
