@@ -8,6 +8,7 @@
 #include "TileActive.h"
 #include "UserMethods.h"
 #include "economy/CommerceMethods.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -17,6 +18,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/Text.h"
 #include "analytics/EventManager.h"
+#include "state/DeviceKeyNames.h"
 #include "state/RemoteConfigs.h"
 
 namespace plimsy {
@@ -28,19 +30,33 @@ constexpr const char* kFreeKey = "PRICE_FREE";
 }
 
 HintController* HintController::Create(GameObject& parent, HintKind kind, Vec2 position, const Item* item,
-                                       GameGrid* grid, GameController* controller) {
+                                       GameGrid* grid, GameController* controller, const PicturePlacer& placePicture) {
     Runtime& rt = parent.GetRuntime();
     GameObject* root = rt.CreateObject(kind == HintKind::ShowOneTile ? "HintShowOneTile" : "HintNextLetter", &parent);
     root->SetLocalPosition(position);
     root->AddComponent<Image>("ui/button_round")->SetSize({kButtonSize, kButtonSize});
     auto* button = root->AddComponent<Button>();
     GameObject* icon = rt.CreateObject("Icon", root);
-    icon->SetLocalPosition({0, 8});
-    auto* letter = icon->AddComponent<Text>(kind == HintKind::ShowOneTile ? "?" : "A+", 52);
-    letter->SetSize({120, 70});
-    letter->SetBold(true);
-    // The icon is the button's face: the board's tile ink keeps it readable on the white disc.
-    letter->SetColor(Color{0x39 / 255.f, 0x49 / 255.f, 0xAB / 255.f, 1});
+    // The board's tile ink keeps the marks readable on the white disc.
+    const Color ink{0x39 / 255.f, 0x49 / 255.f, 0xAB / 255.f, 1};
+    if (placePicture && item) {
+        placePicture(*icon, *item);
+        // The same hint on both buttons; the next-letter one says which letter it adds.
+        if (kind == HintKind::NextLetter) {
+            GameObject* chip = rt.CreateObject("LetterChip", root);
+            chip->SetLocalPosition({-40, -36});
+            chip->AddComponent<Image>("board/count_badge")->SetSize({54, 54});
+            auto* mark = chip->AddComponent<Text>("A+", 24);
+            mark->SetSize({54, 54});
+            mark->SetBold(true);
+        }
+    } else {
+        icon->SetLocalPosition({0, 8});
+        auto* letter = icon->AddComponent<Text>(kind == HintKind::ShowOneTile ? "?" : "A+", 52);
+        letter->SetSize({120, 70});
+        letter->SetBold(true);
+        letter->SetColor(ink);
+    }
     GameObject* price = rt.CreateObject("PriceTag", root);
     price->SetLocalPosition({0, -82});
     auto* priceText = price->AddComponent<Text>("", 30);
@@ -63,6 +79,7 @@ HintController* HintController::Create(GameObject& parent, HintKind kind, Vec2 p
     hint->walletAmount = countText;
     hint->gameGrid = grid;
     hint->gameController = controller;
+    hint->itemTransform = icon;
     return hint;
 }
 
@@ -212,6 +229,13 @@ void HintController::OnClick() {
     if (hints.Amount() > 0 && shop.CanAffordItem(*hintItem, hintWalletCurrency)) {
         shop.PurchaseItem(*hintItem, hintWalletCurrency, 1, true);
     } else if (shop.CanAffordItem(*hintItem)) {
+        if (explainFirstPaidHint && !DeviceKeyNames::HintGemsExplained.IsDone(DeviceKeys::Get())) {
+            Handle<HintController> self(this);
+            explainFirstPaidHint(hintItem->DefaultPrice(), [self] {
+                if (self) self->BuyAfterExplanation();
+            });
+            return;
+        }
         shop.PurchaseItem(*hintItem, 1, true);
     } else {
         Log::Info("Not enough hints or gems for a hint");
@@ -220,6 +244,13 @@ void HintController::OnClick() {
     }
     ActivateHintEffect(*selected, *level);
     if (kind == HintKind::NextLetter ? candidates.size() <= 1 : GetFreePositions(*gameGrid).empty()) DisableButton();
+}
+
+void HintController::BuyAfterExplanation() {
+    DeviceKeyNames::HintGemsExplained.MarkDone(DeviceKeys::Get());
+    if (auto error = DeviceKeys::Get().Save()) Log::Error("Could not save the device keys: " + *error);
+    // The board may have changed while the player read: choose and pay as for any tap.
+    OnClick();
 }
 
 void HintController::ActivateHintEffect(TileActive& selected, const LevelDefinition& level) {

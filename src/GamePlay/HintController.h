@@ -45,13 +45,24 @@ public:
     Text* walletAmount = nullptr;
     GameGrid* gameGrid = nullptr;
     GameController* gameController = nullptr;
-    // Runs when neither the hint wallet nor the gems can pay (the shell opens the shop or says
-    // so). Empty: the tap only logs.
+    // Runs when neither the hint wallet nor the gems can pay (the shell opens the shop). Empty:
+    // the tap only logs.
     std::function<void()> openShop;
+    // Runs instead of the first hint that would be paid in gems, with its price: the shell says
+    // what a hint does and what it costs. Only `buy` pays and reveals; once it has run, later
+    // hints are bought at once. Empty: hints are bought without asking.
+    std::function<void(int32_t price, std::function<void()> buy)> explainFirstPaidHint;
+    // Where the item's picture sits on the button.
+    GameObject* itemTransform = nullptr;
 
-    // Builds a button under parent at a local position with this component on it.
+    // Places the hint item's picture under the button's item transform.
+    using PicturePlacer = std::function<void(GameObject& itemTransform, const Item& item)>;
+
+    // Builds a button under parent at a local position with this component on it. Without a
+    // picture placer the button shows a letter mark instead of the item's picture.
     static HintController* Create(GameObject& parent, HintKind kind, Vec2 position, const Item* item,
-                                  GameGrid* grid, GameController* controller);
+                                  GameGrid* grid, GameController* controller,
+                                  const PicturePlacer& placePicture = {});
 
     // The first tile of each unfound word, in the level's word order, that is neither a start
     // tile nor hinted already; at most one per word.
@@ -79,6 +90,7 @@ private:
     void OnWalletChanged(int32_t newAmount, bool animate);
     void ShowPrice();
     void ActivateHintEffect(TileActive& selected, const LevelDefinition& level);
+    void BuyAfterExplanation();
     CommerceMethods& Commerce();
 
     CurrencyWallet* wallet_ = nullptr;

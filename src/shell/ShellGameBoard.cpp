@@ -20,6 +20,7 @@
 #include "runtime/Text.h"
 #include "shell/DarkModeSwitch.h"
 #include "shell/DiContainer.h"
+#include "shell/HintPricePopup.h"
 #include "shell/LevelCompletePopup.h"
 #include "shell/LoadMainView.h"
 #include "shell/PopupManager.h"
@@ -33,6 +34,7 @@
 #include "shell/complete/ClaimPopupOpener.h"
 #include "shell/complete/LevelEndFastForward.h"
 #include "shell/ads/AdServices.h"
+#include "shell/shop/ItemView.h"
 #include "shell/shop/ShopPopup.h"
 #include "shell/shop/ShopScreens.h"
 #include "shell/ShippedData.h"
@@ -85,11 +87,14 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
     completeScreen.brillianceIntroTrigger = context.popups.Find("BrillianceIntroTrigger");
     PopupTriggerPtr completeTrigger = context.popups.Find(LevelCompletePopup::kTriggerName);
     PopupTriggerPtr shopTrigger = context.popups.Find(ShopPopup::kTriggerName);
+    PopupTemplates::Register(std::string(HintPricePopup::kTemplateName), HintPricePopup::MakeTemplate());
+    PopupTriggerPtr hintPriceTrigger = context.popups.Find(HintPricePopup::kTriggerName);
+    if (!hintPriceTrigger) hintPriceTrigger = HintPricePopup::MakeTrigger();
     PopupTriggerPtr tutorialTrigger = context.popups.Find(TutorialPopup::kTriggerName);
     if (!tutorialTrigger) tutorialTrigger = TutorialPopup::MakeTrigger();
     PopupTriggerPtr wordBagTrigger = context.popups.Find(WordBagPopup::kTriggerName);
     if (!wordBagTrigger) wordBagTrigger = WordBagPopup::MakeTrigger();
-    return [modes, items, completeTrigger, shopTrigger, tutorialTrigger, wordBagTrigger](Scene& scene, DiContainer& container, GameObject& content) {
+    return [modes, items, completeTrigger, shopTrigger, hintPriceTrigger, tutorialTrigger, wordBagTrigger](Scene& scene, DiContainer& container, GameObject& content) {
         Runtime& rt = scene.GetRuntime();
         GameBoardSetup setup;
         setup.gameModes = modes;
@@ -179,11 +184,23 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
             auto openShop = [popups, shopTrigger] {
                 if (popups && shopTrigger) popups->ShowPopup(shopTrigger);
             };
+            // Gems go quickly at a tap each: the first hint paid in gems says what it costs.
+            auto explain = [popups, hintPriceTrigger, hint](int32_t price, std::function<void()> buy) {
+                auto parameters = std::make_shared<HintPriceParameters>();
+                parameters->price = price;
+                parameters->item = hint;
+                parameters->buy = buy;
+                if (!popups || !hintPriceTrigger || !popups->ShowPopup(hintPriceTrigger, parameters)) buy();
+            };
+            auto picture = [](GameObject& spot, const Item& item) {
+                InstantiateItem(item, spot)->Owner().SetLocalScale(0.72f);
+            };
             for (auto [kind, x] : {std::pair{HintKind::ShowOneTile, -HintController::kRowX},
                                    std::pair{HintKind::NextLetter, HintController::kRowX}}) {
-                HintController* button = HintController::Create(content, kind, {x, HintController::kRowY}, hint, board.grid,
-                                                                 board.controller);
+                HintController* button = HintController::Create(content, kind, {x, HintController::kRowY}, hint,
+                                                                 board.grid, board.controller, picture);
                 button->openShop = openShop;
+                button->explainFirstPaidHint = explain;
                 if (kind == HintKind::ShowOneTile && board.tutorial) board.tutorial->hintButton = button;
             }
         }

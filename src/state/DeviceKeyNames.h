@@ -53,6 +53,8 @@ inline constexpr DeviceDoneKey TutorialFirstLevelTrack{"tutorial_first_level_tra
 inline constexpr DeviceDoneKey MainViewTracking{"mainViewTracking"};
 inline constexpr DeviceDoneKey ClickedPlayFirst{"clickedPlay_first"};
 inline constexpr DeviceDoneKey BrillianceIntro{"brilliance_intro"};
+// The player has been told what a hint costs and has bought one in gems.
+inline constexpr DeviceDoneKey HintGemsExplained{"hint_gems_explained"};
 
 // Core levels completed when the last level ended / when play last started from the map;
 // absent means the core TotalLevelsPlayed. The map reads and deletes both.

@@ -6,6 +6,8 @@
 #include "BoardFixture.h"
 #include "HintController.h"
 #include "UserMethods.h"
+#include "platform/KeyValueStore.h"
+#include "state/DeviceKeyNames.h"
 #include "runtime/Button.h"
 #include "runtime/Text.h"
 
@@ -123,6 +125,72 @@ TEST_F(HintTest, TutorialLevelGivesOneFreeHint) {
     EXPECT_FALSE(hint->IsFree());
     hint->OnClick();
     EXPECT_EQ(shop.commerce.GemWallet().Amount(), 50);
+}
+
+TEST_F(HintTest, TheFirstHintPaidInGemsIsExplainedAndBoughtOnlyOnceConfirmed) {
+    StartBoard();
+    CommerceFixture shop(300, 0);
+    HintController* hint = MakeHint(shop);
+    int asked = 0;
+    int32_t priceAsked = 0;
+    std::function<void()> buy;
+    hint->explainFirstPaidHint = [&](int32_t price, std::function<void()> confirm) {
+        ++asked;
+        priceAsked = price;
+        buy = std::move(confirm);
+    };
+
+    // Declined: nothing paid, nothing shown, and the next paid hint asks again.
+    hint->OnClick();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(priceAsked, 50);
+    EXPECT_EQ(shop.commerce.GemWallet().Amount(), 300);
+    EXPECT_TRUE(HintedPositions().empty());
+    buy = nullptr;
+    hint->OnClick();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(shop.commerce.GemWallet().Amount(), 300);
+
+    // Confirmed: that hint is bought and shown, once.
+    ASSERT_TRUE(buy);
+    buy();
+    EXPECT_EQ(shop.commerce.GemWallet().Amount(), 250);
+    EXPECT_EQ(HintedPositions().size(), 2u);
+    EXPECT_TRUE(DeviceKeyNames::HintGemsExplained.IsDone(DeviceKeys::Get()));
+
+    // From then on gems pay at once, on this button and on the next level's.
+    hint->OnClick();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(shop.commerce.GemWallet().Amount(), 200);
+    HintController* other = MakeHint(shop, HintKind::ShowOneTile);
+    other->explainFirstPaidHint = hint->explainFirstPaidHint;
+    other->OnClick();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(shop.commerce.GemWallet().Amount(), 150);
+}
+
+TEST_F(HintTest, HintsFromTheWalletOrUnaffordableAreNeverExplained) {
+    const PaymentCase cases[] = {
+        {300, 2, 300, 1, true},  // paid from the hint wallet
+        {20, 0, 20, 0, false},   // the shop opens instead
+    };
+    for (const PaymentCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gems << " gems, " << c.hints << " hints");
+        board = GameBoard{};
+        StartBoard();
+        CommerceFixture shop(c.gems, c.hints);
+        shopOpened = 0;
+        HintController* hint = MakeHint(shop);
+        int asked = 0;
+        hint->explainFirstPaidHint = [&](int32_t, std::function<void()>) { ++asked; };
+        hint->OnClick();
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(shop.commerce.GemWallet().Amount(), c.gemsAfter);
+        EXPECT_EQ(shop.commerce.OneTileHintWallet().Amount(), c.hintsAfter);
+        EXPECT_EQ(shopOpened, c.revealed ? 0 : 1);
+        app.reset();
+        Core().HintedTiles.clear();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "runtime/Animation.h"
 #include "runtime/Button.h"
 #include "runtime/CanvasGroup.h"
@@ -64,10 +65,17 @@ void BrillianceIntroPopup::Start() {
 
 void BrillianceIntroPopup::Close() {
     if (PopupManager* m = popupManager.Get()) m->CloseCurrentPopup();
-    DeviceKeyNames::BrillianceIntro.MarkDone(DeviceKeys::Get());
+    RememberSeen();
 }
 
 // Dismissed through the shade or the back key it has been read all the same: once is enough.
-void BrillianceIntroPopup::OnDestroy() { DeviceKeyNames::BrillianceIntro.MarkDone(DeviceKeys::Get()); }
+void BrillianceIntroPopup::OnDestroy() { RememberSeen(); }
+
+void BrillianceIntroPopup::RememberSeen() {
+    IKeyValueStore& keys = DeviceKeys::Get();
+    if (DeviceKeyNames::BrillianceIntro.IsDone(keys)) return;
+    DeviceKeyNames::BrillianceIntro.MarkDone(keys);
+    if (auto error = keys.Save()) Log::Error("Could not save the device keys: " + *error);
+}
 
 }  // namespace plimsy

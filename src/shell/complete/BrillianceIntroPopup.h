@@ -42,6 +42,8 @@ class BrillianceIntroPopup : public BasePopup, public Injectable {
     void OnDestroy() override;
 
   private:
+    void RememberSeen();
+
     ScopedConnection clicked_;
 };
 

@@ -256,6 +256,29 @@ void ItemViewAdFree::ActivatePurchaseAnimation(WalletIndicator*, const BundleSlo
 
 // ---------------------------------------------------------------------------------------------
 
+void HintItemView::ActivatePurchaseAnimation(WalletIndicator*, const BundleSlots&, std::function<void()> onComplete) {
+    Handle<HintItemView> me(this);
+    TweenSequence seq = TweenSequence::Create(GetRuntime());
+    seq.Append(Tween::Move(Owner(), {0, 0}, 0.5f).SetEase(Ease::OutSine))
+        .Join(Tween::Scale(Owner(), 3.f, 0.5f).SetEase(Ease::OutSine))
+        .AppendCallback([me] {
+            if (HintItemView* v = me.Get())
+                if (ParticleSystem* p = v->particles.Get()) {
+                    p->Owner().SetActive(true);
+                    p->Play();
+                }
+        })
+        .AppendInterval(2.5f)
+        .Append(Tween::Scale(Owner(), 0, 0.2f).SetEase(Ease::OutSine))
+        .AppendInterval(0.2f)
+        .SetLink(Owner())
+        .OnComplete([onComplete] {
+            if (onComplete) onComplete();
+        });
+}
+
+// ---------------------------------------------------------------------------------------------
+
 void BadgeItemView::Setup(const Item& item, const ItemViewParameters* parameters) {
     if (auto* badge = dynamic_cast<const BadgeItemViewParameters*>(parameters)) ShowBlurImage = badge->ShowBlurImage;
     Setup(item);

@@ -142,6 +142,17 @@ public:
                                    std::function<void()> onComplete) override;
 };
 
+// The hint item's picture: on the hint buttons, and where a hint is bought it grows in the
+// middle of the screen and sparkles before it goes.
+class HintItemView : public ItemView {
+public:
+    Handle<ParticleSystem> particles;
+
+    // The wallet and the bundle slots are not used: a hint has nowhere to fly to.
+    void ActivatePurchaseAnimation(WalletIndicator* walletIndicator, const BundleSlots& bundleCellTransforms,
+                                   std::function<void()> onComplete) override;
+};
+
 // One content cell of an opened bundle: the content's own view and its amount.
 class BundleContentView : public Component {
 public:

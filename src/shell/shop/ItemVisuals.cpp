@@ -63,14 +63,19 @@ Template GemDeposit(std::string name, int gems) {
             }};
 }
 
-Template HintVisual(std::string name, bool pack) {
-    return {std::move(name), [pack](GameObject& root) {
+// item: the hint item itself, with its own purchase animation; otherwise hints received.
+Template HintVisual(std::string name, bool pack, bool item = false) {
+    return {std::move(name), [pack, item](GameObject& root) {
                 ui::AddImage(*ui::Child(root, "Glow"), sp::Glow, {190, 190}, {1, 0.95f, 0.7f, 0.6f});
                 if (pack) ui::AddImage(*ui::Child(root, "Back", {-30, 10}), sp::Hint, {80, 96});
                 ui::AddImage(*ui::Child(root, "Icon", {pack ? 18.f : 0.f, 0}), sp::Hint, {96, 115});
-                // A hint received pops in place: it has no wallet on screen to fly to.
-                auto* view = root.AddComponent<BadgeItemView>();
-                view->particles = AddSparkles(root, HexColor("#FFD54F"));
+                // A hint has no wallet on screen to fly to: the item itself grows and sparkles, a
+                // bundle of hints pops in place.
+                if (!item) {
+                    root.AddComponent<BadgeItemView>()->particles = AddSparkles(root, HexColor("#FFD54F"));
+                } else {
+                    root.AddComponent<HintItemView>()->particles = AddSparkles(root, HexColor("#FFD54F"));
+                }
             }};
 }
 
@@ -181,7 +186,7 @@ const bool registered = [] {
     ItemVisuals::Register("item_gem_pack_medium", GemDeposit("item_gem_pack_medium", 3));
     ItemVisuals::Register("item_gem_pack_large", GemDeposit("item_gem_pack_large", 6));
     ItemVisuals::Register("item_hint_currency", PlainVisual("item_hint_currency", sp::Hint, {66, 80}));
-    ItemVisuals::Register("item_hint", HintVisual("item_hint", false));
+    ItemVisuals::Register("item_hint", HintVisual("item_hint", false, true));
     ItemVisuals::Register("item_hint_deposit", HintVisual("item_hint_deposit", false));
     ItemVisuals::Register("item_hint_pack", HintVisual("item_hint_pack", true));
     ItemVisuals::Register("item_ad_free", AdFreeVisual("item_ad_free"));
@@ -207,7 +212,7 @@ Template ItemVisuals::For(const Item& item) {
     if (dynamic_cast<const BundleItem*>(&item)) return BundleVisual(item.VisualTemplate, {1, 0.92f, 0.6f, 0.6f});
     if (dynamic_cast<const AdFreeItem*>(&item)) return AdFreeVisual(item.VisualTemplate);
     if (dynamic_cast<const BadgeItem*>(&item)) return BadgeTemplate(item.VisualTemplate);
-    if (dynamic_cast<const HintItem*>(&item)) return HintVisual(item.VisualTemplate, false);
+    if (dynamic_cast<const HintItem*>(&item)) return HintVisual(item.VisualTemplate, false, true);
     if (auto* currency = dynamic_cast<const CurrencyItem*>(&item))
         return currency->Currency == CurrencyTypes::HintOneTile ? PlainVisual(item.VisualTemplate, sp::Hint, {66, 80})
                                                                  : PlainVisual(item.VisualTemplate, sp::Gem, {80, 80});
