@@ -13,6 +13,7 @@
 #include "engagement/FreeGemsVideoOffer.h"
 #include "modes/GameMethods.h"
 #include "runtime/Image.h"
+#include "runtime/ParticleSystem.h"
 #include "runtime/Text.h"
 #include "shell/PopupManager.h"
 #include "shell/ShellScenes.h"
@@ -155,6 +156,27 @@ TEST_F(ShopScreensTest, EveryLeavingAnimationReportsOnceAndInTime) {
         app.Advance(1);
         EXPECT_EQ(done, 1);
     }
+}
+
+TEST_F(ShopScreensTest, TheHintItemGrowsInTheMiddleAndSparklesBeforeItGoes) {
+    stage->SetLocalPosition({-200, -400});
+    auto* view = dynamic_cast<HintItemView*>(InstantiateItem(Item("hint_one_tile"), *stage));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->particles);
+    int done = 0;
+    view->ActivatePurchaseAnimation(nullptr, {}, [&] { ++done; });
+    app.Advance(0.6);
+    EXPECT_NEAR(view->Owner().WorldPosition().x, 0, 1);
+    EXPECT_NEAR(view->Owner().WorldPosition().y, 0, 1);
+    EXPECT_NEAR(view->Owner().LocalScale().x, 3, 0.01);
+    EXPECT_TRUE(view->particles->Owner().ActiveSelf());
+    // It stays big for a good look, then shrinks away and reports.
+    app.Advance(2);
+    EXPECT_NEAR(view->Owner().LocalScale().x, 3, 0.01);
+    EXPECT_EQ(done, 0);
+    app.Advance(1);
+    EXPECT_NEAR(view->Owner().LocalScale().x, 0, 0.01);
+    EXPECT_EQ(done, 1);
 }
 
 TEST_F(ShopScreensTest, BundleWaitsForATapAndASecondTapStartsNothingMore) {
