@@ -108,10 +108,7 @@ double SecondsToTheNextBoard(bool tapping, int32_t& levelsPlayed, int32_t& brill
     const auto dir = std::filesystem::path(PLIMSY_BIN_DIR) / "shell-test-user" / "LevelEndWait";
     std::filesystem::remove_all(dir);
     ScopedSession session;
-    ResetProcessWide();
-    ServiceManager::ResetForTests();
-    UserMethods::ResetForTests();
-    GameMethods::ResetForTests();
+    RegisterBasicPopups();
     HeadlessApp app;
     GameOptions options;
     options.userDir = dir.string();
