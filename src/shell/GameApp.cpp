@@ -26,6 +26,7 @@
 #include "shell/DarkModeController.h"
 #include "shell/GDPRPopup.h"
 #include "shell/GameStartupServices.h"
+#include "shell/HintPricePopup.h"
 #include "shell/LevelCompletePopup.h"
 #include "shell/LocalizationTables.h"
 #include "shell/PopupManager.h"
@@ -225,6 +226,7 @@ void GameApp::Start() {
     PopupTemplates::Register(std::string(LevelCompletePopup::kTemplateName), LevelCompletePopup::MakeTemplate());
     PopupTemplates::Register(std::string(TutorialPopup::kTemplateName), TutorialPopup::MakeTemplate());
     PopupTemplates::Register(std::string(WordBagPopup::kTemplateName), WordBagPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(HintPricePopup::kTemplateName), HintPricePopup::MakeTemplate());
     PopupTemplates::Register(std::string(BrillianceIntroPopup::kTemplateName), BrillianceIntroPopup::MakeTemplate());
     PopupTemplates::Register(std::string(InviteFriend::kTemplateName), InviteFriend::MakeTemplate());
     PopupTemplates::Register(std::string(ClaimInvitePopup::kTemplateName), ClaimInvitePopup::MakeTemplate());

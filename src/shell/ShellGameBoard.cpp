@@ -87,7 +87,6 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
     completeScreen.brillianceIntroTrigger = context.popups.Find("BrillianceIntroTrigger");
     PopupTriggerPtr completeTrigger = context.popups.Find(LevelCompletePopup::kTriggerName);
     PopupTriggerPtr shopTrigger = context.popups.Find(ShopPopup::kTriggerName);
-    PopupTemplates::Register(std::string(HintPricePopup::kTemplateName), HintPricePopup::MakeTemplate());
     PopupTriggerPtr hintPriceTrigger = context.popups.Find(HintPricePopup::kTriggerName);
     if (!hintPriceTrigger) hintPriceTrigger = HintPricePopup::MakeTrigger();
     PopupTriggerPtr tutorialTrigger = context.popups.Find(TutorialPopup::kTriggerName);
