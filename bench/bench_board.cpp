@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "GameGrid.h"
-#include "GameMethods.h"
-#include "GameMode.h"
-#include "GameSceneContent.h"
-#include "LanguageMethods.h"
-#include "UserMethods.h"
+#include "GamePlay/GameGrid.h"
+#include "modes/GameMethods.h"
+#include "modes/GameMode.h"
+#include "GamePlay/GameSceneContent.h"
+#include "state/LanguageMethods.h"
+#include "state/UserMethods.h"
 #include "runtime/Scene.h"
 #include "runtime/SceneManager.h"
 #include "runtime/headless/HeadlessApp.h"

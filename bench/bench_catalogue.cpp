@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "ShippedCatalogue.h"
-#include "TextFile.h"
+#include "LevelGeneration/catalogue/ShippedCatalogue.h"
+#include "LevelGeneration/TextFile.h"
 
 namespace {
 

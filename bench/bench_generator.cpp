@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "GameDefinitionsJson.h"
-#include "LevelGenerator.h"
+#include "LevelGeneration/GameDefinitionsJson.h"
+#include "LevelGeneration/LevelGenerator.h"
 #include "platform/Random.h"
 
 using namespace plimsy;

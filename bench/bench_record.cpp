@@ -11,12 +11,12 @@
 
 #include <filesystem>
 
-#include "DateKey.h"
-#include "Persistance.h"
-#include "RecordFile.h"
-#include "UserStateDocument.h"
+#include "state/DateKey.h"
+#include "state/Persistance.h"
+#include "state/RecordFile.h"
+#include "state/UserStateDocument.h"
 #ifdef PLIMSY_HAVE_MODES
-#include "UserMethods.h"
+#include "state/UserMethods.h"
 #include "modes/GameMethods.h"
 #include "platform/Session.h"
 #endif

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "Dictionary.h"
-#include "GeneratorUtils.h"
-#include "Text.h"
-#include "TextFile.h"
-#include "Tile.h"
-#include "Tries.h"
+#include "LevelGeneration/Dictionary.h"
+#include "LevelGeneration/GeneratorUtils.h"
+#include "LevelGeneration/Text.h"
+#include "LevelGeneration/TextFile.h"
+#include "LevelGeneration/Tile.h"
+#include "LevelGeneration/Tries.h"
 
 #ifdef PLIMSY_HAVE_DAWGDIC
 #include <dawgdic/dawg-builder.h>

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "Dictionary.h"
-#include "Text.h"
-#include "TextFile.h"
-#include "Tries.h"
+#include "LevelGeneration/Dictionary.h"
+#include "LevelGeneration/Text.h"
+#include "LevelGeneration/TextFile.h"
+#include "LevelGeneration/Tries.h"
 
 using namespace plimsy;
 

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "AuthoringFiles.h"
-#include "Quote.h"
+#include "LevelGeneration/catalogue/AuthoringFiles.h"
+#include "LevelGeneration/Quote.h"
 
 namespace plimsy::author {
 

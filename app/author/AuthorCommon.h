@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "LevelDefinition.h"
-#include "Types.h"
+#include "LevelGeneration/LevelDefinition.h"
+#include "LevelGeneration/Types.h"
 
 namespace CLI {
 class App;

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "AuthorCommon.h"
-#include "Dictionary.h"
-#include "GameDefinitionsJson.h"
-#include "LevelGenerator.h"
+#include "LevelGeneration/Dictionary.h"
+#include "LevelGeneration/GameDefinitionsJson.h"
+#include "LevelGeneration/LevelGenerator.h"
 
 namespace plimsy::author {
 namespace {

@@ -8,10 +8,10 @@
 #include <set>
 
 #include "AuthorCommon.h"
-#include "CatalogueChecker.h"
-#include "CatalogueReport.h"
-#include "ShippedCatalogue.h"
-#include "Text.h"
+#include "LevelGeneration/catalogue/CatalogueChecker.h"
+#include "LevelGeneration/catalogue/CatalogueReport.h"
+#include "LevelGeneration/catalogue/ShippedCatalogue.h"
+#include "LevelGeneration/Text.h"
 
 namespace plimsy::author {
 namespace {

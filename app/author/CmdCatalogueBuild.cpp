@@ -9,12 +9,12 @@
 #include <random>
 
 #include "AuthorCommon.h"
-#include "CatalogueBuild.h"
-#include "CataloguePlan.h"
-#include "EventLevelGeneration.h"
-#include "LevelDemand.h"
-#include "LevelJson.h"
-#include "Quote.h"
+#include "LevelGeneration/catalogue/CatalogueBuild.h"
+#include "LevelGeneration/catalogue/CataloguePlan.h"
+#include "LevelGeneration/catalogue/EventLevelGeneration.h"
+#include "LevelGeneration/catalogue/LevelDemand.h"
+#include "LevelGeneration/LevelJson.h"
+#include "LevelGeneration/Quote.h"
 
 namespace plimsy::author {
 namespace {

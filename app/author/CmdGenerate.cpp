@@ -9,10 +9,10 @@
 #include <random>
 
 #include "AuthorCommon.h"
-#include "LevelBatchGeneration.h"
-#include "LevelJson.h"
-#include "LevelWordEdits.h"
-#include "Quote.h"
+#include "LevelGeneration/catalogue/LevelBatchGeneration.h"
+#include "LevelGeneration/LevelJson.h"
+#include "LevelGeneration/catalogue/LevelWordEdits.h"
+#include "LevelGeneration/Quote.h"
 
 namespace plimsy::author {
 namespace {

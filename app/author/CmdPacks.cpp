@@ -13,10 +13,10 @@
 #include <sstream>
 
 #include "AuthorCommon.h"
-#include "Quote.h"
-#include "catalogue/CatalogueCopy.h"
-#include "catalogue/CatalogueJson.h"
-#include "catalogue/GamePackBundle.h"
+#include "LevelGeneration/Quote.h"
+#include "LevelGeneration/catalogue/CatalogueCopy.h"
+#include "LevelGeneration/catalogue/CatalogueJson.h"
+#include "LevelGeneration/catalogue/GamePackBundle.h"
 #include "platform/Random.h"
 
 namespace plimsy::author {

@@ -8,9 +8,9 @@
 #include <iostream>
 #include <memory>
 
-#include "AtomicFile.h"
+#include "state/AtomicFile.h"
 #include "AuthorCommon.h"
-#include "RecordFile.h"
+#include "state/RecordFile.h"
 
 namespace plimsy::author {
 namespace {

@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "AuthorCommon.h"
-#include "DataError.h"
-#include "Dictionary.h"
-#include "GeneratorUtils.h"
-#include "TextFile.h"
+#include "LevelGeneration/DataError.h"
+#include "LevelGeneration/Dictionary.h"
+#include "LevelGeneration/GeneratorUtils.h"
+#include "LevelGeneration/TextFile.h"
 
 namespace plimsy::author {
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "AuthorCommon.h"
-#include "DataError.h"
-#include "Quote.h"
-#include "Text.h"
-#include "Tries.h"
+#include "LevelGeneration/DataError.h"
+#include "LevelGeneration/Quote.h"
+#include "LevelGeneration/Text.h"
+#include "LevelGeneration/Tries.h"
 
 namespace plimsy::author {
 namespace {

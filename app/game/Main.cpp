@@ -35,7 +35,7 @@
 #include "runtime/sdl/SdlClipboard.h"
 #include "runtime/sdl/SoundSynth.h"
 #endif
-#include "BoardLook.h"
+#include "GamePlay/BoardLook.h"
 #include "platform/Clipboard.h"
 #include "shell/GameApp.h"
 #include "platform/Session.h"

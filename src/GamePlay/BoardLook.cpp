@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DeviceKeyNames.h"
+#include "state/DeviceKeyNames.h"
 #include "platform/Session.h"
 
 namespace plimsy {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ColorGradient.h"
+#include "LevelGeneration/ColorGradient.h"
 #include "platform/Color.h"
 
 namespace plimsy {

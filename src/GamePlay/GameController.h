@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GameMode.h"
+#include "modes/GameMode.h"
 #include "GameSceneContent.h"
 #include "WordSequence.h"
 #include "platform/Signal.h"

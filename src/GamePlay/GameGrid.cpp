@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "GameController.h"
-#include "LevelDefinition.h"
-#include "Text.h"
+#include "LevelGeneration/LevelDefinition.h"
+#include "LevelGeneration/Text.h"
 #include "TutorialHelper.h"
 #include "platform/Log.h"
 #include "platform/Random.h"

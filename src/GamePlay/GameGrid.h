@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BoardLook.h"
-#include "ColorGradient.h"
+#include "LevelGeneration/ColorGradient.h"
 #include "TileActive.h"
 #include "WordSequence.h"
 #include "platform/Input.h"

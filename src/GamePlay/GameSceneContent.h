@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneParameters.h"  // modes: the hand-off values (SceneName + map)
+#include "modes/SceneParameters.h"  // modes: the hand-off values (SceneName + map)
 
 namespace plimsy {
 

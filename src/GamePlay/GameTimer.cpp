@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "DeviceKeyNames.h"
+#include "state/DeviceKeyNames.h"
 #include "GameController.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"

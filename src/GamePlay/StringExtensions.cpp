@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "Text.h"
+#include "LevelGeneration/Text.h"
 
 namespace plimsy {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "BoardLook.h"
-#include "ColorGradient.h"
-#include "Tile.h"
-#include "Types.h"
+#include "LevelGeneration/ColorGradient.h"
+#include "LevelGeneration/Tile.h"
+#include "LevelGeneration/Types.h"
 #include "platform/Math2D.h"
 #include "runtime/Component.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ColorGradient.h"
+#include "LevelGeneration/ColorGradient.h"
 #include "TileActive.h"
 #include "runtime/Component.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ColorGradient.h"
+#include "LevelGeneration/ColorGradient.h"
 #include "TileActive.h"
 #include "runtime/Component.h"
 #include "runtime/Object.h"

@@ -6,7 +6,7 @@
 #include "GameController.h"
 #include "GameGrid.h"
 #include "HintController.h"
-#include "LevelDefinition.h"
+#include "LevelGeneration/LevelDefinition.h"
 #include "TileActive.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"

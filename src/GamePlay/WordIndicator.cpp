@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Text.h"
+#include "LevelGeneration/Text.h"
 #include "BoardLook.h"
 #include "platform/Localization.h"
 #include "platform/Random.h"

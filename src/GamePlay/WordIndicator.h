@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ColorGradient.h"
+#include "LevelGeneration/ColorGradient.h"
 #include "WordSequence.h"
 #include "platform/Signal.h"
 #include "runtime/Component.h"

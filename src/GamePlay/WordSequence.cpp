@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "GeneratorUtils.h"
-#include "LevelDefinition.h"
+#include "LevelGeneration/GeneratorUtils.h"
+#include "LevelGeneration/LevelDefinition.h"
 
 namespace plimsy {
 

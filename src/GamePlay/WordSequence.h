@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ColorGradient.h"
+#include "LevelGeneration/ColorGradient.h"
 #include "TileActive.h"
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

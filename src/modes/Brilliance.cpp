@@ -1,7 +1,7 @@
 #include "Brilliance.h"
 
 #include "GameMethods.h"
-#include "UserMethods.h"
+#include "state/UserMethods.h"
 
 namespace plimsy {
 

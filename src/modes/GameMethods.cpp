@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "DateKey.h"
-#include "LanguageMethods.h"
+#include "state/DateKey.h"
+#include "state/LanguageMethods.h"
 #include "ModeAnalytics.h"
-#include "ServiceManager.h"
-#include "Text.h"
-#include "UserMethods.h"
+#include "state/ServiceManager.h"
+#include "LevelGeneration/Text.h"
+#include "state/UserMethods.h"
 #include "platform/Session.h"
 
 namespace plimsy {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "GameState.h"
-#include "LevelDefinition.h"
-#include "Tile.h"
-#include "Types.h"
+#include "state/GameState.h"
+#include "LevelGeneration/LevelDefinition.h"
+#include "LevelGeneration/Tile.h"
+#include "LevelGeneration/Types.h"
 #include "platform/DateTime.h"
 #include "platform/Signal.h"
 

@@ -4,12 +4,12 @@
 #include <set>
 
 #include "GameMethods.h"
-#include "GameModeData.h"
-#include "LanguageMethods.h"
+#include "LevelGeneration/catalogue/GameModeData.h"
+#include "state/LanguageMethods.h"
 #include "ModeAnalytics.h"
-#include "RemoteConfigs.h"
-#include "UserMethods.h"
-#include "LevelSelectHelper.h"
+#include "state/RemoteConfigs.h"
+#include "state/UserMethods.h"
+#include "LevelGeneration/catalogue/LevelSelectHelper.h"
 #include "platform/CrashReporter.h"
 #include "platform/Log.h"
 #include "platform/Random.h"

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "GameModeParameters.h"
-#include "GamePackBundle.h"
-#include "GameState.h"
-#include "LevelDefinition.h"
+#include "LevelGeneration/catalogue/GamePackBundle.h"
+#include "state/GameState.h"
+#include "LevelGeneration/LevelDefinition.h"
 #include "LevelSource.h"
-#include "LocalizedTextRef.h"
+#include "LevelGeneration/catalogue/LocalizedTextRef.h"
 #include "SceneParameters.h"
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

@@ -1,6 +1,6 @@
 #include "LevelSource.h"
 
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 #include "platform/CrashReporter.h"
 #include "platform/Log.h"
 

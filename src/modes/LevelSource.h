@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "LevelDefinition.h"
-#include "LevelStore.h"
+#include "LevelGeneration/LevelDefinition.h"
+#include "LevelGeneration/catalogue/LevelStore.h"
 
 namespace plimsy {
 

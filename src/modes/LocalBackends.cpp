@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "RemoteConfigs.h"
+#include "state/RemoteConfigs.h"
 #include "platform/KeyValueStore.h"
 #include "services/local/FileKeyValueStore.h"
 #include "services/local/LocalRemoteConfig.h"

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string_view>
 
-#include "GameState.h"
-#include "LevelDefinition.h"
-#include "Tile.h"
-#include "Types.h"
+#include "state/GameState.h"
+#include "LevelGeneration/LevelDefinition.h"
+#include "LevelGeneration/Tile.h"
+#include "LevelGeneration/Types.h"
 #include "platform/DateTime.h"
 
 namespace plimsy {

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 
 namespace plimsy {
 

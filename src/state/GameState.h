@@ -8,7 +8,7 @@
 
 #include "CompletedLevels.h"
 #include "PlayedPackData.h"
-#include "Tile.h"
+#include "LevelGeneration/Tile.h"
 
 namespace plimsy {
 

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 #include "LocalUserState.h"
 #include "UserState.h"
 

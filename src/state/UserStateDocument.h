@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 #include "UserState.h"
 
 namespace plimsy {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "../modes/ModesFixture.h"
-#include "BonusWordBag.h"
-#include "GameController.h"
-#include "GameGrid.h"
-#include "GameSceneContent.h"
-#include "GameTimer.h"
-#include "WordIndicator.h"
+#include "GamePlay/BonusWordBag.h"
+#include "GamePlay/GameController.h"
+#include "GamePlay/GameGrid.h"
+#include "GamePlay/GameSceneContent.h"
+#include "GamePlay/GameTimer.h"
+#include "GamePlay/WordIndicator.h"
 #include "platform/KeyValueStore.h"
 #include "runtime/Image.h"
 #include "runtime/Scene.h"

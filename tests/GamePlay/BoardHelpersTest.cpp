@@ -3,10 +3,10 @@
 
 #include <stdexcept>
 
-#include "GameSceneContent.h"
-#include "LayerUtils.h"
-#include "StringExtensions.h"
-#include "TileActiveMesh.h"
+#include "GamePlay/GameSceneContent.h"
+#include "GamePlay/LayerUtils.h"
+#include "GamePlay/StringExtensions.h"
+#include "GamePlay/TileActiveMesh.h"
 #include "runtime/GameObject.h"
 #include "runtime/Image.h"
 #include "runtime/headless/HeadlessApp.h"

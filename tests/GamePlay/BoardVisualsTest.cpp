@@ -3,8 +3,8 @@
 // in both looks of the board.
 #include "BoardFixture.h"
 
-#include "BoardLook.h"
-#include "DeviceKeyNames.h"
+#include "GamePlay/BoardLook.h"
+#include "state/DeviceKeyNames.h"
 #include "runtime/Image.h"
 #include "runtime/ParticleSystem.h"
 #include "runtime/Text.h"

@@ -2,7 +2,7 @@
 // completing and restoring a level.
 #include "BoardFixture.h"
 
-#include "DeviceKeyNames.h"
+#include "state/DeviceKeyNames.h"
 #include "platform/Log.h"
 #include "runtime/Text.h"
 

@@ -1,7 +1,7 @@
 // The level timer's carried time and its duration text.
 #include "BoardFixture.h"
 
-#include "DeviceKeyNames.h"
+#include "state/DeviceKeyNames.h"
 
 namespace plimsy {
 namespace {

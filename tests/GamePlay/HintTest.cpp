@@ -4,10 +4,10 @@
 
 #include "../economy/EconomyTestSupport.h"
 #include "BoardFixture.h"
-#include "HintController.h"
-#include "UserMethods.h"
+#include "GamePlay/HintController.h"
 #include "platform/KeyValueStore.h"
 #include "state/DeviceKeyNames.h"
+#include "state/UserMethods.h"
 #include "runtime/Button.h"
 #include "runtime/Text.h"
 

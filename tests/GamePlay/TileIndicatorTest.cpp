@@ -1,8 +1,8 @@
 // The tile-shaped letter label: its letter, its slice of the word's ramp and its square corners.
 #include <gtest/gtest.h>
 
-#include "TileActiveMesh.h"
-#include "TileIndicator.h"
+#include "GamePlay/TileActiveMesh.h"
+#include "GamePlay/TileIndicator.h"
 #include "runtime/GameObject.h"
 #include "runtime/Image.h"
 #include "runtime/Text.h"

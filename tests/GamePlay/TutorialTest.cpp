@@ -2,8 +2,8 @@
 // one-time pointers and their device keys, and the board playing itself for recordings.
 #include "BoardFixture.h"
 
-#include "DeviceKeyNames.h"
-#include "TutorialHelper.h"
+#include "state/DeviceKeyNames.h"
+#include "GamePlay/TutorialHelper.h"
 #include "platform/Session.h"
 
 namespace plimsy {

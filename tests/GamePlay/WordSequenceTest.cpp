@@ -3,9 +3,9 @@
 
 #include <map>
 
-#include "LevelDefinition.h"
-#include "TileActive.h"
-#include "WordSequence.h"
+#include "LevelGeneration/LevelDefinition.h"
+#include "GamePlay/TileActive.h"
+#include "GamePlay/WordSequence.h"
 #include "runtime/GameObject.h"
 #include "runtime/Image.h"
 #include "runtime/Text.h"

@@ -1,4 +1,4 @@
-#include "Dictionary.h"
+#include "LevelGeneration/Dictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DataError.h"
-#include "Text.h"
-#include "TextFile.h"
+#include "LevelGeneration/DataError.h"
+#include "LevelGeneration/Text.h"
+#include "LevelGeneration/TextFile.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 

@@ -1,4 +1,4 @@
-#include "GameDefinitionsJson.h"
+#include "LevelGeneration/GameDefinitionsJson.h"
 
 #include <gtest/gtest.h>
 

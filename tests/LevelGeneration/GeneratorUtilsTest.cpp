@@ -1,4 +1,4 @@
-#include "GeneratorUtils.h"
+#include "LevelGeneration/GeneratorUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "Text.h"
+#include "LevelGeneration/Text.h"
 
 namespace plimsy {
 namespace {

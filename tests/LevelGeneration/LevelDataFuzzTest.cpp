@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../support/DataMutations.h"
-#include "GameDefinitionsJson.h"
-#include "LevelJson.h"
+#include "LevelGeneration/GameDefinitionsJson.h"
+#include "LevelGeneration/LevelJson.h"
 
 namespace plimsy {
 namespace {

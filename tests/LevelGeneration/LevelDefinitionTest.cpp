@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LevelDefinition.h"
+#include "LevelGeneration/LevelDefinition.h"
 #include "platform/Log.h"
 
 namespace plimsy {

@@ -1,12 +1,12 @@
-#include "LevelGenerator.h"
+#include "LevelGeneration/LevelGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "GameDefinitionsJson.h"
-#include "LevelJson.h"
-#include "Text.h"
+#include "LevelGeneration/GameDefinitionsJson.h"
+#include "LevelGeneration/LevelJson.h"
+#include "LevelGeneration/Text.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LevelJson.h"
+#include "LevelGeneration/LevelJson.h"
 
 namespace plimsy {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Quote.h"
+#include "LevelGeneration/Quote.h"
 
 namespace plimsy {
 namespace {

@@ -1,4 +1,4 @@
-#include "Tries.h"
+#include "LevelGeneration/Tries.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Text.h"
+#include "LevelGeneration/Text.h"
 #include "platform/Log.h"
 
 namespace plimsy {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "AuthoringFiles.h"
+#include "LevelGeneration/catalogue/AuthoringFiles.h"
 
 namespace plimsy::test {
 

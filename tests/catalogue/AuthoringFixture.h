@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "CatalogueBuild.h"
-#include "CataloguePlan.h"
-#include "LevelDefinition.h"
+#include "LevelGeneration/catalogue/CatalogueBuild.h"
+#include "LevelGeneration/catalogue/CataloguePlan.h"
+#include "LevelGeneration/LevelDefinition.h"
 
 namespace plimsy::test {
 

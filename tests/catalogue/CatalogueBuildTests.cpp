@@ -10,10 +10,10 @@
 #include <map>
 #include <set>
 
-#include "AuthoringFiles.h"
+#include "LevelGeneration/catalogue/AuthoringFiles.h"
 #include "AuthoringFixture.h"
-#include "LevelStore.h"
-#include "Text.h"
+#include "LevelGeneration/catalogue/LevelStore.h"
+#include "LevelGeneration/Text.h"
 
 namespace plimsy {
 namespace {

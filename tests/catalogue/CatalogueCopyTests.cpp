@@ -1,7 +1,7 @@
 // Level references of a catalogue written under another name.
 #include <gtest/gtest.h>
 
-#include "CatalogueCopy.h"
+#include "LevelGeneration/catalogue/CatalogueCopy.h"
 
 namespace plimsy {
 namespace {

@@ -8,12 +8,12 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "CatalogueChecker.h"
+#include "LevelGeneration/catalogue/CatalogueChecker.h"
 #include "CatalogueFixture.h"
-#include "EventData.h"
-#include "LevelDemand.h"
-#include "ShippedCatalogue.h"
-#include "Text.h"
+#include "LevelGeneration/catalogue/EventData.h"
+#include "LevelGeneration/catalogue/LevelDemand.h"
+#include "LevelGeneration/catalogue/ShippedCatalogue.h"
+#include "LevelGeneration/Text.h"
 
 namespace plimsy {
 namespace {

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "CatalogueJson.h"
-#include "LevelStoreWriter.h"
-#include "Text.h"
+#include "LevelGeneration/catalogue/CatalogueJson.h"
+#include "LevelGeneration/catalogue/LevelStoreWriter.h"
+#include "LevelGeneration/Text.h"
 
 namespace plimsy::test {
 

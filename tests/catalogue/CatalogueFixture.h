@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "GamePackBundle.h"
-#include "LevelDefinition.h"
-#include "Types.h"
+#include "LevelGeneration/catalogue/GamePackBundle.h"
+#include "LevelGeneration/LevelDefinition.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy::test {
 

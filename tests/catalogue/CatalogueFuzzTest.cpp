@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "../support/DataMutations.h"
-#include "CatalogueJson.h"
-#include "DailyCalendarData.h"
-#include "EventData.h"
+#include "LevelGeneration/catalogue/CatalogueJson.h"
+#include "LevelGeneration/catalogue/DailyCalendarData.h"
+#include "LevelGeneration/catalogue/EventData.h"
 
 namespace plimsy {
 namespace {

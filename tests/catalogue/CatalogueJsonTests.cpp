@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "CatalogueJson.h"
+#include "LevelGeneration/catalogue/CatalogueJson.h"
 
 namespace plimsy {
 namespace {

@@ -4,9 +4,9 @@
 #include <set>
 #include <utility>
 
-#include "DynamicDifficulty.h"
-#include "GamePackBundle.h"
-#include "LevelSelectHelper.h"
+#include "LevelGeneration/catalogue/DynamicDifficulty.h"
+#include "LevelGeneration/catalogue/GamePackBundle.h"
+#include "LevelGeneration/catalogue/LevelSelectHelper.h"
 #include "platform/Random.h"
 #include "state/LanguageMethods.h"
 #include "state/LocalUserState.h"

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "CatalogueFixture.h"
-#include "CatalogueReport.h"
+#include "LevelGeneration/catalogue/CatalogueReport.h"
 
 namespace plimsy {
 namespace {

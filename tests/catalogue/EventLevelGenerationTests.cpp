@@ -8,9 +8,9 @@
 #include <functional>
 #include <set>
 
-#include "AuthoringFiles.h"
-#include "EventLevelGeneration.h"
-#include "LevelJson.h"
+#include "LevelGeneration/catalogue/AuthoringFiles.h"
+#include "LevelGeneration/catalogue/EventLevelGeneration.h"
+#include "LevelGeneration/LevelJson.h"
 
 namespace plimsy {
 namespace {

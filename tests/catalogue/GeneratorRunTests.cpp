@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "AuthoringFiles.h"
-#include "LevelBatchGeneration.h"
-#include "LevelJson.h"
-#include "LevelWordEdits.h"
+#include "LevelGeneration/catalogue/AuthoringFiles.h"
+#include "LevelGeneration/catalogue/LevelBatchGeneration.h"
+#include "LevelGeneration/LevelJson.h"
+#include "LevelGeneration/catalogue/LevelWordEdits.h"
 #include "platform/Random.h"
 
 namespace plimsy {

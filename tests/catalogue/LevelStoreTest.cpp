@@ -12,10 +12,10 @@
 #include <sstream>
 
 #include "CatalogueFixture.h"
-#include "LevelJson.h"
-#include "LevelStore.h"
-#include "LevelStoreWriter.h"
-#include "TextFile.h"
+#include "LevelGeneration/LevelJson.h"
+#include "LevelGeneration/catalogue/LevelStore.h"
+#include "LevelGeneration/catalogue/LevelStoreWriter.h"
+#include "LevelGeneration/TextFile.h"
 
 namespace plimsy {
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "CatalogueJson.h"
+#include "LevelGeneration/catalogue/CatalogueJson.h"
 
 namespace plimsy {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <unordered_set>
 
-#include "CatalogueChecker.h"
-#include "Text.h"
-#include "TextFile.h"
-#include "Types.h"
+#include "LevelGeneration/catalogue/CatalogueChecker.h"
+#include "LevelGeneration/Text.h"
+#include "LevelGeneration/TextFile.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CliRunner.h"
-#include "Text.h"
+#include "LevelGeneration/Text.h"
 
 namespace plimsy::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <thread>
 
-#include "DemoPlayer.h"
-#include "GameProbe.h"
+#include "game/DemoPlayer.h"
+#include "game/GameProbe.h"
 #include "platform/Log.h"
 #include "runtime/headless/HeadlessApp.h"
 

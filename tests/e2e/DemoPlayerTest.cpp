@@ -5,9 +5,9 @@
 
 #include <sstream>
 
-#include "DemoPlayer.h"
-#include "GameProbe.h"
-#include "RuntimeScriptHost.h"
+#include "game/DemoPlayer.h"
+#include "game/GameProbe.h"
+#include "game/RuntimeScriptHost.h"
 #include "runtime/Button.h"
 #include "runtime/GameObject.h"
 #include "runtime/Image.h"

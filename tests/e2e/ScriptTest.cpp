@@ -8,10 +8,10 @@
 #include <map>
 #include <sstream>
 
-#include "GameProbe.h"
-#include "RuntimeScriptHost.h"
-#include "Script.h"
-#include "ScriptRunner.h"
+#include "game/GameProbe.h"
+#include "game/RuntimeScriptHost.h"
+#include "game/Script.h"
+#include "game/ScriptRunner.h"
 #include "platform/DateTime.h"
 #include "runtime/Application.h"
 #include "runtime/Button.h"

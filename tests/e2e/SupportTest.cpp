@@ -8,9 +8,9 @@
 
 #include <zlib.h>
 
-#include "AssetPaths.h"
-#include "GameCommandLine.h"
-#include "PngWriter.h"
+#include "game/AssetPaths.h"
+#include "game/GameCommandLine.h"
+#include "game/PngWriter.h"
 
 namespace plimsy {
 namespace {

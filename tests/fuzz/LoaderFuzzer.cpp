@@ -14,18 +14,18 @@
 #include "platform/JsonReader.h"
 
 #if PLIMSY_FUZZ_LOADER == 1
-#include "LevelJson.h"
+#include "LevelGeneration/LevelJson.h"
 #elif PLIMSY_FUZZ_LOADER == 2
-#include "GameDefinitionsJson.h"
+#include "LevelGeneration/GameDefinitionsJson.h"
 #elif PLIMSY_FUZZ_LOADER == 3
-#include "CatalogueJson.h"
+#include "LevelGeneration/catalogue/CatalogueJson.h"
 #elif PLIMSY_FUZZ_LOADER == 4
 #include "economy/ItemCatalogue.h"
 #include "economy/OfferCatalogue.h"
 #elif PLIMSY_FUZZ_LOADER == 5
-#include "DeviceFileEnvelope.h"
-#include "RecordFile.h"
-#include "UserStateDocument.h"
+#include "state/DeviceFileEnvelope.h"
+#include "state/RecordFile.h"
+#include "state/UserStateDocument.h"
 #endif
 
 namespace {

@@ -1,7 +1,7 @@
 // Brilliance rules without a screen: a level's score, the once-a-day goal crossing, and the
 // finished level written into the player record and onto the device at once.
-#include "Brilliance.h"
-#include "DateKey.h"
+#include "modes/Brilliance.h"
+#include "state/DateKey.h"
 #include "ModesFixture.h"
 
 namespace plimsy {

@@ -1,6 +1,6 @@
 // Play progress written into the player record: words, bonus words, hints, played levels,
 // daily days and rewards, brilliance.
-#include "DateKey.h"
+#include "state/DateKey.h"
 #include "ModesFixture.h"
 #include "platform/Log.h"
 

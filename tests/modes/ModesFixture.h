@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "../state/StateTestSupport.h"
-#include "GameMethods.h"
-#include "GameMode.h"
-#include "LanguageMethods.h"
-#include "ModeAnalytics.h"
-#include "RemoteConfigs.h"
-#include "UserMethods.h"
+#include "modes/GameMethods.h"
+#include "modes/GameMode.h"
+#include "state/LanguageMethods.h"
+#include "modes/ModeAnalytics.h"
+#include "state/RemoteConfigs.h"
+#include "state/UserMethods.h"
 #include "platform/Random.h"
 #include "platform/Session.h"
 

@@ -1,8 +1,8 @@
 // Start-up order, the completion watch and the slow-start reports.
 #include "ModesFixture.h"
-#include "ServiceManager.h"
-#include "CloudServiceManager.h"
-#include "LocalBackends.h"
+#include "state/ServiceManager.h"
+#include "state/CloudServiceManager.h"
+#include "modes/LocalBackends.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 

@@ -5,12 +5,12 @@
 
 #include <chrono>
 
-#include "CloudServiceManager.h"
-#include "DeviceKeyNames.h"
-#include "RemoteConfigs.h"
-#include "ServiceManager.h"
+#include "state/CloudServiceManager.h"
+#include "state/DeviceKeyNames.h"
+#include "state/RemoteConfigs.h"
+#include "state/ServiceManager.h"
 #include "StateTestSupport.h"
-#include "UserMethods.h"
+#include "state/UserMethods.h"
 #include "platform/DynamicLinks.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <regex>
 
-#include "ServerCode/Counter.h"
+#include "state/ServerCode/Counter.h"
 #include "StateTestSupport.h"
 #include "services/local/LocalDynamicLinks.h"
 #include "services/local/TestPushMessaging.h"

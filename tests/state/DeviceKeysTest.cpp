@@ -3,9 +3,9 @@
 
 #include <fstream>
 
-#include "AtomicFile.h"
-#include "DeviceFileEnvelope.h"
-#include "DeviceKeyNames.h"
+#include "state/AtomicFile.h"
+#include "state/DeviceFileEnvelope.h"
+#include "state/DeviceKeyNames.h"
 #include "StateTestSupport.h"
 #include "platform/Log.h"
 #include "services/local/FileKeyValueStore.h"

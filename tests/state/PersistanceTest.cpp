@@ -8,9 +8,9 @@
 #include <iterator>
 #include <tuple>
 
-#include "AtomicFile.h"
-#include "DeviceFileEnvelope.h"
-#include "Persistance.h"
+#include "state/AtomicFile.h"
+#include "state/DeviceFileEnvelope.h"
+#include "state/Persistance.h"
 #include "StateTestSupport.h"
 #include "platform/Log.h"
 #include "services/local/FileKeyValueStore.h"

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "AtomicFile.h"
-#include "DeviceFileEnvelope.h"
-#include "Persistance.h"
+#include "state/AtomicFile.h"
+#include "state/DeviceFileEnvelope.h"
+#include "state/Persistance.h"
 #include "StateTestSupport.h"
 
 namespace plimsy {

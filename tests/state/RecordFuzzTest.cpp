@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "../support/DataMutations.h"
-#include "DeviceFileEnvelope.h"
-#include "RecordFile.h"
-#include "RemoteConfigs.h"
+#include "state/DeviceFileEnvelope.h"
+#include "state/RecordFile.h"
+#include "state/RemoteConfigs.h"
 #include "StateTestSupport.h"
-#include "UserStateDocument.h"
+#include "state/UserStateDocument.h"
 
 namespace plimsy {
 namespace {

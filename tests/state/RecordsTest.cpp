@@ -1,7 +1,7 @@
 // The player records' defaults, read operations and update rules.
 #include <gtest/gtest.h>
 
-#include "DateKey.h"
+#include "state/DateKey.h"
 #include "StateTestSupport.h"
 #include "platform/Log.h"
 

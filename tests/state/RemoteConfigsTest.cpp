@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "RemoteConfigs.h"
+#include "state/RemoteConfigs.h"
 #include "StateTestSupport.h"
 #include "platform/Log.h"
 #include "services/local/LocalRemoteConfig.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "LocalUserState.h"
-#include "UserState.h"
+#include "state/LocalUserState.h"
+#include "state/UserState.h"
 #include "platform/CrashReporter.h"
 
 namespace plimsy::test {

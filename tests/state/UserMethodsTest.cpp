@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Persistance.h"
-#include "RemoteConfigs.h"
+#include "state/Persistance.h"
+#include "state/RemoteConfigs.h"
 #include "StateTestSupport.h"
-#include "UserMethods.h"
+#include "state/UserMethods.h"
 #include "platform/Log.h"
 #include "platform/Session.h"
 

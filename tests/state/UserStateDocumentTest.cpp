@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "StateTestSupport.h"
-#include "UserStateDocument.h"
-#include "UserStateDocumentDetail.h"
+#include "state/UserStateDocument.h"
+#include "state/UserStateDocumentDetail.h"
 
 namespace plimsy {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "LevelJson.h"
+#include "LevelGeneration/LevelJson.h"
 
 namespace plimsy {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "DataError.h"
-#include "LevelDefinition.h"
+#include "LevelGeneration/DataError.h"
+#include "LevelGeneration/LevelDefinition.h"
 
 namespace plimsy {
 

@@ -9,8 +9,8 @@
 #include "CatalogueChecker.h"
 #include "CatalogueDesign.h"
 #include "LevelDemand.h"
-#include "Text.h"
-#include "TextFile.h"
+#include "LevelGeneration/Text.h"
+#include "LevelGeneration/TextFile.h"
 #include "platform/DateTime.h"
 
 namespace plimsy {

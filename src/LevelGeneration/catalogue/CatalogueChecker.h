@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ShippedCatalogue.h"
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

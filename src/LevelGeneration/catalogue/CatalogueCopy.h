@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 #include "GamePackBundle.h"
 
 namespace plimsy {

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 #include "LocalizedTextRef.h"
 #include "PackVisuals.h"
 #include "RewardTier.h"
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 #include "platform/JsonReader.h"
 
 namespace plimsy::catalogue_json {

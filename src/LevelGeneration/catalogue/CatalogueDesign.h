@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 #include "GamePackBundle.h"
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

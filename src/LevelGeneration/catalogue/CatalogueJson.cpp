@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "LevelJson.h"
-#include "LevelJsonDetail.h"
+#include "LevelGeneration/LevelJson.h"
+#include "LevelGeneration/LevelJsonDetail.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
 

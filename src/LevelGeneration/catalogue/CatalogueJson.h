@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 #include "GamePackBundle.h"
 
 namespace plimsy {

@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "LevelDemand.h"
-#include "Text.h"
-#include "TextFile.h"
+#include "LevelGeneration/Text.h"
+#include "LevelGeneration/TextFile.h"
 
 namespace plimsy {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ShippedCatalogue.h"
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

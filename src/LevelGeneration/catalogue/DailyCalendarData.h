@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 #include "PackVisuals.h"
 #include "RewardTier.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

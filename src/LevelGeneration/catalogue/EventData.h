@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 #include "LevelPack.h"
 #include "LocalizedTextRef.h"
 #include "PackVisuals.h"

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "CatalogueDataJson.h"
-#include "GameDefinitionsJson.h"
+#include "LevelGeneration/GameDefinitionsJson.h"
 
 namespace plimsy {
 

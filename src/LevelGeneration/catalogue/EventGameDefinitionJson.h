@@ -14,8 +14,8 @@
 
 #include <string>
 
-#include "DataError.h"
-#include "Dictionary.h"
+#include "LevelGeneration/DataError.h"
+#include "LevelGeneration/Dictionary.h"
 
 namespace plimsy {
 

@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "AuthoringFiles.h"
-#include "Dictionary.h"
+#include "LevelGeneration/Dictionary.h"
 #include "EventGameDefinitionJson.h"
 #include "LevelDemand.h"
-#include "LevelGenerator.h"
-#include "Quote.h"
+#include "LevelGeneration/LevelGenerator.h"
+#include "LevelGeneration/Quote.h"
 #include "platform/Random.h"
 
 namespace plimsy {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "LevelDefinition.h"
-#include "Types.h"
+#include "LevelGeneration/LevelDefinition.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "DailyCalendarData.h"
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 #include "EventData.h"
 #include "GamePackBundle.h"
 #include "LevelStore.h"
 #include "LocalizedTextRef.h"
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "GameDefinitionsJson.h"
+#include "LevelGeneration/GameDefinitionsJson.h"
 
 namespace plimsy {
 

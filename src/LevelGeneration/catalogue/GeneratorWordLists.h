@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "DataError.h"
-#include "Dictionary.h"
-#include "Types.h"
+#include "LevelGeneration/DataError.h"
+#include "LevelGeneration/Dictionary.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "AuthoringFiles.h"
-#include "LevelGenerator.h"
-#include "Quote.h"
+#include "LevelGeneration/LevelGenerator.h"
+#include "LevelGeneration/Quote.h"
 #include "platform/Random.h"
 
 namespace plimsy {

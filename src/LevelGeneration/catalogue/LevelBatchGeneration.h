@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "GeneratorWordLists.h"
-#include "LevelDefinition.h"
+#include "LevelGeneration/LevelDefinition.h"
 
 namespace plimsy {
 

@@ -12,7 +12,7 @@
 
 #include "GamePackBundle.h"
 #include "LevelTemplate.h"
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

@@ -10,7 +10,7 @@
 
 #include "LevelTemplate.h"
 #include "PackVisuals.h"
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "LevelDefinition.h"
+#include "LevelGeneration/LevelDefinition.h"
 #include "LevelTemplate.h"
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

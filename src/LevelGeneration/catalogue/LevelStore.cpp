@@ -7,10 +7,10 @@
 #include <optional>
 #include <unordered_set>
 
-#include "LevelJson.h"
-#include "Quote.h"
-#include "Text.h"
-#include "TextFile.h"
+#include "LevelGeneration/LevelJson.h"
+#include "LevelGeneration/Quote.h"
+#include "LevelGeneration/Text.h"
+#include "LevelGeneration/TextFile.h"
 #include "platform/DateTime.h"
 #include "platform/Utf8.h"
 

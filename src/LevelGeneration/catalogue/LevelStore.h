@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "DataError.h"
-#include "LevelDefinition.h"
-#include "Types.h"
+#include "LevelGeneration/DataError.h"
+#include "LevelGeneration/LevelDefinition.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

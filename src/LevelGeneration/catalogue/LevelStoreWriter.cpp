@@ -11,10 +11,10 @@
 #include <map>
 #include <set>
 
-#include "LevelJson.h"
+#include "LevelGeneration/LevelJson.h"
 #include "LevelStore.h"
-#include "Quote.h"
-#include "Text.h"
+#include "LevelGeneration/Quote.h"
+#include "LevelGeneration/Text.h"
 #include "platform/DateTime.h"
 
 namespace plimsy {

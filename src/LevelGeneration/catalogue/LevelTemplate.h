@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "OverrideLanguageLevels.h"
-#include "Types.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

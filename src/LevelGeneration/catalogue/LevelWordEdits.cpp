@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "LevelGenerator.h"
-#include "Quote.h"
-#include "Text.h"
+#include "LevelGeneration/LevelGenerator.h"
+#include "LevelGeneration/Quote.h"
+#include "LevelGeneration/Text.h"
 
 namespace plimsy {
 namespace {

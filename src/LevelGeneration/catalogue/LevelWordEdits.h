@@ -7,7 +7,7 @@
 #include <string>
 
 #include "GeneratorWordLists.h"
-#include "LevelDefinition.h"
+#include "LevelGeneration/LevelDefinition.h"
 
 namespace plimsy {
 

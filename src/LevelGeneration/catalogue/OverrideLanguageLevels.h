@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "LevelDefinition.h"
-#include "Types.h"
+#include "LevelGeneration/LevelDefinition.h"
+#include "LevelGeneration/Types.h"
 
 namespace plimsy {
 

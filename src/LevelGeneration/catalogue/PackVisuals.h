@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ColorGradient.h"
+#include "LevelGeneration/ColorGradient.h"
 
 namespace plimsy {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DataError.h"
+#include "LevelGeneration/DataError.h"
 #include "GameModeData.h"
 
 namespace plimsy {

@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "AtomicFile.h"
-#include "DeviceFileEnvelope.h"
+#include "state/AtomicFile.h"
+#include "state/DeviceFileEnvelope.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
 

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Persistance.h"
-#include "UserStateDocument.h"
+#include "state/Persistance.h"
+#include "state/UserStateDocument.h"
 
 int main(int argc, char** argv) {
     using namespace plimsy;
