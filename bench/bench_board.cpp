@@ -105,7 +105,7 @@ struct BoardWorld {
         const float cell = board.grid->CellSize();
         const float step = cell + static_cast<float>(board.grid->spacing);
         const float offset = step * kSize * 0.5f - cell * 0.5f;
-        const Vec2 world = board.grid->Owner().TransformPoint({step * x - offset, step * y - offset});
+        const Vec2 world = board.grid->Owner().TransformPoint({step * static_cast<float>(x) - offset, step * static_cast<float>(y) - offset});
         return {375 + world.x, 667 - world.y};
     }
 

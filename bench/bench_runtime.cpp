@@ -61,7 +61,7 @@ void BM_Frame1000Tweens(benchmark::State& state) {
     Runtime& rt = app.Rt();
     for (int i = 0; i < 1000; ++i) {
         GameObject* o = rt.CreateObject("T" + std::to_string(i));
-        Tween::MoveLocal(*o, {100, static_cast<float>(i)}, 0.5f + 0.001f * i)
+        Tween::MoveLocal(*o, {100, static_cast<float>(i)}, 0.5f + 0.001f * static_cast<float>(i))
             .SetEase(Ease::InOutSine)
             .SetLoops(-1, LoopType::Yoyo);
     }

@@ -587,7 +587,7 @@ struct HttpServer::Impl {
     }
 
     void Handle(const httplib::Request& req, httplib::Response& res) {
-        const auto started = Clock::now();
+        const auto arrived = Clock::now();
         CloudRequest request;
         request.method = req.method;
         request.path = req.path;
@@ -609,7 +609,7 @@ struct HttpServer::Impl {
                            : response.status >= 400 ? JsonLog::Level::Info
                                                     : JsonLog::Level::Debug;
         if (JsonLog::Enabled(level)) {
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - arrived).count();
             JsonLog::Entry(level, "request")
                 .Add("method", request.method)
                 .Add("path", request.path)

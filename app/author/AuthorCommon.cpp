@@ -103,13 +103,13 @@ void ProgressBar::Draw(bool force) {
     if (!force && now - lastDraw_ < std::chrono::milliseconds(100)) return;
     lastDraw_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    const double rate = elapsed > 0 ? done_ / elapsed : 0;
-    const double fraction = total_ > 0 ? static_cast<double>(done_) / total_ : 0;
+    const double rate = elapsed > 0 ? static_cast<double>(done_) / elapsed : 0;
+    const double fraction = total_ > 0 ? static_cast<double>(done_) / static_cast<double>(total_) : 0;
     constexpr int kWidth = 30;
     const int filled = static_cast<int>(fraction * kWidth);
     std::string bar(static_cast<size_t>(filled), '#');
     bar.append(static_cast<size_t>(kWidth - filled), '-');
-    const double left = rate > 0 ? (total_ - done_) / rate : 0;
+    const double left = rate > 0 ? static_cast<double>(total_ - done_) / rate : 0;
     std::fprintf(stderr, "\r%s [%s] %lld/%lld  %.1f/s  %02d:%02d left ", label_.c_str(), bar.c_str(),
                  static_cast<long long>(done_), static_cast<long long>(total_), rate, static_cast<int>(left) / 60,
                  static_cast<int>(left) % 60);

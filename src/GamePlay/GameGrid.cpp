@@ -93,8 +93,8 @@ void GameGrid::CreateGrid(Grid& levelGrid) {
     if (cell > static_cast<float>(maxSizeOfCell)) cell = static_cast<float>(maxSizeOfCell);
     cell_ = cell;
     const float step = cell + static_cast<float>(spacing);
-    const float offsetX = step * gridWidth_ * 0.5f - cell * 0.5f;
-    const float offsetY = step * gridHeight_ * 0.5f - cell * 0.5f;
+    const float offsetX = step * static_cast<float>(gridWidth_) * 0.5f - cell * 0.5f;
+    const float offsetY = step * static_cast<float>(gridHeight_) * 0.5f - cell * 0.5f;
     Runtime& rt = GetRuntime();
     for (int32_t x = 0; x < gridWidth_; ++x) {
         for (int32_t y = 0; y < gridHeight_; ++y) {
@@ -104,7 +104,7 @@ void GameGrid::CreateGrid(Grid& levelGrid) {
             TileActive* active = TileActive::Create(*o, cell);
             active->letterContrast = letterContrast_;
             active->Setup(*tile, GetColor(*tile));
-            o->SetLocalPosition({step * x - offsetX, step * y - offsetY});
+            o->SetLocalPosition({step * static_cast<float>(x) - offsetX, step * static_cast<float>(y) - offsetY});
             activeTiles.push_back(active);
             activeGrid[static_cast<size_t>(x) * gridHeight_ + y] = active;
         }

@@ -214,8 +214,8 @@ GameDefinitions GameDefinitionsFromJson(std::string_view text, const std::string
         asset.nouns = ReadReference(entry, "nouns", baseDir, wanted("nouns"));
         if (entry.Has("nounsSet2")) {
             const bool readSet2 = wanted("nounsSet2");
-            std::string text = ReadReference(entry, "nounsSet2", baseDir, readSet2);
-            if (readSet2) asset.nounsSet2 = std::move(text);
+            std::string set2 = ReadReference(entry, "nounsSet2", baseDir, readSet2);
+            if (readSet2) asset.nounsSet2 = std::move(set2);
         }
         asset.dictionaryAllWords = ReadReference(entry, "dictionaryAllWords", baseDir, wanted("dictionaryAllWords"));
         if (any) definitions.dictionaries.push_back(std::move(asset));

@@ -12,15 +12,15 @@ struct LengthProbability {
     int32_t length = 0;
     float percent = 0;  // a share in 0..1
     LengthProbability() = default;
-    LengthProbability(int32_t length, float percent) : length(length), percent(percent) {}
+    LengthProbability(int32_t len, float share) : length(len), percent(share) {}
 };
 
 struct DirectionProbability {
     Direction direction = Direction::Up;
     float probability = 12.5f;  // a weight
     DirectionProbability() = default;
-    explicit DirectionProbability(Direction direction) : direction(direction) {}
-    DirectionProbability(Direction direction, float probability) : direction(direction), probability(probability) {}
+    explicit DirectionProbability(Direction dir) : direction(dir) {}
+    DirectionProbability(Direction dir, float weight) : direction(dir), probability(weight) {}
 };
 
 struct LevelParameters {

@@ -15,9 +15,9 @@ class Tile {
 public:
     Tile() = default;
     explicit Tile(std::string letter) : Letter(std::move(letter)) {}
-    Tile(std::string letter, int32_t orderInSequence, GridPosition position)
-        : Letter(std::move(letter)), StartTile(orderInSequence == 0), x(position.x), y(position.y),
-          position(position), OrderInSequence(orderInSequence) {}
+    Tile(std::string letter, int32_t orderInSequence, GridPosition at)
+        : Letter(std::move(letter)), StartTile(orderInSequence == 0), x(at.x), y(at.y),
+          position(at), OrderInSequence(orderInSequence) {}
 
     std::string Letter;  // one character as UTF-8, or empty
     bool StartTile = false;

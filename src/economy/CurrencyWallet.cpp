@@ -7,7 +7,7 @@
 
 namespace plimsy {
 
-CurrencyWallet::CurrencyWallet(CurrencyTypes currency, int32_t amount) : currency(currency) { Set(amount); }
+CurrencyWallet::CurrencyWallet(CurrencyTypes type, int32_t amount) : currency(type) { Set(amount); }
 
 bool CurrencyWallet::Add(int64_t delta) {
     const int64_t result = int64_t{amount_} + delta;

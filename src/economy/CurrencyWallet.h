@@ -12,7 +12,7 @@ namespace plimsy {
 
 class CurrencyWallet {
 public:
-    CurrencyWallet(CurrencyTypes currency, int32_t amount);
+    CurrencyWallet(CurrencyTypes type, int32_t amount);
 
     CurrencyTypes currency;
     int32_t Amount() const { return amount_; }

@@ -18,7 +18,7 @@ float Pager::PageSize() const { return Horizontal() ? ViewportSize().x : Viewpor
 void Pager::SetPageCount(int pages) {
     pages_ = std::max(1, pages);
     const Vec2 view = ViewportSize();
-    SetContentSize(Horizontal() ? Vec2{view.x * pages_, view.y} : Vec2{view.x, view.y * pages_});
+    SetContentSize(Horizontal() ? Vec2{view.x * static_cast<float>(pages_), view.y} : Vec2{view.x, view.y * static_cast<float>(pages_)});
     page_ = std::clamp(page_, 0, pages_ - 1);
 }
 
@@ -44,7 +44,7 @@ void Pager::SnapTo(int page, bool animate) {
     const bool changed = page != page_;
     page_ = page;
     StopMovement();
-    const float target = page * PageSize();
+    const float target = static_cast<float>(page) * PageSize();
     if (animate && snapDuration_ > 0) {
         snapping_ = true;
         snapElapsed_ = 0;

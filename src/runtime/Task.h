@@ -101,7 +101,7 @@ public:
         WaitAwaiter await_transform(const Tween& tween);
         WaitAwaiter await_transform(const Coroutine& routine);
         WaitAwaiter await_transform(const SceneLoadOperation& load);
-        ChildAwaiter await_transform(Task&& child);
+        ChildAwaiter await_transform(Task&& awaited);
 
     private:
         WaitAwaiter Until(std::function<bool()> predicate);
@@ -142,8 +142,8 @@ struct Task::promise_type::ChildAwaiter {
     void await_resume();
 };
 
-inline Task::promise_type::ChildAwaiter Task::promise_type::await_transform(Task&& child) {
-    return ChildAwaiter{std::move(child), this};
+inline Task::promise_type::ChildAwaiter Task::promise_type::await_transform(Task&& awaited) {
+    return ChildAwaiter{std::move(awaited), this};
 }
 
 namespace detail {

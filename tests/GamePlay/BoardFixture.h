@@ -96,7 +96,9 @@ protected:
     }
 
     // Window pixels of a cell's centre (4 x 4: cell 150, step 160, board centred on the origin).
-    static Vec2 Cell(int x, int y) { return {375.f + 160.f * x - 245.f, 667.f - (160.f * y - 245.f)}; }
+    static Vec2 Cell(int x, int y) {
+        return {375.f + 160.f * static_cast<float>(x) - 245.f, 667.f - (160.f * static_cast<float>(y) - 245.f)};
+    }
 
     void Trace(std::vector<GridPosition> cells, int finger = 0) {
         app->Press(Cell(cells[0].x, cells[0].y).x, Cell(cells[0].x, cells[0].y).y, finger);

@@ -27,6 +27,13 @@ class GameTimerTest : public test::BoardTest {};
 // Frame times are sums of 1/60 s in floating point; a count off by more than this is a fault.
 constexpr int64_t kSlack = DateTime::kTicksPerSecond / 1000;
 
+// Tick counts stay integers: EXPECT_NEAR would take them through double.
+::testing::AssertionResult TicksNear(int64_t actual, int64_t expected) {
+    const int64_t off = actual > expected ? actual - expected : expected - actual;
+    if (off <= kSlack) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual << " ticks, expected " << expected << " (off by " << off << ")";
+}
+
 // The timer counts the runtime's time: every Advance below is exact virtual time, however long
 // the machine takes to run it.
 TEST_F(GameTimerTest, PausesBankTheTimeOnceAndAReopenedLevelContinuesTheCount) {
@@ -41,18 +48,18 @@ TEST_F(GameTimerTest, PausesBankTheTimeOnceAndAReopenedLevelContinuesTheCount) {
     board.timer->ResumeTimer();
     app->Advance(30);
     board.timer->PauseTimer();  // the app goes to the background
-    EXPECT_NEAR(ParseTimeSpan(keys->GetString(DeviceKeyNames::TimeSpent)).value_or(0), base + 30 * sec, kSlack);
+    EXPECT_TRUE(TicksNear(ParseTimeSpan(keys->GetString(DeviceKeyNames::TimeSpent)).value_or(0), base + 30 * sec));
     app->Advance(70);  // time in the background does not count
     board.timer->ResumeTimer();
     app->Advance(5);
     board.timer->PauseTimer();
     board.timer->ResumeTimer();
     app->Advance(5);
-    EXPECT_NEAR(board.timer->GetCurrentTimeSpent(), base + 40 * sec, kSlack);  // 30 s + 5 s + 5 s, none twice
+    EXPECT_TRUE(TicksNear(board.timer->GetCurrentTimeSpent(), base + 40 * sec));  // 30 s + 5 s + 5 s, none twice
 
     app->Advance(10);
     board.timer->ResumeTimer();  // a resume without a pause (focus gained twice) changes nothing
-    EXPECT_NEAR(board.timer->GetCurrentTimeSpent(), base + 50 * sec, kSlack);
+    EXPECT_TRUE(TicksNear(board.timer->GetCurrentTimeSpent(), base + 50 * sec));
     board.timer->StopTimer();
     EXPECT_FALSE(keys->HasKey(DeviceKeyNames::TimeSpent));
 }
@@ -82,7 +89,7 @@ TEST_F(GameTimerTest, StandsStillWhileTheApplicationIsAwayAndContinuesAfter) {
         const int64_t resumed = board.timer->GetCurrentTimeSpent();
         EXPECT_LT(resumed - before, sec / 10) << c.name;  // the frames of the return at most
         app->Advance(2);
-        EXPECT_NEAR(board.timer->GetCurrentTimeSpent(), resumed + 2 * sec, kSlack) << c.name;
+        EXPECT_TRUE(TicksNear(board.timer->GetCurrentTimeSpent(), resumed + 2 * sec)) << c.name;
     }
 }
 
@@ -101,7 +108,7 @@ TEST_F(GameTimerTest, ALevelThatStartsUnderAPopupStartsPaused) {
     popupOpen = false;
     board.timer->OnPopupsClosed();
     app->Advance(5);
-    EXPECT_NEAR(board.timer->GetCurrentTimeSpent(), before + 5 * DateTime::kTicksPerSecond, kSlack);
+    EXPECT_TRUE(TicksNear(board.timer->GetCurrentTimeSpent(), before + 5 * DateTime::kTicksPerSecond));
 }
 
 TEST_F(GameTimerTest, AnUnreadableStoredSpanStartsFromZero) {

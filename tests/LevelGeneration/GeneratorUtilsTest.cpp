@@ -197,7 +197,7 @@ TEST(GeneratorUtilsTest, RandomBoardsMatchReference) {
         b.grid = Grid(w, h);
         for (int x = 0; x < w; ++x) {
             for (int y = 0; y < h; ++y) {
-                const unsigned roll = rng() % 100;
+                const auto roll = static_cast<unsigned>(rng() % 100);
                 if (roll < 10) continue;  // hole
                 const std::string letter = roll < 14 ? "" : letters[rng() % letters.size()];
                 const bool start = roll % 5 == 0;
@@ -210,10 +210,10 @@ TEST(GeneratorUtilsTest, RandomBoardsMatchReference) {
         // Every other round, filler words of letters not on the board make the tree large
         // enough to be searched with the whole board converted up front.
         if (round % 2 == 1) {
-            for (char a = 'f'; a <= 'z'; ++a)
-                for (char b = 'f'; b <= 'z'; ++b)
-                    for (char c = 'f'; c <= 'h'; ++c) {
-                        const std::string filler{a, b, c};
+            for (char first = 'f'; first <= 'z'; ++first)
+                for (char second = 'f'; second <= 'z'; ++second)
+                    for (char third = 'f'; third <= 'h'; ++third) {
+                        const std::string filler{first, second, third};
                         t.Add(std::string_view(filler));
                         words.insert(Utf8ToU32(filler));
                     }

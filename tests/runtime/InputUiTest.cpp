@@ -221,7 +221,7 @@ TEST(Scroll, PagerSnapsToTheNearestPageOrFollowsAFlick) {
         f.app.Drag({{500, 300}, {500 - c.distance, 300}}, c.seconds);
         f.app.Advance(0.5);
         EXPECT_EQ(f.pager->CurrentPage(), c.page) << c.distance << " in " << c.seconds;
-        EXPECT_FLOAT_EQ(f.pager->ScrollOffset().x, 750.f * c.page);
+        EXPECT_FLOAT_EQ(f.pager->ScrollOffset().x, 750.f * static_cast<float>(c.page));
         EXPECT_FALSE(f.pager->IsSnapping());
     }
 }
@@ -251,7 +251,7 @@ TEST(Controls, TogglesSlidersAndDropdownsFollowThePointer) {
     Toggle* toggles[2];
     for (int i = 0; i < 2; ++i) {
         GameObject* o = rt.CreateObject("T" + std::to_string(i), groupObj);
-        o->SetLocalPosition(World(200 + 300.f * i, 200));
+        o->SetLocalPosition(World(200 + 300.f * static_cast<float>(i), 200));
         o->AddComponent<Image>()->SetSize({100, 100});
         toggles[i] = o->AddComponent<Toggle>();
         toggles[i]->SetGroup(group);

@@ -172,7 +172,7 @@ TEST_F(Renderer, TextInkStaysInsideItsMeasuredRun) {
     for (int y = 0; y < picture->height; ++y)
         for (int x = 0; x < picture->width; ++x) {
             if (picture->PixelAt(x, y).g < 0.5f) continue;
-            if (y < top || y > bottom) ++inkOutsideBox;
+            if (static_cast<float>(y) < top || static_cast<float>(y) > bottom) ++inkOutsideBox;
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
         }

@@ -118,7 +118,7 @@ TEST_P(AccessRules, EveryCallerAgainstEveryOperation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AccessRules, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& store) { return store.param; });
 
 TEST(Tokens, ForgedAlteredAndStaleTokensAreRefused) {
     TestStack stack;

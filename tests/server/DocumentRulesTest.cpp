@@ -216,7 +216,7 @@ TEST_P(DocumentRules, ConcurrentSavesCountAnAccountOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DocumentRules, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& store) { return store.param; });
 
 TEST(DocumentLimitsTest, ReferralListsStayWithinTheirCap) {
     test::StackSettings settings;

@@ -215,7 +215,7 @@ TEST_P(StoreConformance, DataSurvivesReopening) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreConformance, ::testing::Values("sqlite", "postgresql"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& store) { return store.param; });
 
 }  // namespace
 }  // namespace plimsy::cloud

@@ -55,8 +55,8 @@ public:
 
     std::string Mutate(const std::string& seed) {
         std::string text = seed;
-        const int rounds = 1 + Pick(3);
-        for (int i = 0; i < rounds; ++i) MutateOnce(text);
+        const size_t rounds = 1 + Pick(3);
+        for (size_t i = 0; i < rounds; ++i) MutateOnce(text);
         return text;
     }
 

@@ -32,7 +32,7 @@ void Rasterizer::FillRect(Rect r, Color c, const Rect* clip) {
     const int y1 = std::min(target_.height, static_cast<int>(std::ceil(r.YMax())));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (r.Contains({x + 0.5f, y + 0.5f})) Blend(x, y, c);
+            if (r.Contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f})) Blend(x, y, c);
 }
 
 void Rasterizer::Begin(const FrameInfo& frame) {
@@ -61,7 +61,7 @@ void Rasterizer::Quad(const QuadCommand& q) {
     const float widthPx = eu.Length(), heightPx = ev.Length();
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const Vec2 d = Vec2{x + 0.5f, y + 0.5f} - o;
+            const Vec2 d = Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} - o;
             const float u = (d.x * ev.y - d.y * ev.x) / det;
             const float v = (eu.x * d.y - eu.y * d.x) / det;
             if (u < 0 || u > 1 || v < 0 || v > 1) continue;
@@ -73,8 +73,8 @@ void Rasterizer::Quad(const QuadCommand& q) {
             } else {
                 c = Lerp(Lerp(q.colors[0], q.colors[1], u), Lerp(q.colors[2], q.colors[3], u), v);
                 if (q.picture && !q.picture->Empty()) {
-                    const int px = std::clamp(static_cast<int>(u * q.picture->width), 0, q.picture->width - 1);
-                    const int py = std::clamp(static_cast<int>((1 - v) * q.picture->height), 0, q.picture->height - 1);
+                    const int px = std::clamp(static_cast<int>(u * static_cast<float>(q.picture->width)), 0, q.picture->width - 1);
+                    const int py = std::clamp(static_cast<int>((1 - v) * static_cast<float>(q.picture->height)), 0, q.picture->height - 1);
                     c = c * q.picture->PixelAt(px, py);
                 }
             }

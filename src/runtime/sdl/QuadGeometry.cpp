@@ -113,10 +113,10 @@ void QuadGeometry::CheckerCells(const QuadCommand& q, int which, UvRect uv, Geom
     const Color color = which == 0 ? q.checker1 : q.checker2;
     if (color.a <= 0) return;
     for (int j = 0; j < ny; ++j) {
-        const float t0 = j * cell / h, t1 = std::min(1.f, (j + 1) * cell / h);
+        const float t0 = static_cast<float>(j) * cell / h, t1 = std::min(1.f, static_cast<float>(j + 1) * cell / h);
         for (int i = 0; i < nx; ++i) {
             if ((i + j) % 2 != which) continue;
-            const float s0 = i * cell / w, s1 = std::min(1.f, (i + 1) * cell / w);
+            const float s0 = static_cast<float>(i) * cell / w, s1 = std::min(1.f, static_cast<float>(i + 1) * cell / w);
             Cell(q, s0, s1, t0, t1, uv, &color, out);
         }
     }

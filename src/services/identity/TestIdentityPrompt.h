@@ -27,7 +27,7 @@ public:
 // Always answers the same identity, or none (cancels) when it holds none.
 class FixedTestIdentityPrompt final : public ITestIdentityPrompt {
 public:
-    explicit FixedTestIdentityPrompt(std::optional<TestIdentity> identity) : identity(std::move(identity)) {}
+    explicit FixedTestIdentityPrompt(std::optional<TestIdentity> answer) : identity(std::move(answer)) {}
     void AskForIdentity(const std::string&, std::function<void(std::optional<TestIdentity>)> answer) override {
         if (answer) answer(identity);
     }

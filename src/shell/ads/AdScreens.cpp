@@ -118,12 +118,12 @@ void AdScreens::Build() {
     Tween::Rotate(*stage->Child(0), -360, 16).SetEase(Ease::Linear).SetLoops(-1).SetUnscaled();
     GameObject* gems = ui::Child(*stage, "Gems");
     for (int k = 0; k < 5; ++k) {
-        GameObject* g = ui::Child(*gems, "Gem", {-160.f + 80.f * k, (k % 2) ? 30.f : -30.f});
+        GameObject* g = ui::Child(*gems, "Gem", {-160.f + 80.f * static_cast<float>(k), (k % 2) ? 30.f : -30.f});
         ui::AddImage(*g, sprites::shop::Gem, {100, 100});
         TweenSequence::Create(GetRuntime())
             .Append(Tween::MoveLocalY(*g, g->LocalPosition().y + 40, 0.6f).SetEase(Ease::InOutSine))
             .SetLoops(-1, LoopType::Yoyo)
-            .SetDelay(0.12f * k)
+            .SetDelay(0.12f * static_cast<float>(k))
             .SetUnscaled()
             .SetLink(*g);
     }

@@ -63,7 +63,7 @@ Template ClaimPopup::MakeTemplate() {
                 popup->parentTransform = ui::Child(root, "Items", {0, 80});
                 for (int i = 0; i < 3; ++i)
                     popup->bundleCellTransforms.emplace_back(
-                        ui::Child(root, "BundleSlot" + std::to_string(i), {-220.f + 220.f * i, -190}));
+                        ui::Child(root, "BundleSlot" + std::to_string(i), {-220.f + 220.f * static_cast<float>(i), -190}));
 
                 Text* tap = ui::Label(root, "TapToContinue", "Tap to continue", 36, palette::OnButton, {600, 60},
                                       {0, -470});
