@@ -12,6 +12,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev libssl-dev libpqxx-dev postgresql
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev
   fonts-quicksand fonts-dejavu-core
+  clang-format  # tools/check-format.sh, which the tests run
 )
 
 missing=()
