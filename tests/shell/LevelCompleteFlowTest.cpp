@@ -162,14 +162,14 @@ TEST_F(LevelCompleteFlow, TheClaimButtonAndTheTapLineKeepClearOfTheHintButtonsAn
     const float half = HintController::kButtonSize / 2;
     const Rect hints[] = {{-HintController::kRowX - half, HintController::kRowY - half, 2 * half, 2 * half},
                           {HintController::kRowX - half, HintController::kRowY - half, 2 * half, 2 * half}};
-    const Rect claim = WorldRect(*popup->claimButton->Owner().GetComponent<Graphic>());
+    const Rect claimRect = WorldRect(*popup->claimButton->Owner().GetComponent<Graphic>());
     const Rect tapLine = WorldRect(*popup->tapToClose);
     const Rect card = WorldRect(*popup->brillianceContent->FindChild("Card")->GetComponent<Graphic>());
     for (const Rect& hint : hints) {
-        EXPECT_FALSE(Overlap(claim, hint)) << "claim " << Describe(claim) << ", hint " << Describe(hint);
+        EXPECT_FALSE(Overlap(claimRect, hint)) << "claim " << Describe(claimRect) << ", hint " << Describe(hint);
         EXPECT_FALSE(Overlap(tapLine, hint)) << "tap line " << Describe(tapLine) << ", hint " << Describe(hint);
     }
-    EXPECT_FALSE(Overlap(claim, card)) << "claim " << Describe(claim) << ", card " << Describe(card);
+    EXPECT_FALSE(Overlap(claimRect, card)) << "claim " << Describe(claimRect) << ", card " << Describe(card);
 }
 
 TEST_F(LevelCompleteFlow, ATapFastForwardsToTheClaimAndBothRewardsArePaidOnce) {

@@ -56,8 +56,8 @@ TEST_F(WindowShape, TheBackgroundFillsTheWindowAndTheContentStaysInThePortrait) 
         std::string firstBare;
         for (int gx = 0; gx <= 20; ++gx)
             for (int gy = 0; gy <= 20; ++gy) {
-                const Vec2 p{window.x + window.width * (0.001f + 0.998f * gx / 20.f),
-                             window.y + window.height * (0.001f + 0.998f * gy / 20.f)};
+                const Vec2 p{window.x + window.width * (0.001f + 0.998f * static_cast<float>(gx) / 20.f),
+                             window.y + window.height * (0.001f + 0.998f * static_cast<float>(gy) / 20.f)};
                 if (std::none_of(pieces.begin(), pieces.end(), [&](const Rect& r) { return r.Contains(p); }) &&
                     bare++ == 0)
                     firstBare = std::to_string(p.x) + ", " + std::to_string(p.y);
