@@ -224,6 +224,9 @@ void TutorialHelper::ShowBonusBagTutorial(const std::string&) {
 Task TutorialHelper::PointAtBagLater() {
     // The word's letters are still flying into the bag; the pointer waits until they landed.
     co_await WaitForSeconds{kBonusPointerDelay};
+    // A player who opened the bag (or any popup) meanwhile would find the pointer on top of it,
+    // over its buttons; it waits until the board is uncovered again.
+    co_await WaitWhile{[this] { return isPopupShowing && isPopupShowing(); }};
     if (showTutorialPopup) showTutorialPopup({bonusWordText, bonusWordBag, true, kBonusFingerOffset});
 }
 

@@ -3,6 +3,10 @@
 // in both looks of the board.
 #include "BoardFixture.h"
 
+#include <algorithm>
+#include <iomanip>
+#include <iostream>
+
 #include "GamePlay/BoardLook.h"
 #include "state/DeviceKeyNames.h"
 #include "runtime/Image.h"
@@ -74,14 +78,22 @@ double WorstContrast(const Text& text, const Image& ground) {
 TEST_F(BoardVisualsTest, EveryLetterKeepsItsLooksContrastInEveryTileStateAndColour) {
     StartBoard();  // a runtime to hang loose tiles on
     Runtime& rt = app->Rt();
+    // Worst ratio per tile state over the palette, printed for each look as the record of what
+    // the player gets.
+    std::vector<std::pair<std::string, double>> table;
     for (const BoardLook& look : {DefaultBoardLook(), HighContrastBoardLook()}) {
+        table.clear();
         ASSERT_EQ(look.palette.size(), 8u);
         for (size_t i = 0; i < look.palette.size(); ++i) {
             const ColorGradient& word = look.palette[i];
             auto check = [&](const TileActive& t, const char* state, bool withNumber) {
                 SCOPED_TRACE(std::string(state) + ", palette entry " + std::to_string(i) + ", look " +
                              std::to_string(look.letterContrast));
-                EXPECT_GE(WorstContrast(*t.text, *t.background), look.letterContrast);
+                const double ratio = WorstContrast(*t.text, *t.background);
+                EXPECT_GE(ratio, look.letterContrast);
+                auto row = std::find_if(table.begin(), table.end(), [&](const auto& r) { return r.first == state; });
+                if (row == table.end()) table.emplace_back(state, ratio);
+                else row->second = std::min(row->second, ratio);
                 if (withNumber) {
                     EXPECT_GE(WorstContrast(*t.hintIndicator, *t.background), look.letterContrast);
                 }
@@ -120,6 +132,9 @@ TEST_F(BoardVisualsTest, EveryLetterKeepsItsLooksContrastInEveryTileStateAndColo
             restored->Setup(earlier, word);
             check(*restored, "found in an earlier run", false);
         }
+        std::cout << "look with letter contrast " << look.letterContrast << ":";
+        for (const auto& [state, ratio] : table) std::cout << " " << state << " " << std::fixed << std::setprecision(2) << ratio << ";";
+        std::cout << "\n";
     }
 }
 

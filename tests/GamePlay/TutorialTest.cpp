@@ -108,6 +108,21 @@ TEST_F(TutorialTest, LevelsWithoutTheHintFlagNeverShowTheHand) {
     EXPECT_FALSE(HandShown());
 }
 
+TEST_F(TutorialTest, TheBagPointerWaitsForAnOpenPopupToClose) {
+    bool popupOpen = false;
+    GameBoardSetup setup;
+    setup.isPopupShowing = [&popupOpen] { return popupOpen; };
+    StartLevel(BoardLevel(), setup);
+    Trace({{0, 0}, {1, 0}, {2, 0}});  // "Car", a bonus word
+    popupOpen = true;                  // the player opens the bag at once
+    app->Advance(3);
+    EXPECT_TRUE(requests.empty());
+    popupOpen = false;
+    app->Advance(0.1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].locText, TutorialHelper::kBonusWordTextKey);
+}
+
 TEST_F(TutorialTest, FirstBonusWordPointsAtTheBagOnceAndMarksTheDevice) {
     StartLevel(BoardLevel());
     Trace({{0, 0}, {1, 0}, {2, 0}});  // "Car", a bonus word
