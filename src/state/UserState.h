@@ -46,6 +46,9 @@ struct UserState {
     std::map<std::string, OfferData> Offers;              // by offer id
     std::vector<std::string> Inventory;
     std::vector<EventUserData> EventUserStates;           // oldest first
+    // Store payments already turned into items, by the store's token: saved with the balance
+    // they paid for, so a payment the store reports again is never granted twice.
+    std::vector<std::string> GrantedPurchases;
 
     // The core level in progress; 0 while the core state has not been created.
     int32_t CurrentLevelId() const;

@@ -105,7 +105,8 @@ json UserStateValue(const UserState& s, Form form) {
             {"LongestWinStreak", s.LongestWinStreak},
             {"Offers", std::move(offers)},
             {"Inventory", s.Inventory},
-            {"EventUserStates", std::move(events)}};
+            {"EventUserStates", std::move(events)},
+            {"GrantedPurchases", s.GrantedPurchases}};
 }
 
 // ---- reading ----
@@ -330,6 +331,7 @@ UserState ReadUserState(const json& v, Form form) {
     f.Texts("Inventory", s.Inventory);
     f.List("EventUserStates", s.EventUserStates,
            [form](const json& e, const std::string& p) { return ReadEvent(e, p, form); });
+    f.Texts("GrantedPurchases", s.GrantedPurchases);
     return s;
 }
 

@@ -41,7 +41,8 @@ TEST(CommerceTest, PurchasesPayAndDepositThroughOnePath) {
         {"event_picnic_bundle_grand", 10, 1, true, 260, 6, false, {"event_picnic_badge"}},
         {"starter_pack_bundle", 600, 0, true, 500, 5, true, {}},
         {"starter_pack_bundle", 599, 0, false, 599, 0, false, {}},
-        {"gem_pack_medium", 7, 0, true, 507, 0, false, {}},
+        // Sold for real money only: no gem price, so the gem path refuses it and pays nothing.
+        {"gem_pack_medium", 7, 0, false, 7, 0, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);

@@ -72,6 +72,7 @@ inline UserState FullUserState() {
     s.LongestWinStreak = 9;
     s.Offers["starter_pack"] = OfferData{DateTime::FromParts(2024, 3, 8, 12, 0, 0), 2, true};
     s.Inventory = {"badge_gold"};
+    s.GrantedPurchases = {"test-3"};
     EventUserData event;
     event.EventName = "movie_event_1";
     event.StartDate = DateTime::FromParts(2024, 2, 1);

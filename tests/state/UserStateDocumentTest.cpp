@@ -43,7 +43,8 @@ constexpr const char* kUserStateDocument = R"({
       {"LastPlayedDate": "2024-02-02T09:00:00.0000000", "PayedToEnter": true},
       {"LastPlayedDate": "0001-01-01T00:00:00.0000000", "PayedToEnter": false, "EventGameState": null}
     ]
-  }]
+  }],
+  "GrantedPurchases": ["test-3"]
 })";
 
 TEST(UserStateDocument, KeysAndValuesAreTheFieldNames) {
@@ -117,6 +118,7 @@ TEST(UserStateDocument, WrongTypesAreRefusedNamingTheField) {
         {"/RegisterDate", "yesterday", "RegisterDate: \"yesterday\" is not a date-time"},
         {"/Inventory", "badge", "Inventory: expected an array, got \"badge\""},
         {"/Inventory/0", false, "Inventory[0]: expected a string, got false"},
+        {"/GrantedPurchases", 3, "GrantedPurchases: expected an array, got 3"},
         {"/DailyClaimedRewards/2024-03-01", "2", "DailyClaimedRewards[\"2024-03-01\"]: expected an integer"},
         {"/CoreGameState", json::array(), "CoreGameState: expected an object, got an array"},
         {"/CoreGameState/HintedTiles/0/x", true, "CoreGameState.HintedTiles[0].x: expected an integer"},
