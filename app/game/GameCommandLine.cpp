@@ -83,6 +83,9 @@ GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args,
         ->type_name("YYYY-MM-DDTHH:MM")
         ->check(CLI::Validator(CheckClock, ""))
         ->group("Testing");
+    app.add_flag("--test-store", o.testStore,
+                 "Sell gem packs through the test store: each purchase is confirmed on a dialog, no money is charged")
+        ->group("Testing");
     app.add_flag("--high-contrast", o.highContrast,
                  "Board letters in the high-contrast look (kept as this device's setting)");
     std::optional<std::string> windowSize;

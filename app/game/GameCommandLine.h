@@ -29,6 +29,7 @@ struct GameCommandLine {
     bool highContrast = false;
     // The window's size in points (a headless run: its pixels); unset, the backend's own size.
     std::optional<int> windowWidth, windowHeight;
+    bool testStore = false;
 };
 
 struct GameCommandLineResult {

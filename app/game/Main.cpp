@@ -159,6 +159,7 @@ int Run(const GameCommandLine& o) {
     go.demo = o.demo;
     go.openLink = o.openLink;
     go.cloudUrl = o.cloudUrl;
+    go.testStore = o.testStore;
     if (o.highContrast) ForceHighContrastLook(true);
     auto game = std::make_unique<GameApp>(rt, go);
     game->Start();

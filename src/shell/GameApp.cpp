@@ -52,6 +52,9 @@
 #include "shell/account/SaveProgressPopup.h"
 #include "shell/account/SuccessLinkServicePopup.h"
 #include "shell/account/TestIdentityPopup.h"
+#include "shell/shop/TestStorePopup.h"
+#include "services/local/TestStore.h"
+#include "platform/Store.h"
 #include "engagement/AdMediationManager.h"
 #include "shell/ads/AdServices.h"
 #include "shell/ads/FreeGemsVideoPopup.h"
@@ -142,6 +145,7 @@ struct GameApp::Impl {
     std::unique_ptr<IStartupServices> services;
     std::unique_ptr<ShellContext> context;
     std::shared_ptr<ICloudSync> cloud;
+    std::shared_ptr<TestStore> testStore;
     ScopedConnection quit;
     ScopedConnection pause;
 };
@@ -200,6 +204,14 @@ std::string GameApp::PutServices(Impl& s) {
     }
     CloudServiceWiring::Install(runtime_, s.cloud, userDir, options_.openLink, options_.cloudUrl.has_value());
     AdServices::InstallForGame(runtime_, dataDir);
+    // A desktop build has no store: real-money products are not offered unless the test store
+    // is asked for. The test store's confirmation needs the screens; Start gives it its dialog.
+    if (options_.testStore) {
+        s.testStore = std::make_shared<TestStore>(ShopServices::TestProducts(ShippedData::Current().gemPacks), userDir);
+        GameSession::Current().Get<InstalledService<IStore>>().Exchange(s.testStore);
+    } else {
+        GameSession::Current().Get<InstalledService<IStore>>().Exchange(std::make_shared<NoStore>());
+    }
     return userDir;
 }
 
@@ -238,6 +250,13 @@ void GameApp::Start() {
     PopupTemplates::Register(std::string(ClaimPopup::kTemplateName), ClaimPopup::MakeTemplate());
     PopupTemplates::Register(std::string(ShopPopup::kTemplateName), ShopPopup::MakeTemplate());
     PopupTemplates::Register(std::string(FreeGemsVideoPopup::kTemplateName), FreeGemsVideoPopup::MakeTemplate());
+    PopupTemplates::Register(std::string(TestStorePopup::kTemplateName), TestStorePopup::MakeTemplate());
+    if (s.testStore)
+        s.testStore->SetPrompt(TestStorePopup::Prompt(runtime_, ctx.popups, [](const StoreProduct& product) {
+            for (const GemPackEntry& pack : ShippedData::Current().gemPacks)
+                if (pack.productId == product.id) return static_cast<const Item*>(pack.item);
+            return static_cast<const Item*>(nullptr);
+        }));
 
     AccountScreens::Install(ctx, runtime_, s.cloud);
     AdServices::AddScreens(runtime_);

@@ -18,6 +18,7 @@ struct GameOptions {
     bool demo = false;                   // --demo (later)
     std::optional<std::string> openLink; // --open-link URL
     std::optional<std::string> cloudUrl; // --cloud URL (later)
+    bool testStore = false;              // --test-store: real-money products through the test store
 };
 
 class GameApp {

@@ -10,6 +10,7 @@
 #include "services/identity/AppleSignInManager.h"
 #include "services/identity/FacebookManager.h"
 #include "shell/ShippedData.h"
+#include "shell/shop/ShopServices.h"
 #include "shell/ads/AdServices.h"
 #include "state/LanguageMethods.h"
 #include "state/ServiceManager.h"
@@ -34,6 +35,8 @@ void RegisterStartupManagers() {
              commerce.Attach(std::make_shared<UserMethodsCommerceUser>(),
                              ShippedData::Current().items->Find(ItemCatalogue::kWelcomeItem));
              commerce.Init();
+             // A payment the store took while the game was not there to grant it is owed now.
+             ShopServices::EnsureShipped().Store().RestoreUnfinished();
          },
          [] { return CommerceMethods::Instance().Instantiated(); }});
     ServiceManager::RegisterManager(StartupManager::AdMediationManager,

@@ -6,17 +6,20 @@
 #include <memory>
 
 #include "../economy/EconomyTestSupport.h"
+#include "../state/StateTestSupport.h"
 #include "LayoutRects.h"
 #include "ShellTestUtil.h"
 #include "runtime/RectClip.h"
 #include "engagement/AdMediationManager.h"
 #include "engagement/FreeGemsVideoOffer.h"
 #include "modes/GameMethods.h"
+#include "platform/Store.h"
 #include "runtime/Image.h"
 #include "runtime/ParticleSystem.h"
 #include "runtime/Text.h"
 #include "shell/PopupManager.h"
 #include "shell/ShellScenes.h"
+#include "services/local/TestStore.h"
 #include "shell/ads/AdScreens.h"
 #include "shell/ads/AdServices.h"
 #include "shell/ads/FreeGemsVideoPopup.h"
@@ -29,6 +32,7 @@
 #include "shell/shop/ShopPopup.h"
 #include "shell/shop/ShopScreens.h"
 #include "shell/shop/ShopServices.h"
+#include "shell/shop/TestStorePopup.h"
 #include "shell/shop/WalletIndicator.h"
 #include "state/RemoteConfigs.h"
 #include "state/UserMethods.h"
@@ -56,8 +60,17 @@ protected:
         const auto& items = test::Shipped();
         auto catalogue = std::shared_ptr<const ItemCatalogue>(&items, [](const ItemCatalogue*) {});
         auto offers = std::make_unique<OfferCatalogue>(OfferCatalogue::LoadShipped(items));
+        // The test store answers as the tester in its dialog would: choice, when set, at once.
+        store = std::make_shared<TestStore>(std::vector<StoreProduct>{{"gems_100", "$0.99"}}, folder.Path(),
+                                            [this](const StoreProduct&, std::function<void(TestStoreChoice)> answer) {
+                                                ++storeAsked;
+                                                answer(storeChoice);
+                                            });
+        if (withStore) session_->Get<InstalledService<IStore>>().Exchange(store);
         ShopServices::Install(std::make_unique<ShopServices>(
-            catalogue, std::move(offers), std::vector<GemPackEntry>{{items.FindAs<DepositItem>("gem_pack_small"), "$0.99"}},
+            catalogue, std::move(offers),
+            std::vector<GemPackEntry>{{items.FindAs<DepositItem>("gem_pack_small"), "gems_100", "$0.99"},
+                                      {items.FindAs<DepositItem>("gem_pack_large"), "gems_1200", "$7.99"}},
             CommerceMethods::Instance(), user));
         Rt().Scenes().RegisterScene("ShopScene", [this](Scene& scene) {
             SceneScaffold s = ShellScenes::BuildScaffold(scene, context, "ShopScene");
@@ -116,6 +129,20 @@ protected:
         return n;
     }
 
+    // Every text the shop shows, for what a player reads there.
+    std::vector<std::string> ShopTexts() {
+        std::vector<std::string> texts;
+        if (auto* shop = Rt().FindObjectOfType<ShopPopup>())
+            for (Text* t : Rt().FindObjectsOfType<Text>())
+                if (t->Owner().ActiveInHierarchy() && t->Owner().IsDescendantOf(&shop->Owner())) texts.push_back(t->GetText());
+        return texts;
+    }
+
+    bool withStore = true;
+    test::ScratchFolder folder;
+    std::shared_ptr<TestStore> store;
+    TestStoreChoice storeChoice = TestStoreChoice::Buy;
+    int storeAsked = 0;
     std::shared_ptr<test::FakeUser> user = std::make_shared<test::FakeUser>();
     PopupManager* manager = nullptr;
     GameObject* stage = nullptr;
@@ -285,13 +312,16 @@ TEST_F(ShopScreensTest, BuyingAGemPackShowsTheClaimAndItsCloseAlsoClosesTheShop)
     auto* shop = dynamic_cast<ShopPopup*>(manager->ShowPopup(context.popups.Find(ShopPopup::kTriggerName)));
     ASSERT_NE(shop, nullptr);
     app.Advance(0.5);
-    ASSERT_EQ(shop->GemPackCellCount(), 1u);
+    ASSERT_EQ(shop->GemPackCellCount(), 1u);  // the store does not sell the large pack
     auto* pack = Rt().FindObjectOfType<GemPackCell>();
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->purchaseButton->buyText->GetText(), "$0.99");
 
-    pack->purchaseButton->OnClickPurchase();  // the test store says yes
+    pack->purchaseButton->OnClickPurchase();
+    EXPECT_EQ(storeAsked, 1);
     EXPECT_EQ(Gems(), 140);
+    EXPECT_EQ(user->state.GrantedPurchases.size(), 1u);
+    EXPECT_TRUE(store->UnfinishedPurchases().empty());
     app.Frame();
     EXPECT_EQ(Top(), "ClaimPopup");
     EXPECT_EQ(shop->walletIndicator->currentValue, 40);  // the pack's gems are still to land
@@ -315,6 +345,120 @@ TEST_F(ShopScreensTest, TheShopListEndsShortOfTheGemCounterAndThePanelShortOfThe
     const Rect panel = WorldRect(*shop->Owner().FindChild("Panel")->GetComponent<Graphic>());
     EXPECT_GE(panel.y, -667 + AdScreens::kBannerHeight) << Describe(panel);
     EXPECT_GE(shown.y, panel.y) << "list " << Describe(shown) << ", panel " << Describe(panel);
+}
+
+TEST_F(ShopScreensTest, AGemPackNotPaidForGivesNothingAndTheShopSaysWhyWhenItFailed) {
+    const struct {
+        TestStoreChoice choice;
+        const char* status;  // the shop's line under the wallet; empty: none shown
+    } cases[] = {
+        {TestStoreChoice::Cancel, ""},
+        {TestStoreChoice::Fail, "The purchase did not go through. Please try again later."},
+        {TestStoreChoice::Defer, "Your purchase is waiting for payment. The gems arrive once it is paid."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.choice));
+        Give(40);
+        storeChoice = c.choice;
+        auto* shop = dynamic_cast<ShopPopup*>(manager->ShowPopup(context.popups.Find(ShopPopup::kTriggerName)));
+        ASSERT_NE(shop, nullptr);
+        app.Advance(0.5);
+        auto* pack = Rt().FindObjectOfType<GemPackCell>();
+        ASSERT_NE(pack, nullptr);
+        const int saves = user->saves;
+        pack->purchaseButton->OnClickPurchase();
+        app.Advance(0.5);
+        EXPECT_EQ(Gems(), 40);
+        EXPECT_EQ(user->saves, saves);
+        EXPECT_EQ(Top(), "ShopPopup");
+        EXPECT_FALSE(shop->didPurchase);
+        ASSERT_TRUE(shop->statusText);
+        EXPECT_EQ(shop->statusText->Owner().ActiveSelf(), *c.status != '\0');
+        if (*c.status) {
+            EXPECT_EQ(shop->statusText->GetText(), c.status);
+        }
+        manager->CloseCurrentPopup();
+        app.Advance(1);
+    }
+}
+
+// The test store's own dialog, as a tester meets it: what is bought and for how much, that no
+// money is charged, and each button (or the shade) ends the payment its way, once.
+TEST_F(ShopScreensTest, TheTestStoreDialogAsksOnceAndEachWayOutEndsThePayment) {
+    PopupTemplates::Register(std::string(TestStorePopup::kTemplateName), TestStorePopup::MakeTemplate());
+    store->SetPrompt(TestStorePopup::Prompt(Rt(), context.popups, [](const StoreProduct&) {
+        return &test::Shipped().Get("gem_pack_small");
+    }));
+    const struct {
+        const char* press;  // a button of the dialog, or "" for the shade
+        int32_t gemsAfter;
+        const char* topAfter;
+    } cases[] = {
+        {"BuyButton", 140, "ClaimPopup"},
+        {"FailButton", 40, "ShopPopup"},
+        {"CancelButton", 40, "ShopPopup"},
+        {"", 40, "ShopPopup"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press);
+        Give(40);
+        manager->ShowPopup(context.popups.Find(ShopPopup::kTriggerName));
+        app.Advance(0.5);
+        auto* pack = Rt().FindObjectOfType<GemPackCell>();
+        ASSERT_NE(pack, nullptr);
+        pack->purchaseButton->OnClickPurchase();
+        pack->purchaseButton->OnClickPurchase();  // a second tap while the store asks
+        app.Advance(0.5);
+        ASSERT_EQ(Top(), "TestStorePopup");
+        auto* dialog = Rt().FindObjectOfType<TestStorePopup>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->price->GetText(), "$0.99");
+        EXPECT_EQ(dialog->what->GetText(), "100");  // the amount; its words come from the tables
+        EXPECT_EQ(Gems(), 40);
+        if (*c.press) {
+            TapObject(dialog->Owner().FindChild("Panel")->FindChild(c.press));
+        } else {
+            manager->CloseCurrentPopup();
+        }
+        ASSERT_TRUE(RunUntil([&] { return Top() != "TestStorePopup"; }, 120));
+        app.Advance(0.3);
+        EXPECT_EQ(Gems(), c.gemsAfter);
+        EXPECT_EQ(Top(), c.topAfter);
+        EXPECT_EQ(Rt().FindObjectsOfType<TestStorePopup>().size(), 0u);
+        ASSERT_TRUE(RunUntil([&] {
+            if (Top() == "ShopPopup") manager->CloseCurrentPopup();
+            return !manager->IsShowingPopup();
+        }, 600));
+        app.Advance(0.5);
+    }
+}
+
+// A build without a store: no real-money product, no price text, and a plain word about gem packs.
+class NoStoreShopTest : public ShopScreensTest {
+protected:
+    void SetUp() override {
+        withStore = false;
+        ShopScreensTest::SetUp();
+    }
+};
+
+TEST_F(NoStoreShopTest, TheShopSellsNothingForMoneyAndSaysSo) {
+    Give(40);
+    auto* shop = dynamic_cast<ShopPopup*>(manager->ShowPopup(context.popups.Find(ShopPopup::kTriggerName)));
+    ASSERT_NE(shop, nullptr);
+    app.Advance(0.5);
+    EXPECT_EQ(shop->GemPackCellCount(), 0u);
+    EXPECT_EQ(Rt().FindObjectOfType<GemPackCell>(), nullptr);
+    EXPECT_GT(shop->OfferCellCount(), 0u);  // what gems buy is still there
+    const std::vector<std::string> texts = ShopTexts();
+    for (const std::string& t : texts) EXPECT_EQ(t.find('$'), std::string::npos) << t;
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Gem packs are not sold in this version. You earn gems by playing."),
+              texts.end());
+    // Nor does the gem path hand out a pack.
+    Commerce().PurchaseItem(Item("gem_pack_small"), 1, true);
+    EXPECT_EQ(Gems(), 40);
+    EXPECT_EQ(storeAsked, 0);
 }
 
 TEST_F(ShopScreensTest, OfferCellOfAThreeItemBundleFillsThreeSlotsAndReportsThreeViews) {

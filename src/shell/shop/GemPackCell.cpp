@@ -44,8 +44,21 @@ void GemPackCell::Setup(const DepositItem& deposit, bool lastCell, plimsy::Walle
         buy->Setup(deposit);
         buy->UpdateWallets = false;
         if (ShopServices* shop = ShopServices::Current()) {
-            const std::string price = shop->StorePrice(deposit);
-            if (!price.empty()) buy->ShowStorePrice(price);
+            buy->ShowStorePrice(shop->StorePrice(deposit));
+            Handle<GemPackCell> me(this);
+            buy->payment = [me](std::function<void(bool)> done) {
+                GemPackCell* cell = me.Get();
+                ShopServices* services = ShopServices::Current();
+                if (!cell || !services || !cell->item || cell->paying_) return;
+                cell->paying_ = true;
+                services->Store().Buy(*cell->item, [me, done](const StoreAnswer& answer) {
+                    if (GemPackCell* c = me.Get()) {
+                        c->paying_ = false;
+                        if (answer.outcome != StoreOutcome::Paid) c->OnStoreAnswer(answer);
+                    }
+                    done(answer.outcome == StoreOutcome::Paid);
+                });
+            };
         }
         purchased_ = buy->OnPurchaseComplete.Connect([this](bool success) { OnPurchase(success); });
     }

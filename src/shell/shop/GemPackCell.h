@@ -1,8 +1,11 @@
-// One gem pack in the shop's list: the pack's picture and amount and its store price. A bought
-// pack reports its item view so the shop can fly the gems into its wallet.
+// One gem pack in the shop's list: the pack's picture and amount and its store price. The store
+// takes the payment; a paid pack reports its item view so the shop can fly the gems into its
+// wallet, and every other answer goes to OnStoreAnswer for the shop to tell the player.
 #pragma once
 
 #include <vector>
+
+#include "platform/Store.h"
 
 #include "platform/Signal.h"
 #include "runtime/Component.h"
@@ -33,6 +36,7 @@ public:
     Handle<plimsy::ItemView> itemView;
     Handle<plimsy::WalletIndicator> walletIndicator;
     Signal<const std::vector<Handle<plimsy::ItemView>>&> OnPurchaseComplete;
+    Signal<const StoreAnswer&> OnStoreAnswer;
 
     void Setup(const DepositItem& item, bool lastCell, plimsy::WalletIndicator* walletIndicator);
     void OnPurchase(bool success);
@@ -40,6 +44,8 @@ public:
 
 private:
     ScopedConnection purchased_;
+    // One payment at a time: a second tap while the store asks is not a second purchase.
+    bool paying_ = false;
 };
 
 }  // namespace plimsy

@@ -55,6 +55,13 @@ void PurchaseButton::ShowStorePrice(const std::string& text) {
 
 void PurchaseButton::OnClickPurchase() {
     if (!item) return;
+    if (payment) {
+        Handle<PurchaseButton> me(this);
+        payment([me](bool success) {
+            if (PurchaseButton* b = me.Get()) b->OnPurchaseComplete(success);
+        });
+        return;
+    }
     CommerceMethods& c = Commerce();
     if (!c.CanAffordItem(*item)) {
         Tween::KillTweensOf(GetRuntime(), Owner(), true);

@@ -3,6 +3,7 @@
 // changes; the button shakes so the tap is not lost on the player.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/Signal.h"
@@ -37,6 +38,9 @@ public:
     Handle<ItemView> itemView;
     // Null: the session's commerce.
     CommerceMethods* commerce = nullptr;
+    // Set for an item sold for real money: the store takes the payment and the grant (the
+    // button only reports the outcome), never the gem wallet.
+    std::function<void(std::function<void(bool)>)> payment;
 
     void Setup(const Item& item);
     // A real-money item: the store's price text, no currency icon.

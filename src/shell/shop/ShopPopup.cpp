@@ -5,6 +5,9 @@
 #include "economy/Item.h"
 #include "economy/OfferConfig.h"
 #include "economy/OfferManager.h"
+#include "economy/StorePurchases.h"
+#include "platform/Log.h"
+#include "platform/Store.h"
 #include "runtime/Animation.h"
 #include "runtime/Button.h"
 #include "runtime/CanvasGroup.h"
@@ -71,6 +74,10 @@ Template ShopPopup::MakeTemplate() {
                 GameObject* wallet = root.GetRuntime().Instantiate(WalletIndicator::MakeTemplate(), panel);
                 wallet->SetLocalPosition({0, kWalletY});
                 popup->walletIndicator = wallet->GetComponent<WalletIndicator>();
+                Text* status = ui::Label(*panel, "Status", "", 28, palette::Ink, {kViewport.x - 40, 44},
+                                         {0, kPanel.y / 2 - 222});
+                status->Owner().SetActive(false);
+                popup->statusText = status;
 
                 GameObject* viewport = ui::Child(*panel, "List", {0, (kListTop + kListBottom) / 2});
                 viewport->AddComponent<RectClip>()->SetRect(kViewport);
@@ -111,7 +118,8 @@ void ShopPopup::Awake() {
     ShopServices* shop = ShopServices::Current();
     if (!offerManager && shop) offerManager = &shop->Offers();
     if (gemPacks.empty() && shop)
-        for (const GemPackEntry& pack : shop->GemPacks()) gemPacks.push_back(pack.item);
+        for (const StorePurchases::Offered& pack : shop->Store().OnSale())
+            if (auto* deposit = dynamic_cast<const DepositItem*>(pack.item)) gemPacks.push_back(deposit);
     if (WalletIndicator* w = walletIndicator.Get()) {
         w->offerManager = offerManager;
         w->opensShop = false;
@@ -150,6 +158,7 @@ void ShopPopup::Awake() {
             cell->Setup(*gemPacks[i], i + 1 == gemPacks.size(), walletIndicator.Get());
             purchases_.push_back(cell->OnPurchaseComplete.Connect(
                 [this](const std::vector<Handle<ItemView>>& views) { OnPurchaseComplete(views); }));
+            purchases_.push_back(cell->OnStoreAnswer.Connect([this](const StoreAnswer& a) { OnStoreAnswer(a); }));
         }
     }
     Layout();
@@ -167,7 +176,16 @@ void ShopPopup::Layout() {
         }
     GameObject* packs = gemPackTransform.Get();
     const size_t packCount = packs ? packs->ChildCount() : 0;
-    if (GameObject* section = gemSection_.Get(); section && packCount > 0) {
+    if (GameObject* section = gemSection_.Get(); section && packCount == 0) {
+        // Gems still come from levels, rewards and videos; only buying them is not possible here.
+        const float h = 150;
+        section->SetLocalPosition({x, y - h / 2});
+        ui::AddSliced(*section, sprites::Panel, {OfferCell::kWidth, h}, 40, palette::PanelCream);
+        Text* line = ui::Label(*section, "NoGemPacks", "Gem packs are not sold in this version. You earn gems by playing.",
+                               30, palette::Ink, {OfferCell::kWidth - 60, h - 30}, {0, 0});
+        ItemTexts::ShowEntry(*line, "SHOP_NO_GEM_PACKS");
+        y -= h + kCellGap;
+    } else if (section && packCount > 0) {
         const float h = 90 + GemPackCell::kHeight * static_cast<float>(packCount) + 20;
         section->SetLocalPosition({x, y - h / 2});
         ui::AddSliced(*section, sprites::Panel, {OfferCell::kWidth, h}, 40, palette::PanelCream);
@@ -213,6 +231,30 @@ void ShopPopup::AnimatePurchase(const std::vector<Handle<ItemView>>& itemViews) 
         didPurchase = false;
         for (const auto& h : itemViews)
             if (ItemView* v = h.Get()) GetRuntime().Destroy(&v->Owner());
+    }
+}
+
+void ShopPopup::OnStoreAnswer(const StoreAnswer& answer) {
+    Text* status = statusText.Get();
+    if (!status) return;
+    switch (answer.outcome) {
+        case StoreOutcome::Failed:
+            Log::Warning("Store purchase failed: " + answer.message);
+            status->Owner().SetActive(true);
+            // The built-in text stays until the tables answer.
+            status->SetText("The purchase did not go through. Please try again later.");
+            ItemTexts::ShowEntry(*status, "SHOP_PURCHASE_FAILED");
+            break;
+        case StoreOutcome::Pending:
+            status->Owner().SetActive(true);
+            status->SetText("Your purchase is waiting for payment. The gems arrive once it is paid.");
+            ItemTexts::ShowEntry(*status, "SHOP_PURCHASE_PENDING");
+            break;
+        case StoreOutcome::Cancelled:
+        case StoreOutcome::Paid:
+            // The player chose it, or the claim shows it: nothing to explain.
+            status->Owner().SetActive(false);
+            break;
     }
 }
 

@@ -1,7 +1,8 @@
 // The shop: the offers that may show, then the gem packs, over one scrolling list, with the
 // shop's own wallet at the top. A purchase hands the bought item views to the claim popup; once
 // that closes, the shop closes too. Leaving without buying offers the free-gems video instead
-// (its trigger only opens when a video is ready).
+// (its trigger only opens when a video is ready). Gem packs are listed only when the store sells
+// them; a shop without a store says so in one line instead of showing prices nobody can pay.
 #pragma once
 
 #include <string_view>
@@ -22,6 +23,8 @@ class ItemView;
 class OfferManager;
 class PopupManager;
 class ScrollList;
+class Text;
+struct StoreAnswer;
 class WalletIndicator;
 
 class ShopPopup : public BasePopup, public Injectable {
@@ -44,11 +47,14 @@ public:
     bool didPurchase = false;
     // Shown as a page of a screen rather than as a popup: no close button of its own.
     bool embedded = false;
+    // Under the wallet: why the last store purchase gave nothing (failed, or still pending).
+    Handle<Text> statusText;
 
     void Inject(const DiContainer& container) override;
     void OnPurchaseComplete(const std::vector<Handle<ItemView>>& itemViews);
     void AnimatePurchase(const std::vector<Handle<ItemView>>& itemViews);
     void ClosePopup();
+    void OnStoreAnswer(const StoreAnswer& answer);
 
     size_t OfferCellCount() const;
     size_t GemPackCellCount() const;

@@ -25,6 +25,16 @@ ShopServices::ShopServices(std::shared_ptr<const ItemCatalogue> items, std::shar
     : items_(std::move(items)), offers_(std::move(offers)), gemPacks_(std::move(gemPacks)), commerce_(commerce) {
     std::vector<const OfferConfig*> active = offers_ ? offers_->Offers() : std::vector<const OfferConfig*>{};
     offerManager_ = std::make_unique<OfferManager>(std::move(active), commerce_, std::move(user));
+    std::vector<StoreListing> listings;
+    for (const GemPackEntry& pack : gemPacks_) listings.push_back({pack.item, pack.productId});
+    store_ = std::make_unique<StorePurchases>(InstalledIn<IStore>(), commerce_, std::move(listings));
+}
+
+std::vector<StoreProduct> ShopServices::TestProducts(const std::vector<GemPackEntry>& gemPacks) {
+    std::vector<StoreProduct> products;
+    for (const GemPackEntry& pack : gemPacks)
+        if (!pack.productId.empty() && !pack.testPrice.empty()) products.push_back({pack.productId, pack.testPrice});
+    return products;
 }
 
 std::vector<GemPackEntry> ShopServices::ParseGemPacks(std::string_view json, const ItemCatalogue& items) {
@@ -41,7 +51,7 @@ std::vector<GemPackEntry> ShopServices::ParseGemPacks(std::string_view json, con
             const std::string name = entry.RequireString("item");
             const auto* deposit = items.FindAs<DepositItem>(name);
             if (!deposit) entry.Fail(DescribeJsonValue(name) + " is not a deposit item");
-            packs.push_back({deposit, entry.String("storePrice")});
+            packs.push_back({deposit, entry.RequireString("product"), entry.String("testPrice")});
         } catch (const JsonError& e) {
             Log::Warning(std::string(kFileName) + ": " + e.what());
         }
@@ -63,12 +73,6 @@ ShopServices& ShopServices::EnsureShipped() {
         Install(std::move(services));
     }
     return *Slot();
-}
-
-std::string ShopServices::StorePrice(const Item& item) const {
-    for (const GemPackEntry& pack : gemPacks_)
-        if (pack.item == &item) return pack.storePrice;
-    return {};
 }
 
 }  // namespace plimsy

@@ -2,9 +2,10 @@
 // the gem packs with their store prices (data/economy/shop.json). The game installs the shipped
 // set once; tests install their own. Screens ask Current() and cope with none.
 //
-// shop.json: { "gemPacks": [ { "item": "gem_pack_small", "storePrice": "$0.99" }, ... ] }. Gem
-// packs are sold for real money: the store answers for the payment, so their catalogue price is
-// 0 gems and the cell shows the store's price text instead.
+// shop.json: { "gemPacks": [ { "item": "gem_pack_small", "product": "gems_100", "testPrice": "$0.99" },
+// ... ] }. Gem packs are sold for real money, by the store installed in the session: a pack
+// shows only when the store sells its product, at the store's price; the test store charges
+// testPrice. Without a store the shop sells gem packs not at all.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "economy/ItemCatalogue.h"
 #include "economy/OfferCatalogue.h"
 #include "economy/OfferManager.h"
+#include "economy/StorePurchases.h"
 
 namespace plimsy {
 
@@ -23,7 +25,8 @@ class CommerceUserService;
 
 struct GemPackEntry {
     const DepositItem* item = nullptr;
-    std::string storePrice;
+    std::string productId;
+    std::string testPrice;
 };
 
 class ShopServices {
@@ -34,6 +37,7 @@ public:
                  std::vector<GemPackEntry> gemPacks, CommerceMethods& commerce,
                  std::shared_ptr<CommerceUserService> user);
 
+    // The store is the session's installed one (none: nothing sold for money).
     // Parses shop.json against the items; entries naming a missing or non-deposit item are
     // left out with a warning, so a bad entry never hides the other packs.
     static std::vector<GemPackEntry> ParseGemPacks(std::string_view json, const ItemCatalogue& items);
@@ -47,8 +51,11 @@ public:
     OfferManager& Offers() { return *offerManager_; }
     const std::vector<GemPackEntry>& GemPacks() const { return gemPacks_; }
     CommerceMethods& Commerce() { return commerce_; }
-    // The store's price text of a real-money item; empty for items paid in gems.
-    std::string StorePrice(const Item& item) const;
+    StorePurchases& Store() { return *store_; }
+    // The store's price text of a real-money item on sale; empty otherwise.
+    std::string StorePrice(const Item& item) const { return store_->PriceOf(item); }
+    // The products the test store sells: one per gem pack, at its test price.
+    static std::vector<StoreProduct> TestProducts(const std::vector<GemPackEntry>& gemPacks);
 
 private:
     std::shared_ptr<const ItemCatalogue> items_;
@@ -56,6 +63,7 @@ private:
     std::vector<GemPackEntry> gemPacks_;
     CommerceMethods& commerce_;
     std::unique_ptr<OfferManager> offerManager_;
+    std::unique_ptr<StorePurchases> store_;
 };
 
 }  // namespace plimsy
