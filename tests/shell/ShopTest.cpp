@@ -17,6 +17,7 @@
 #include "runtime/Image.h"
 #include "runtime/ParticleSystem.h"
 #include "runtime/Text.h"
+#include "shell/AlertPopup.h"
 #include "shell/PopupManager.h"
 #include "shell/ShellScenes.h"
 #include "services/local/TestStore.h"
@@ -347,14 +348,15 @@ TEST_F(ShopScreensTest, TheShopListEndsShortOfTheGemCounterAndThePanelShortOfThe
     EXPECT_GE(shown.y, panel.y) << "list " << Describe(shown) << ", panel " << Describe(panel);
 }
 
-TEST_F(ShopScreensTest, AGemPackNotPaidForGivesNothingAndTheShopSaysWhyWhenItFailed) {
+TEST_F(ShopScreensTest, AGemPackNotPaidForGivesNothingAndTheShopSaysWhyUnlessThePlayerCancelled) {
     const struct {
         TestStoreChoice choice;
-        const char* status;  // the shop's line under the wallet; empty: none shown
+        const char* alert;  // what the shop then tells the player; empty: nothing, the shop stays
     } cases[] = {
         {TestStoreChoice::Cancel, ""},
         {TestStoreChoice::Fail, "The purchase did not go through. Please try again later."},
-        {TestStoreChoice::Defer, "Your purchase is waiting for payment. The gems arrive once it is paid."},
+        {TestStoreChoice::Defer,
+         "Your purchase is waiting for payment. Once it is paid, the gems arrive the next time you start the game."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.choice));
@@ -370,13 +372,18 @@ TEST_F(ShopScreensTest, AGemPackNotPaidForGivesNothingAndTheShopSaysWhyWhenItFai
         app.Advance(0.5);
         EXPECT_EQ(Gems(), 40);
         EXPECT_EQ(user->saves, saves);
-        EXPECT_EQ(Top(), "ShopPopup");
         EXPECT_FALSE(shop->didPurchase);
-        ASSERT_TRUE(shop->statusText);
-        EXPECT_EQ(shop->statusText->Owner().ActiveSelf(), *c.status != '\0');
-        if (*c.status) {
-            EXPECT_EQ(shop->statusText->GetText(), c.status);
+        auto* alert = Rt().FindObjectOfType<AlertPopup>();
+        if (*c.alert) {
+            EXPECT_EQ(Top(), "AlertPopup");
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->description->GetText(), c.alert);
+            alert->OnClose();
+            app.Advance(0.5);
+        } else {
+            EXPECT_EQ(alert, nullptr);
         }
+        EXPECT_EQ(Top(), "ShopPopup");
         manager->CloseCurrentPopup();
         app.Advance(1);
     }
@@ -395,7 +402,7 @@ TEST_F(ShopScreensTest, TheTestStoreDialogAsksOnceAndEachWayOutEndsThePayment) {
         const char* topAfter;
     } cases[] = {
         {"BuyButton", 140, "ClaimPopup"},
-        {"FailButton", 40, "ShopPopup"},
+        {"FailButton", 40, "AlertPopup"},
         {"CancelButton", 40, "ShopPopup"},
         {"", 40, "ShopPopup"},
     };
@@ -426,7 +433,7 @@ TEST_F(ShopScreensTest, TheTestStoreDialogAsksOnceAndEachWayOutEndsThePayment) {
         EXPECT_EQ(Top(), c.topAfter);
         EXPECT_EQ(Rt().FindObjectsOfType<TestStorePopup>().size(), 0u);
         ASSERT_TRUE(RunUntil([&] {
-            if (Top() == "ShopPopup") manager->CloseCurrentPopup();
+            if (Top() == "ShopPopup" || Top() == "AlertPopup") manager->CloseCurrentPopup();
             return !manager->IsShowingPopup();
         }, 600));
         app.Advance(0.5);

@@ -41,6 +41,8 @@ void GemPackCell::Setup(const DepositItem& deposit, bool lastCell, plimsy::Walle
     if (plimsy::ItemView* previous = itemView.Get()) GetRuntime().Destroy(&previous->Owner());
     if (GameObject* slot = itemTransform.Get()) itemView = InstantiateItem(deposit, *slot);
     if (PurchaseButton* buy = purchaseButton.Get()) {
+        // Named after its pack, so a script (or a tester's log) can tell the packs' buttons apart.
+        buy->Owner().SetName("Buy_" + deposit.name);
         buy->Setup(deposit);
         buy->UpdateWallets = false;
         if (ShopServices* shop = ShopServices::Current()) {

@@ -20,8 +20,10 @@
 #include "runtime/Text.h"
 #include "shell/PopupClips.h"
 #include "shell/PopupManager.h"
+#include "shell/PopupParameters.h"
 #include "shell/ShellContext.h"
 #include "shell/SpriteNames.h"
+#include "shell/TextFitter.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 #include "shell/shop/ClaimPopup.h"
@@ -74,10 +76,6 @@ Template ShopPopup::MakeTemplate() {
                 GameObject* wallet = root.GetRuntime().Instantiate(WalletIndicator::MakeTemplate(), panel);
                 wallet->SetLocalPosition({0, kWalletY});
                 popup->walletIndicator = wallet->GetComponent<WalletIndicator>();
-                Text* status = ui::Label(*panel, "Status", "", 28, palette::Ink, {kViewport.x - 40, 44},
-                                         {0, kPanel.y / 2 - 222});
-                status->Owner().SetActive(false);
-                popup->statusText = status;
 
                 GameObject* viewport = ui::Child(*panel, "List", {0, (kListTop + kListBottom) / 2});
                 viewport->AddComponent<RectClip>()->SetRect(kViewport);
@@ -111,6 +109,7 @@ void ShopPopup::Inject(const DiContainer& container) {
     if (auto* context = container.Resolve<ShellContext>()) {
         if (!claimPopup) claimPopup = context->popups.Find(ClaimPopup::kTriggerName);
         if (!freeGemsPopup) freeGemsPopup = context->popups.Find("FreeGemsVideoTrigger");
+        if (!alertPopup) alertPopup = context->popups.Find("AlertTrigger");
     }
 }
 
@@ -178,11 +177,12 @@ void ShopPopup::Layout() {
     const size_t packCount = packs ? packs->ChildCount() : 0;
     if (GameObject* section = gemSection_.Get(); section && packCount == 0) {
         // Gems still come from levels, rewards and videos; only buying them is not possible here.
-        const float h = 150;
+        const float h = 180;
         section->SetLocalPosition({x, y - h / 2});
         ui::AddSliced(*section, sprites::Panel, {OfferCell::kWidth, h}, 40, palette::PanelCream);
         Text* line = ui::Label(*section, "NoGemPacks", "Gem packs are not sold in this version. You earn gems by playing.",
-                               30, palette::Ink, {OfferCell::kWidth - 60, h - 30}, {0, 0});
+                               30, palette::Ink, {OfferCell::kWidth - 60, h - 50}, {0, 0});
+        TextFitter::Attach(*line, 22, true);
         ItemTexts::ShowEntry(*line, "SHOP_NO_GEM_PACKS");
         y -= h + kCellGap;
     } else if (section && packCount > 0) {
@@ -235,27 +235,24 @@ void ShopPopup::AnimatePurchase(const std::vector<Handle<ItemView>>& itemViews) 
 }
 
 void ShopPopup::OnStoreAnswer(const StoreAnswer& answer) {
-    Text* status = statusText.Get();
-    if (!status) return;
-    switch (answer.outcome) {
-        case StoreOutcome::Failed:
-            Log::Warning("Store purchase failed: " + answer.message);
-            status->Owner().SetActive(true);
-            // The built-in text stays until the tables answer.
-            status->SetText("The purchase did not go through. Please try again later.");
-            ItemTexts::ShowEntry(*status, "SHOP_PURCHASE_FAILED");
-            break;
-        case StoreOutcome::Pending:
-            status->Owner().SetActive(true);
-            status->SetText("Your purchase is waiting for payment. The gems arrive once it is paid.");
-            ItemTexts::ShowEntry(*status, "SHOP_PURCHASE_PENDING");
-            break;
-        case StoreOutcome::Cancelled:
-        case StoreOutcome::Paid:
-            // The player chose it, or the claim shows it: nothing to explain.
-            status->Owner().SetActive(false);
-            break;
+    // A cancel was the player's own choice, and a paid purchase shows its claim.
+    if (answer.outcome != StoreOutcome::Failed && answer.outcome != StoreOutcome::Pending) return;
+    std::shared_ptr<AlertParameters> alert;
+    if (answer.outcome == StoreOutcome::Failed) {
+        Log::Warning("Store purchase failed: " + answer.message);
+        alert = std::make_shared<AlertParameters>("Oops!", "The purchase did not go through. Please try again later.");
+        alert->titleKey = "SHOP_PURCHASE_FAILED_TITLE";
+        alert->descriptionKey = "SHOP_PURCHASE_FAILED";
+    } else {
+        alert = std::make_shared<AlertParameters>(
+            "Payment pending",
+            "Your purchase is waiting for payment. Once it is paid, the gems arrive the next time you start the game.");
+        alert->titleKey = "SHOP_PURCHASE_PENDING_TITLE";
+        alert->descriptionKey = "SHOP_PURCHASE_PENDING";
     }
+    alert->table = "Shop";
+    PopupManager* m = popupManager.Get();
+    if (!m || !alertPopup || !m->ShowPopup(alertPopup, alert)) Log::Warning("The shop cannot say why: " + alert->description);
 }
 
 void ShopPopup::ClosePopup() {

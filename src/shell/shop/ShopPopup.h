@@ -23,7 +23,6 @@ class ItemView;
 class OfferManager;
 class PopupManager;
 class ScrollList;
-class Text;
 struct StoreAnswer;
 class WalletIndicator;
 
@@ -47,8 +46,8 @@ public:
     bool didPurchase = false;
     // Shown as a page of a screen rather than as a popup: no close button of its own.
     bool embedded = false;
-    // Under the wallet: why the last store purchase gave nothing (failed, or still pending).
-    Handle<Text> statusText;
+    // Tells the player why a store purchase gave nothing yet (failed, or still pending).
+    PopupTriggerPtr alertPopup;
 
     void Inject(const DiContainer& container) override;
     void OnPurchaseComplete(const std::vector<Handle<ItemView>>& itemViews);
