@@ -208,6 +208,9 @@ std::string GameApp::PutServices(Impl& s) {
     // is asked for. The test store's confirmation needs the screens; Start gives it its dialog.
     if (options_.testStore) {
         s.testStore = std::make_shared<TestStore>(ShopServices::TestProducts(ShippedData::Current().gemPacks), userDir);
+        // A payment the tester chose to pay later has gone through by now; the start-up grants it.
+        if (const int settled = s.testStore->SettleDeferred(); settled > 0)
+            Log::Info("Test store: " + std::to_string(settled) + " deferred payment(s) went through");
         GameSession::Current().Get<InstalledService<IStore>>().Exchange(s.testStore);
     } else {
         GameSession::Current().Get<InstalledService<IStore>>().Exchange(std::make_shared<NoStore>());

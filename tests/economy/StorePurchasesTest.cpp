@@ -130,13 +130,14 @@ TEST(StorePurchases, APendingPaymentWaitsThroughRestartsAndIsGrantedOnceWhenPaid
     device.Buy("gem_pack_small");
     device.Answer(TestStoreChoice::Defer);
     ASSERT_EQ(device.answers.back().outcome, StoreOutcome::Pending);
-    const std::string token = device.answers.back().purchase.token;
 
     EXPECT_EQ(device.Start(), 0);
     EXPECT_EQ(device.Gems(), 0);
-    ASSERT_TRUE(device.store->CompletePending(token));
+    // What the game does before its start-up grants: the tester's "pay later" has gone through.
+    EXPECT_EQ(device.store->SettleDeferred(), 1);
     EXPECT_EQ(device.Start(), 1);
     EXPECT_EQ(device.Gems(), 100);
+    EXPECT_EQ(device.store->SettleDeferred(), 0);
     EXPECT_EQ(device.Start(), 0);
     EXPECT_EQ(device.Gems(), 100);
 }

@@ -402,6 +402,7 @@ TEST_F(ShopScreensTest, TheTestStoreDialogAsksOnceAndEachWayOutEndsThePayment) {
         const char* topAfter;
     } cases[] = {
         {"BuyButton", 140, "ClaimPopup"},
+        {"DeferButton", 40, "AlertPopup"},
         {"FailButton", 40, "AlertPopup"},
         {"CancelButton", 40, "ShopPopup"},
         {"", 40, "ShopPopup"},

@@ -58,14 +58,16 @@ void TestStore::Consume(const std::string& token) {
     if (ledger.purchases.size() != before) Write(ledger);
 }
 
-bool TestStore::CompletePending(const std::string& token) {
+int TestStore::SettleDeferred() {
     Ledger ledger = Read();
+    int settled = 0;
     for (StorePurchase& p : ledger.purchases)
-        if (p.token == token && p.pending) {
+        if (p.pending) {
             p.pending = false;
-            return Write(ledger);
+            ++settled;
         }
-    return false;
+    if (settled > 0 && !Write(ledger)) return 0;
+    return settled;
 }
 
 TestStore::Ledger TestStore::Read() const {

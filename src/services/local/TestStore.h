@@ -2,7 +2,8 @@
 // on a dialog that says nothing is charged, where the tester picks success, cancel or failure.
 // What it records as paid or pending stays in a ledger file in the player's folder until the
 // game consumes it, so a payment whose grant was cut short by a quit is still owed at the
-// next start, as a real store would report it.
+// next start, as a real store would report it. A payment the tester defers ("pay later") stays
+// pending until it is settled, which the game does at its next start.
 #pragma once
 
 #include <filesystem>
@@ -35,8 +36,9 @@ public:
     std::vector<StorePurchase> UnfinishedPurchases() override;
     void Consume(const std::string& token) override;
 
-    // The deferred payment went through (a tester's slow card was charged after all).
-    bool CompletePending(const std::string& token);
+    // Every deferred payment goes through; the game settles them as it starts, so a tester's
+    // "pay later" is owed at the next start. Returns how many.
+    int SettleDeferred();
 
 private:
     struct Ledger {

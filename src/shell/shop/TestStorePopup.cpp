@@ -9,6 +9,7 @@
 #include "shell/PopupCatalogue.h"
 #include "shell/PopupClips.h"
 #include "shell/PopupManager.h"
+#include "shell/TextFitter.h"
 #include "shell/UiKit.h"
 #include "shell/UiPalette.h"
 #include "shell/account/AccountScreens.h"
@@ -23,25 +24,32 @@ Template TestStorePopup::MakeTemplate() {
                 auto* popup = root.AddComponent<TestStorePopup>();
                 popup->inAnim = PopupClips::In();
                 popup->outAnim = PopupClips::Out();
-                GameObject* panel = ui::MakePanel(root, "Panel", {620, 760});
-                Text* title = ui::Label(*panel, "Title", "Test purchase", 46, palette::Ink, {560, 70}, {0, 300},
+                GameObject* panel = ui::MakePanel(root, "Panel", {620, 900});
+                Text* title = ui::Label(*panel, "Title", "Test purchase", 46, palette::Ink, {560, 70}, {0, 385},
                                         "TEST_STORE_TITLE");
                 title->SetBold(true);
-                Text* what = ui::Label(*panel, "What", "", 40, palette::Ink, {540, 60}, {0, 225});
+                TextFitter::Attach(*title, 30);
+                Text* what = ui::Label(*panel, "What", "", 40, palette::Ink, {540, 60}, {0, 305});
                 what->SetBold(true);
+                TextFitter::Attach(*what, 26);
                 popup->what = what;
-                popup->price = ui::Label(*panel, "Price", "", 40, palette::Ink, {540, 60}, {0, 170});
-                ui::Label(*panel, "Description", "This is the test store: no money is charged.", 30, palette::InkMuted,
-                          {540, 90}, {0, 95}, "TEST_STORE_DESCRIPTION");
-                GameObject* buy = ui::MakeButton(*panel, "BuyButton", ui::ButtonStyle::Primary, {440, 108}, {0, 10},
-                                                 "Buy (test)", "TEST_STORE_BUY", 40);
-                popup->buyButton = buy->GetComponent<Button>();
-                GameObject* fail = ui::MakeButton(*panel, "FailButton", ui::ButtonStyle::Secondary, {440, 108},
-                                                  {0, -130}, "Fail", "TEST_STORE_FAIL", 40);
-                popup->failButton = fail->GetComponent<Button>();
-                GameObject* cancel = ui::MakeButton(*panel, "CancelButton", ui::ButtonStyle::Secondary, {440, 108},
-                                                    {0, -270}, "Cancel", "TEST_STORE_CANCEL", 40);
-                popup->cancelButton = cancel->GetComponent<Button>();
+                popup->price = ui::Label(*panel, "Price", "", 40, palette::Ink, {540, 60}, {0, 250});
+                Text* description = ui::Label(*panel, "Description", "This is the test store: no money is charged.", 30,
+                                              palette::InkMuted, {540, 90}, {0, 170}, "TEST_STORE_DESCRIPTION");
+                TextFitter::Attach(*description, 22, true);
+                // The translations of these run long; each label shrinks rather than spill its button.
+                auto button = [&](const char* name, ui::ButtonStyle style, float y, const char* text, const char* key) {
+                    GameObject* b = ui::MakeButton(*panel, name, style, {520, 100}, {0, y}, text, key, 38);
+                    if (GameObject* label = b->FindChild("Label"))
+                        if (Text* t = label->GetComponent<Text>()) TextFitter::Attach(*t, 24);
+                    return b->GetComponent<Button>();
+                };
+                popup->buyButton = button("BuyButton", ui::ButtonStyle::Primary, 55, "Buy (test)", "TEST_STORE_BUY");
+                popup->deferButton = button("DeferButton", ui::ButtonStyle::Secondary, -70, "Pay at next start",
+                                            "TEST_STORE_DEFER");
+                popup->failButton = button("FailButton", ui::ButtonStyle::Secondary, -195, "Fail", "TEST_STORE_FAIL");
+                popup->cancelButton =
+                    button("CancelButton", ui::ButtonStyle::Secondary, -320, "Cancel", "TEST_STORE_CANCEL");
             }};
 }
 
@@ -92,6 +100,7 @@ void TestStorePopup::Setup(const std::shared_ptr<PopupParameters>& parameters) {
 
 void TestStorePopup::Awake() {
     if (Button* b = buyButton.Get()) clicks_[0] = b->OnClick.Connect([this] { Choose(TestStoreChoice::Buy); });
+    if (Button* b = deferButton.Get()) clicks_[3] = b->OnClick.Connect([this] { Choose(TestStoreChoice::Defer); });
     if (Button* b = failButton.Get()) clicks_[1] = b->OnClick.Connect([this] { Choose(TestStoreChoice::Fail); });
     if (Button* b = cancelButton.Get()) clicks_[2] = b->OnClick.Connect([this] { Choose(TestStoreChoice::Cancel); });
 }

@@ -1,6 +1,7 @@
 // The test store's confirmation, as a store's sandbox shows it: what is bought, at what price,
-// that no money is charged, and the three ways a payment can end. The answer goes to the store
-// once the dialog has gone, so the claim or message the answer brings finds the shop on top.
+// that no money is charged, and the ways a payment can end (paid, paid at the next start,
+// failed, cancelled). The answer goes to the store once the dialog has gone, so the claim or
+// message the answer brings finds the shop on top.
 #pragma once
 
 #include <array>
@@ -50,6 +51,7 @@ public:
     Handle<Button> buyButton;
     Handle<Button> cancelButton;
     Handle<Button> failButton;
+    Handle<Button> deferButton;
     Handle<Text> what;
     Handle<Text> price;
     Handle<PopupManager> popupManager;
@@ -66,7 +68,7 @@ private:
     std::function<void(TestStoreChoice)> answer_;
     TestStoreChoice chosen_ = TestStoreChoice::Cancel;
     bool closing_ = false;
-    std::array<ScopedConnection, 3> clicks_;
+    std::array<ScopedConnection, 4> clicks_;
 };
 
 }  // namespace plimsy
