@@ -4,6 +4,7 @@
 #include <numbers>
 #include <optional>
 
+#include "ShownCapitals.h"
 #include "platform/Random.h"
 #include "runtime/GameObject.h"
 #include "runtime/Image.h"
@@ -144,7 +145,7 @@ void TileActive::ApplyChecker(const ColorGradient& color) {
 
 void TileActive::Setup(const Tile& t, const ColorGradient& color) {
     tile = t;
-    text->SetText(tile.Letter);
+    text->SetText(ShownCapitals(GetRuntime(), tile.Letter));
     originalGradient = color;
     isUsingCheckerMark = color.HasDistinctEnds();
     if (tile.StartTile) {
@@ -311,6 +312,6 @@ void TileActive::AnimateToBubble() {
     Tween::Scale(Owner(), 0.5f, 0.8f).SetEase(Ease::OutSine);
 }
 
-void TileActive::UpdateLetter(const std::string& letter) { text->SetText(letter); }
+void TileActive::UpdateLetter(const std::string& letter) { text->SetText(ShownCapitals(GetRuntime(), letter)); }
 
 }  // namespace plimsy

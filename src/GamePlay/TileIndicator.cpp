@@ -1,5 +1,6 @@
 #include "TileIndicator.h"
 
+#include "ShownCapitals.h"
 #include "TileActiveMesh.h"
 #include "runtime/GameObject.h"
 #include "runtime/Runtime.h"
@@ -35,7 +36,7 @@ void TileIndicator::Setup(const std::string& letter, const CornerFlags& corners,
 }
 
 void TileIndicator::UpdateLetter(const std::string& letter) {
-    if (Text* t = text.Get()) t->SetText(letter);
+    if (Text* t = text.Get()) t->SetText(ShownCapitals(GetRuntime(), letter));
 }
 
 void TileIndicator::UpdateMeshAndCorners(const CornerFlags& newCorners, const ColorGradient& color) {

@@ -4,6 +4,7 @@
 
 #include "LevelGeneration/Text.h"
 #include "BoardLook.h"
+#include "ShownCapitals.h"
 #include "platform/Localization.h"
 #include "platform/Random.h"
 #include "runtime/GameObject.h"
@@ -46,7 +47,7 @@ void WordIndicator::OnSequenceChanged(const WordSequence& sequence) {
     // The trace that was just turned away empties the sequence; its message stays up.
     if (sequence.IsEmpty() && holdMessage_) return;
     holdMessage_ = false;
-    text->SetText(sequence.Word());
+    text->SetText(ShownCapitals(GetRuntime(), sequence.Word()));
     if (sequence.IsEmpty()) {
         bg->Owner().SetActive(false);
         return;

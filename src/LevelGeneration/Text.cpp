@@ -68,6 +68,23 @@ std::string ToUpperUnicode(std::string_view utf8) {
     return out;
 }
 
+std::string TileCapitals(std::string_view utf8, LanguageCode language, SharpSCapital sharpS) {
+    const icu::Locale locale(std::string(LanguageLocale(language)).c_str());
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    for (const char32_t c : Utf8ToU32(utf8)) {
+        if (c == U'\u00DF') {
+            AppendUtf8(out, sharpS == SharpSCapital::Capital ? U'\u1E9E' : c);
+            continue;
+        }
+        icu::UnicodeString letter(static_cast<UChar32>(c));
+        letter.toUpper(locale);
+        if (letter.countChar32() == 1) AppendUtf8(out, static_cast<char32_t>(letter.char32At(0)));
+        else AppendUtf8(out, static_cast<char32_t>(u_toupper(static_cast<UChar32>(c))));
+    }
+    return out;
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     size_t start = 0;

@@ -73,6 +73,9 @@ public:
     // Text metrics, linear in fontSize and in the same unit: the runtime lays text out itself.
     virtual float MeasureText(std::string_view utf8, float fontSize, bool bold) = 0;
     virtual float LineHeight(float fontSize) = 0;
+    // Whether some face can draw cp rather than a missing-glyph box, for text that has a
+    // fallback spelling.
+    virtual bool HasGlyph(char32_t cp) = 0;
 };
 
 }  // namespace plimsy

@@ -1,6 +1,6 @@
 // What the board shows around a found word: the sparks over its tiles, and the bag's list of
-// bonus words handed to the popup in the order found; the letters' contrast with their ground
-// in both looks of the board.
+// bonus words handed to the popup in the order found; the letters as capitals, one a tile, and
+// their contrast with their ground in both looks of the board.
 #include "BoardFixture.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "GamePlay/BoardLook.h"
 #include "state/DeviceKeyNames.h"
+#include "state/LanguageMethods.h"
 #include "runtime/Image.h"
 #include "runtime/ParticleSystem.h"
 #include "runtime/Text.h"
@@ -73,6 +74,67 @@ double WorstContrast(const Text& text, const Image& ground) {
         worst = std::min(worst, ContrastRatio(Lerp(cell, WithAlpha(letter, 1), letter.a), cell));
     }
     return worst;
+}
+
+// 4 x 4, row 0 at the bottom, in German:
+//   y=3  f u ß w
+//   y=2  . . g e      "fußweg" from the top left, "gruß" along the bottom; "fuß" is a bonus word.
+//   y=1  . . . .
+//   y=0  g r u ß
+LevelDefinition SharpSLevel() {
+    LevelDefinition level;
+    level.Id = 7;
+    level.name = "sharp_s_test";
+    level.width = 4;
+    level.height = 4;
+    Sequence gruss;
+    gruss.AddWord(LanguageCode::German, "gruß");
+    gruss.positions = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    Sequence fussweg;
+    fussweg.AddWord(LanguageCode::German, "fußweg");
+    fussweg.positions = {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 2}, {2, 2}};
+    level.sequences = {gruss, fussweg};
+    LevelWords words;
+    words.code = LanguageCode::German;
+    words.CreateTrie({"gruß", "fußweg", "fuß"});
+    level.allWords = {words};
+    return level;
+}
+
+TEST_F(BoardVisualsTest, GermanBoardShowsCapitalsOneLetterATileWithTheCapitalSharpS) {
+    LanguageMethods::SetSelectedLanguage(LanguageCode::German);
+    mode = std::shared_ptr<GameMode>(MakeMode({SharpSLevel()}, {{MakeTemplate(4, 4), MakeTemplate(4, 4)}}));
+    std::vector<std::string> bagShown;
+    GameBoardSetup setup;
+    setup.showWordBag = [&](const std::vector<std::string>& words) { bagShown = words; };
+    StartBoard(setup);
+    const std::map<std::pair<int, int>, std::string> expected = {{{0, 0}, "G"}, {{1, 0}, "R"}, {{2, 0}, "U"},
+                                                                 {{3, 0}, "ẞ"}, {{0, 3}, "F"}, {{1, 3}, "U"},
+                                                                 {{2, 3}, "ẞ"}, {{3, 3}, "W"}, {{3, 2}, "E"},
+                                                                 {{2, 2}, "G"}};
+    for (const auto& [at, letter] : expected)
+        EXPECT_EQ(board.grid->ActiveGrid(at.first, at.second)->text->GetText(), letter) << at.first << "," << at.second;
+
+    // The banner spells the trace as the tiles do; matching still sees the stored word.
+    app->Press(Cell(0, 3).x, Cell(0, 3).y);
+    app->MoveTo(Cell(1, 3).x, Cell(1, 3).y);
+    app->MoveTo(Cell(2, 3).x, Cell(2, 3).y);
+    app->Frame();
+    EXPECT_EQ(board.indicator->text->GetText(), "FUẞ");
+    app->Release(Cell(2, 3).x, Cell(2, 3).y);
+    app->Frame();
+    EXPECT_EQ(Core().WordsInWordBag, std::vector<std::string>{"fuß"});
+    // Its letters fly to the bag one tile each.
+    std::vector<std::string> flying;
+    GameObject* letters = board.indicator->layout;
+    for (size_t i = 0; i < letters->ChildCount(); ++i)
+        if (letters->Child(i)->Name() == "FlyingLetter")
+            flying.push_back(letters->Child(i)->GetComponent<TileActive>()->text->GetText());
+    EXPECT_EQ(flying, (std::vector<std::string>{"F", "U", "ẞ"}));
+
+    app->Tap(375 - 290, 667 + 500);
+    app->Frame();
+    EXPECT_EQ(bagShown, std::vector<std::string>{"fuß"});  // the popup capitalises what it lists
 }
 
 TEST_F(BoardVisualsTest, EveryLetterKeepsItsLooksContrastInEveryTileStateAndColour) {

@@ -140,7 +140,7 @@ TEST_F(GameGridTest, BannerShowsTheTracedWord) {
     app->Press(Cell(0, 3).x, Cell(0, 3).y);
     app->MoveTo(Cell(0, 2).x, Cell(0, 2).y);
     app->Frame();
-    EXPECT_EQ(board.indicator->text->GetText(), "do");
+    EXPECT_EQ(board.indicator->text->GetText(), "DO");
     EXPECT_TRUE(board.indicator->bg->Owner().ActiveSelf());
     app->Release(Cell(0, 2).x, Cell(0, 2).y);
     app->Frame();

@@ -1,4 +1,4 @@
-// The tile-shaped letter label: its letter, its slice of the word's ramp and its square corners.
+// The tile-shaped letter label: its letter in capitals, its slice of the word's ramp and its square corners.
 #include <gtest/gtest.h>
 
 #include "GamePlay/TileActiveMesh.h"
@@ -16,7 +16,7 @@ TEST(TileIndicator, ShowsTheLetterOnItsRowsSliceWithTheCornersGiven) {
     GameObject* root = app.Rt().CreateObject("Root");
     TileIndicator* indicator = TileIndicator::Create(*root, "Indicator", 90);
     const ColorGradient ramp{{{0, {0, 0, 0, 1}}, {1, {1, 1, 1, 1}}}};
-    indicator->Setup("Q", {false, true, false, false}, ramp, 4, 1);
+    indicator->Setup("q", {false, true, false, false}, ramp, 4, 1);
     EXPECT_EQ(indicator->text->GetText(), "Q");
     EXPECT_EQ(indicator->text->GetColor(), colors::White);
     TileActiveMesh* mesh = indicator->tileMesh.Get();
@@ -30,8 +30,8 @@ TEST(TileIndicator, ShowsTheLetterOnItsRowsSliceWithTheCornersGiven) {
 
     const ColorGradient flat{{{0, {1, 0, 0, 1}}, {1, {1, 0, 0, 1}}}};
     indicator->UpdateMeshAndCorners({false, false, true, true}, flat);
-    indicator->UpdateLetter("Z");
-    EXPECT_EQ(indicator->text->GetText(), "Z");
+    indicator->UpdateLetter("ø");
+    EXPECT_EQ(indicator->text->GetText(), "Ø");
     v = *mesh->background->VertexColors();
     EXPECT_FLOAT_EQ(v[0].g, 0);
     EXPECT_FLOAT_EQ(v[1].a, 1);

@@ -47,6 +47,11 @@ TEST_F(Fonts, EveryLetterOfTheEightLanguagesHasAFace) {
     EXPECT_TRUE(missing.empty()) << missing.size() << " characters without a face";
 }
 
+TEST_F(Fonts, TheCapitalSharpSComesFromTheFaceOfTheOtherCapitals) {
+    // A tile's ẞ drawn by a fallback face would stand out next to the letters around it.
+    EXPECT_EQ(library_->FaceFor(U'\u1E9E'), library_->FaceFor(U'S'));
+}
+
 TEST_F(Fonts, MetricsAreLinearInSizeAndAddUp) {
     const std::string text = "Blåbærsyltetøy, Größe!";
     const float at20 = library_->Measure(text, 20, false), at40 = library_->Measure(text, 40, false);

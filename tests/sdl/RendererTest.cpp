@@ -183,6 +183,12 @@ TEST_F(Renderer, TextInkStaysInsideItsMeasuredRun) {
     EXPECT_GT(maxX, right - 12);
 }
 
+TEST_F(Renderer, AnswersWhichLettersItsFacesCanDraw) {
+    IRenderBackend& renderer = rt_->Backend().Renderer();
+    EXPECT_TRUE(renderer.HasGlyph(U'\u1E9E'));   // the capital sharp s German tiles show
+    EXPECT_FALSE(renderer.HasGlyph(U'\u0378'));  // unassigned: no face has it
+}
+
 TEST_F(Renderer, WideWindowGetsBarsBesideTheDesign) {
     rt_->MainCamera().SetBackgroundColor(kBlue);
     backend_->SetWindowSize(800, 800);

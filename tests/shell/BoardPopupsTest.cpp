@@ -15,6 +15,7 @@
 #include "shell/UiKit.h"
 #include "shell/tutorial/TutorialPopup.h"
 #include "shell/wordbag/WordBagPopup.h"
+#include "state/LanguageMethods.h"
 
 namespace plimsy::testing {
 namespace {
@@ -91,6 +92,32 @@ TEST_F(BoardPopups, WordBagListsTheWordsInCapitalsInTheOrderFound) {
     app.Advance(0.4);
     EXPECT_TRUE(app.TextOnScreen("DOG"));
     EXPECT_FALSE(popup->emptyNote->ActiveSelf());
+}
+
+TEST_F(BoardPopups, GermanWordBagKeepsTheSharpSOneLetter) {
+    LanguageMethods::SetSelectedLanguage(LanguageCode::German);
+    Open();
+    auto parameters = std::make_shared<WordBagParameters>();
+    parameters->words = {"ruß", "weiß", "straße"};
+    struct Case {
+        std::u32string missingGlyphs;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {U"", {"RUẞ", "WEIẞ", "STRAẞE"}},
+        // Fonts without the capital: the small letter, never "SS".
+        {U"\u1E9E", {"RUß", "WEIß", "STRAßE"}},
+    };
+    for (const Case& c : cases) {
+        app.Backend().Recorder().SetMissingGlyphs(c.missingGlyphs);
+        auto* popup = dynamic_cast<WordBagPopup*>(manager->ShowPopup(WordBagPopup::MakeTrigger(), parameters));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->Rows(), c.rows);
+        app.Advance(0.4);
+        EXPECT_TRUE(app.TextOnScreen(c.rows[1])) << c.rows[1];
+        manager->ClosePopupInQueue(popup);
+        app.Advance(0.6);
+    }
 }
 
 TEST_F(BoardPopups, EmptyWordBagSaysHowToFillIt) {

@@ -58,6 +58,9 @@ public:
     Picture EndCapture() override;
     float MeasureText(std::string_view utf8, float fontSize, bool bold) override;
     float LineHeight(float fontSize) override { return fontSize * 1.2f; }
+    // Every glyph exists unless a test takes some away.
+    bool HasGlyph(char32_t cp) override { return missingGlyphs_.find(cp) == std::u32string::npos; }
+    void SetMissingGlyphs(std::u32string glyphs) { missingGlyphs_ = std::move(glyphs); }
 
     // The frame shown by the last Present.
     const RecordedFrame& LastFrame() const { return presented_; }
@@ -70,6 +73,7 @@ private:
     bool capturing_ = false;
     uint64_t presents_ = 0;
     uint64_t commands_ = 0;
+    std::u32string missingGlyphs_;
 };
 
 }  // namespace plimsy

@@ -266,4 +266,6 @@ float SdlRenderer::MeasureText(std::string_view utf8, float fontSize, bool bold)
 
 float SdlRenderer::LineHeight(float fontSize) { return fonts_->LineHeight(fontSize); }
 
+bool SdlRenderer::HasGlyph(char32_t cp) { return fonts_->FaceFor(cp) >= 0; }
+
 }  // namespace plimsy

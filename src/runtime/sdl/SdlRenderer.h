@@ -42,6 +42,7 @@ public:
     Picture EndCapture() override;
     float MeasureText(std::string_view utf8, float fontSize, bool bold) override;
     float LineHeight(float fontSize) override;
+    bool HasGlyph(char32_t cp) override;
 
     FontLibrary& Fonts() { return *fonts_; }
     SpriteCache& Sprites() { return *sprites_; }

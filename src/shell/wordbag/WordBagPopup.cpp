@@ -1,6 +1,6 @@
 #include "shell/wordbag/WordBagPopup.h"
 
-#include "LevelGeneration/Text.h"
+#include "GamePlay/ShownCapitals.h"
 #include "runtime/Animation.h"
 #include "runtime/Button.h"
 #include "runtime/CanvasGroup.h"
@@ -70,13 +70,6 @@ PopupTriggerPtr WordBagPopup::MakeTrigger() {
     return trigger;
 }
 
-std::vector<std::string> WordBagPopup::RowTexts(const std::vector<std::string>& words) {
-    std::vector<std::string> rows;
-    rows.reserve(words.size());
-    for (const std::string& w : words) rows.push_back(ToUpperUnicode(w));
-    return rows;
-}
-
 void WordBagPopup::Inject(const DiContainer& container) {
     if (!popupManager) popupManager = container.Resolve<PopupManager>();
 }
@@ -84,7 +77,9 @@ void WordBagPopup::Inject(const DiContainer& container) {
 void WordBagPopup::Setup(const std::shared_ptr<PopupParameters>& parameters) {
     BasePopup::Setup(parameters);
     auto* bag = dynamic_cast<WordBagParameters*>(parameters.get());
-    rows_ = RowTexts(bag ? bag->words : std::vector<std::string>{});
+    rows_.clear();
+    if (bag)
+        for (const std::string& w : bag->words) rows_.push_back(ShownCapitals(GetRuntime(), w));
     if (Button* b = closeButton.Get())
         clicked_ = b->OnClick.Connect([this] {
             if (PopupManager* m = popupManager.Get()) m->ClosePopupInQueue(this);

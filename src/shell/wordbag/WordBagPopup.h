@@ -31,9 +31,6 @@ public:
     static constexpr size_t kColumns = 2;
     static plimsy::Template MakeTemplate();
     static PopupTriggerPtr MakeTrigger();
-    // The rows' texts for the words, in order.
-    static std::vector<std::string> RowTexts(const std::vector<std::string>& words);
-
     Handle<GameObject> layoutTransform;  // the list the rows go under
     Handle<GameObject> emptyNote;
     Handle<Button> closeButton;
