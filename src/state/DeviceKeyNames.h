@@ -64,6 +64,10 @@ inline constexpr DeviceCountKey StartLevel{"start_level"};
 // Play time of the paused level in progress, as duration text; absent when no level is paused.
 inline constexpr std::string_view TimeSpent = "timeSpent";
 
+// The player record Version the cloud still has to receive from a link or merge whose forced
+// write found no connection; 0 when nothing waits.
+inline constexpr DeviceIntKey CloudUploadPending{"cloud_upload_pending", 0};
+
 // The Apple user id of the last quick sign-in; absent without an Apple sign-in.
 inline constexpr std::string_view AppleUserId = "AppleUserId";
 

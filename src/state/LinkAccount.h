@@ -20,12 +20,19 @@ struct LinkAccount {
     LinkState State = LinkState::Success;
     int ErrorCode = 0;
     std::string ErrorDescription;
+    // With Success: false when the cloud could not take the record in use yet; it stays on this
+    // device and goes up with the next connection.
+    bool Uploaded = true;
     // With MergeNeeded: the record in use on this device.
     std::optional<UserState> CurrentState;
     // With MergeNeeded: the record of the identity's account; none when it has no document.
     std::optional<UserState> SavedState;
 
-    static LinkAccount Success() { return {}; }
+    static LinkAccount Success(bool uploaded = true) {
+        LinkAccount result;
+        result.Uploaded = uploaded;
+        return result;
+    }
     static LinkAccount Error(int code, std::string description = {}) {
         LinkAccount result;
         result.State = LinkState::Error;

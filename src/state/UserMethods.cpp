@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "AtomicFile.h"
+#include "DeviceKeyNames.h"
 #include "RemoteConfigs.h"
 #include "platform/CrashReporter.h"
 #include "platform/DateTime.h"
@@ -119,6 +120,44 @@ void UserMethods::UpdateUserState(bool updateCloud, std::function<void()> onComp
 }
 
 void UserMethods::UpdateUserStateReporting(bool updateCloud, std::function<void(bool)> onComplete, bool forceUpdate) {
+    Save(updateCloud, forceUpdate, [done = std::move(onComplete)](CloudSave outcome) {
+        if (!done) return;
+        done(outcome == CloudSave::Written || outcome == CloudSave::NotAsked || outcome == CloudSave::Unreachable);
+    });
+}
+
+void UserMethods::UploadUserState(std::function<void(bool)> acknowledged) {
+    // Marked before the write is asked for, so a process ended meanwhile still uploads later.
+    DeviceKeyNames::CloudUploadPending.Set(DeviceKeys::Get(), userState_.Version + 1);
+    if (auto error = DeviceKeys::Get().Save()) Log::Error("Could not save the device keys: " + *error);
+    Save(true, true, [this, done = std::move(acknowledged)](CloudSave outcome) {
+        if (outcome == CloudSave::Waiting) {
+            if (done) uploadWaiters_.push_back(done);
+            return;
+        }
+        if (outcome != CloudSave::Written)
+            Log::Warning("The record stays on this device until the cloud answers; it is uploaded then");
+        if (done) done(outcome == CloudSave::Written);
+    });
+}
+
+bool UserMethods::UploadPending() const { return DeviceKeyNames::CloudUploadPending.Get(DeviceKeys::Get()) != 0; }
+
+void UserMethods::NoteCloudHolds(int32_t version) {
+    latestCloudSyncId_ = version;
+    const int pending = DeviceKeyNames::CloudUploadPending.Get(DeviceKeys::Get());
+    if (pending == 0 || version < pending) return;
+    DeviceKeys::Get().DeleteKey(DeviceKeyNames::CloudUploadPending.name);
+    if (auto error = DeviceKeys::Get().Save()) Log::Error("Could not save the device keys: " + *error);
+}
+
+void UserMethods::SettleUploadWaiters(bool uploaded) {
+    auto waiters = std::move(uploadWaiters_);
+    uploadWaiters_.clear();
+    for (auto& waiter : waiters) waiter(uploaded);
+}
+
+void UserMethods::Save(bool updateCloud, bool forceUpdate, std::function<void(CloudSave)> done) {
     userState_.Version += 1;
     if (!persistance_) {
         Log::Error("The player record was saved before UserMethods.Init; kept in memory only");
@@ -127,13 +166,16 @@ void UserMethods::UpdateUserStateReporting(bool updateCloud, std::function<void(
         Log::Error("Could not save the player record on the device: " + *error);
     }
 
-    const bool writeCloud = updateCloud && (forceUpdate || ShouldUpdateCloud());
+    // A link or merge promised the player their progress is in the cloud: until it is, every
+    // cloud save goes through whatever the throttle says.
+    const bool force = forceUpdate || (updateCloud && UploadPending());
+    const bool writeCloud = updateCloud && (force || ShouldUpdateCloud());
     std::optional<CloudAccount> account = writeCloud ? cloud_->CurrentAccount() : std::nullopt;
     if (!writeCloud || !cloud_->IsAvailable() || !account) {
         // A sign-in that failed earlier (no network at start) is tried again when the record
         // has something for the cloud, so the account catches up once the service is back.
         if (writeCloud && !account && cloud_->IsAvailable() && instantiated_ && !signInInFlight_) SignIn();
-        if (onComplete) onComplete(true);
+        if (done) done(writeCloud ? CloudSave::Unreachable : CloudSave::NotAsked);
         return;
     }
     if (!cloudReadDone_ || cloudReadFor_ != account->userId) {
@@ -141,28 +183,30 @@ void UserMethods::UpdateUserStateReporting(bool updateCloud, std::function<void(
         // account's) with this device's record; the read decides first, and writes the device
         // copy itself when that one wins.
         cloudWriteWaiting_ = true;
-        cloudWriteWaitingForced_ = cloudWriteWaitingForced_ || forceUpdate;
+        cloudWriteWaitingForced_ = cloudWriteWaitingForced_ || force;
         Log::Info("The cloud write waits for the cloud copy to be read");
         SyncUserStateStartup();
-        if (onComplete) onComplete(false);
+        if (done) done(CloudSave::Waiting);
         return;
     }
     const std::string userId = account->userId;
+    const int32_t version = userState_.Version;
     cloud_->WriteUserState(userId, userState_,
-                           [this, userId, done = std::move(onComplete)](CloudWriteOutcome outcome, const std::string& error) {
+                           [this, userId, version, done = std::move(done)](CloudWriteOutcome outcome,
+                                                                           const std::string& error) {
                                switch (outcome) {
                                    case CloudWriteOutcome::Written:
-                                       latestCloudSyncId_ = userState_.Version;
+                                       NoteCloudHolds(version);
                                        Log::Info(WithId("Added data to the {0} document in the users collection.", userId));
-                                       if (done) done(true);
+                                       if (done) done(CloudSave::Written);
                                        break;
                                    case CloudWriteOutcome::Cancelled:
                                        Log::Error("Could not set data on database. was canceled");
-                                       if (done) done(false);
+                                       if (done) done(CloudSave::Failed);
                                        break;
                                    case CloudWriteOutcome::Failed:
                                        Log::Error("Could not set data on database: " + error);
-                                       if (done) done(false);
+                                       if (done) done(CloudSave::Failed);
                                        break;
                                }
                            });
@@ -187,36 +231,45 @@ void UserMethods::HandleDocumentRead(const std::string& userId, CloudReadOutcome
     if (syncInFlightFor_ == userId) syncInFlightFor_.clear();
     const auto current = cloud_->CurrentAccount();
     // An answer for an account that is no longer the current one decides nothing.
-    if (!current || current->userId != userId) return;
+    if (!current || current->userId != userId) {
+        SettleUploadWaiters(false);
+        return;
+    }
+    // The write that waited for this read, or an upload a link or merge left behind.
+    const auto writeWaiting = [this](bool forced) {
+        cloudWriteWaiting_ = cloudWriteWaitingForced_ = false;
+        Save(true, forced, [this](CloudSave saved) { SettleUploadWaiters(saved == CloudSave::Written); });
+    };
     switch (outcome) {
         case CloudReadOutcome::Failed:
             // The device copy stays in use; the next cloud write asks again.
             Log::Error("Could not read the " + userId + " document: " + error);
+            SettleUploadWaiters(false);
             return;
         case CloudReadOutcome::Unreadable:
             // Kept as it is: it may hold progress this version cannot read.
             Log::Error("The " + userId + " document is not a player record; the cloud copy is left as it is: " + error);
+            SettleUploadWaiters(false);
             return;
         case CloudReadOutcome::Missing: {
             Log::Info(WithId("Document {0} does not exist!", userId));
             cloudReadFor_ = userId;
             OpenCloudGate();
-            if (cloudWriteWaiting_) {
-                const bool forced = cloudWriteWaitingForced_;
-                cloudWriteWaiting_ = cloudWriteWaitingForced_ = false;
-                UpdateUserState(true, std::function<void()>{}, forced);
-            }
+            if (cloudWriteWaiting_ || UploadPending()) writeWaiting(cloudWriteWaitingForced_);
+            else SettleUploadWaiters(false);
             return;
         }
         case CloudReadOutcome::Found:
             break;
     }
-    if (!cloud) return;
+    if (!cloud) {
+        SettleUploadWaiters(false);
+        return;
+    }
     Log::Info(WithId("Document data for {0} document:", userId));
     cloudReadFor_ = userId;
     const bool fresh = freshRecord_;
     const bool forced = cloudWriteWaitingForced_;
-    cloudWriteWaiting_ = cloudWriteWaitingForced_ = false;
     OpenCloudGate();
     if (!fresh && cloud->Version < userState_.Version) {
         userState_.ReferredFriends = cloud->ReferredFriends;
@@ -224,16 +277,19 @@ void UserMethods::HandleDocumentRead(const std::string& userId, CloudReadOutcome
                      ") is older than the device copy and will be updated");
         // Known now; the write below raises it once it is done.
         latestCloudSyncId_ = cloud->Version;
-        UpdateUserState(true, std::function<void()>{}, forced);
+        writeWaiting(forced);
         return;
     }
+    cloudWriteWaiting_ = cloudWriteWaitingForced_ = false;
     if (fresh && cloud->Version < userState_.Version)
         Log::Warning("The device record started without a readable device file; the cloud copy is taken");
     else
         Log::Info("The cloud copy is newer or the same and is kept");
     userState_ = std::move(*cloud);
     UpdateUserState(false);
-    latestCloudSyncId_ = userState_.Version;
+    // The cloud already holds this account's newest progress: nothing is left to upload.
+    NoteCloudHolds(userState_.Version);
+    SettleUploadWaiters(true);
     // The progress is back, so there is nothing to tell about the copy kept aside.
     if (fresh && keptAsideNotice_) KeptAsideNoticeShown();
     OnCloudCopyTaken.Invoke();
@@ -392,7 +448,11 @@ void UserMethods::LinkAccounts(const AuthCredential& credential, LinkCallback li
                 KeepAccount(result.account);
                 if (result.account)
                     Log::Info(WithNameAndId("Credentials successfully linked to user: {0} ({1})", *result.account));
-                if (linkCallback) linkCallback(LinkAccount::Success());
+                // The identity is only worth something on another device once the record is in
+                // the cloud: the success screen waits for the write's answer.
+                UploadUserState([linkCallback](bool uploaded) {
+                    if (linkCallback) linkCallback(LinkAccount::Success(uploaded));
+                });
                 return;
             case AuthOutcome::Cancelled:
                 Log::Error("LinkWithCredentialAsync was canceled.");
@@ -428,7 +488,9 @@ void UserMethods::MergeAccounts(const AuthCredential& credential, LinkCallback l
         Log::Info("New user --> " + account.userId);
         if (account.userId == oldUserId) {
             ReloadUser();
-            if (linkCallback) linkCallback(LinkAccount::Success());
+            UploadUserState([linkCallback](bool uploaded) {
+                if (linkCallback) linkCallback(LinkAccount::Success(uploaded));
+            });
             return;
         }
         // Until the merge screen's choice, the record in use is another account's: a restart
@@ -481,7 +543,8 @@ void UserMethods::AccountMergeSelected(const UserState& toKeep) {
         OpenCloudGate();
     }
     mergeFor_.clear();
-    UpdateUserState(true, std::function<void()>{}, false);
+    // The player chose which progress the account keeps; another device signing in must find it.
+    UploadUserState();
     OnUserStateReplaced.Invoke();
 }
 

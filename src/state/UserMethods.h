@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ICloudSync.h"
 #include "LinkAccount.h"
@@ -48,6 +49,14 @@ public:
     void UpdateUserState(bool updateCloud, std::function<void()> onComplete = {}, bool forceUpdate = false);
     // The same save, telling onComplete whether the cloud copy was written.
     void UpdateUserStateReporting(bool updateCloud, std::function<void(bool)> onComplete, bool forceUpdate = false);
+    // Saves the record and writes it to the cloud whatever the throttle: linking an identity
+    // promises the progress can be found from another device. acknowledged(true) once the cloud
+    // holds the record; false when it could not be written now, and then the record is marked
+    // for upload and written, throttle or not, with the next cloud answer (start-up sync or the
+    // next cloud save), also after a restart.
+    void UploadUserState(std::function<void(bool)> acknowledged = {});
+    // A record the cloud has not acknowledged since a link or merge asked for it.
+    bool UploadPending() const;
     // The cloud-write throttle: open once the core levels played pass "level_cloud_storing".
     bool ShouldUpdateCloud() const;
     // Saves the device-only record (never goes to the cloud).
@@ -85,7 +94,7 @@ public:
     void LinkAccounts(const AuthCredential& credential, LinkCallback linkCallback);
     // Switches to the identity's account and hands both records to the merge screen.
     void MergeAccounts(const AuthCredential& credential, LinkCallback linkCallback);
-    // The merge screen's choice becomes the record in use and is saved (cloud throttle applies).
+    // The merge screen's choice becomes the record in use and is uploaded (UploadUserState).
     void AccountMergeSelected(const UserState& toKeep);
     void SignInUsingCredentials(const AuthCredential& credential, LinkCallback linkCallback);
     // Quick sign-in: proves the identity again; an identity of another account leads to a link
@@ -127,6 +136,17 @@ public:
     const Persistance* Files() const { return persistance_ ? &*persistance_ : nullptr; }
 
 private:
+    // How a save ended for the cloud copy.
+    enum class CloudSave {
+        Written,
+        NotAsked,     // updateCloud off or the throttle closed
+        Unreachable,  // no cloud service or no account
+        Waiting,      // waits for the first read of the account's document
+        Failed,
+    };
+    void Save(bool updateCloud, bool forceUpdate, std::function<void(CloudSave)> done);
+    void NoteCloudHolds(int32_t version);
+    void SettleUploadWaiters(bool uploaded);
     void SignIn();
     void HandleSignedIn(const CloudAccount& account);
     void HandleDocumentRead(const std::string& userId, CloudReadOutcome outcome, std::optional<UserState> cloud,
@@ -150,6 +170,8 @@ private:
     // A cloud write asked for before the first read answered.
     bool cloudWriteWaiting_ = false;
     bool cloudWriteWaitingForced_ = false;
+    // Uploads asked for while the write waits for that read; answered once it is over.
+    std::vector<std::function<void(bool)>> uploadWaiters_;
     // The record in use began without a readable device file and has not met the cloud yet.
     bool freshRecord_ = false;
     // Kept in a marker file too, so a start that ends before the main view still tells.

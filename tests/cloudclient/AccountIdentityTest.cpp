@@ -286,13 +286,58 @@ TEST_F(AccountIdentityTest, ARestartBeforeTheMergeChoiceLeavesTheIdentitysRecord
     EXPECT_EQ(Users().State().GemWalletAmount, 340);
 }
 
-TEST_F(AccountIdentityTest, AnIdentityWhoseAccountHasNoRecordMergesWithoutASavedState) {
-    // Ann signs in on device A (an account is made for the identity) but never saves to the cloud.
+// The backend as seen from a device whose record writes get no answer (a connection that drops
+// after the sign-in went through); everything else passes.
+class RecordWritesLost final : public ICloudTransport {
+public:
+    explicit RecordWritesLost(std::shared_ptr<ICloudTransport> inner) : inner_(std::move(inner)) {}
+    TransportReply Send(const std::string& method, const std::string& path, const std::string& authorization,
+                        const std::string& body) override {
+        if (method == "PUT" && path.starts_with("/v1/documents/users/"))
+            return TransportReply{0, {}, std::string(kNoAnswerError) + ": dropped"};
+        return inner_->Send(method, path, authorization, body);
+    }
+    std::string Name() const override { return inner_->Name(); }
+
+private:
+    std::shared_ptr<ICloudTransport> inner_;
+};
+
+TEST_F(AccountIdentityTest, ALinkOnAYoungRecordPutsItInTheCloudForTheNextDevice) {
+    // Two core levels: far below the cloud-write throttle, so no level save has reached the cloud.
     StartDevice(deviceA.Path());
-    ASSERT_EQ(Run([](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); }).State,
-              LinkState::Success);
+    const std::string uidA = Users().CurrentUserId();
+    PlayLevels(2, 90);
+    ASSERT_FALSE(CloudCopy(uidA));
+    const LinkAccount linked = Run([](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
+    ASSERT_EQ(linked.State, LinkState::Success);
+    EXPECT_TRUE(linked.Uploaded);
+    const auto cloud = CloudCopy(uidA);
+    ASSERT_TRUE(cloud);
+    EXPECT_EQ(cloud->GemWalletAmount, 90);
+    EXPECT_EQ(cloud->CoreGameState->TotalLevelsPlayed, 2);
+    EXPECT_FALSE(Users().UploadPending());
+
+    StartDevice(deviceB.Path());
+    const LinkAccount merge = Run([](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
+    ASSERT_EQ(merge.State, LinkState::MergeNeeded);
+    ASSERT_TRUE(merge.SavedState);
+    EXPECT_EQ(merge.SavedState->GemWalletAmount, 90);
+    EXPECT_EQ(merge.SavedState->CoreGameState->TotalLevelsPlayed, 2);
+}
+
+TEST_F(AccountIdentityTest, AnIdentityWhoseAccountHasNoRecordMergesWithoutASavedState) {
+    // Ann links on device A, but the record's write gets no answer: the account has no record
+    // yet, and the player is told the progress waits on the device.
+    StartDeviceOver(std::make_shared<RecordWritesLost>(transport), deviceA.Path());
+    const LinkAccount linked = Run([](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
+    ASSERT_EQ(linked.State, LinkState::Success);
+    EXPECT_FALSE(linked.Uploaded);
+    EXPECT_TRUE(Users().UploadPending());
     const std::string uidA = Users().CurrentUserId();
 
+    // Device B has device keys of its own.
+    DeviceKeys::Get().DeleteKey(DeviceKeyNames::CloudUploadPending.name);
     StartDevice(deviceB.Path());
     LogCapture log;
     const LinkAccount merge = Run([](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
@@ -300,6 +345,22 @@ TEST_F(AccountIdentityTest, AnIdentityWhoseAccountHasNoRecordMergesWithoutASaved
     EXPECT_TRUE(merge.CurrentState.has_value());
     EXPECT_FALSE(merge.SavedState.has_value());
     EXPECT_TRUE(log.Contains("Document " + uidA + " does not exist!"));
+}
+
+TEST_F(AccountIdentityTest, ALinkTheCloudDidNotTakeIsUploadedWhenDeviceAStartsAgain) {
+    StartDeviceOver(std::make_shared<RecordWritesLost>(transport), deviceA.Path());
+    const std::string uidA = Users().CurrentUserId();
+    PlayLevels(1, 60);
+    ASSERT_FALSE(Run([](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); }).Uploaded);
+    ASSERT_FALSE(CloudCopy(uidA));
+
+    StartDevice(deviceA.Path());
+    Settle();
+    const auto cloud = CloudCopy(uidA);
+    ASSERT_TRUE(cloud);
+    EXPECT_EQ(cloud->GemWalletAmount, 60);
+    EXPECT_EQ(cloud->Version, Users().State().Version);
+    EXPECT_FALSE(Users().UploadPending());
 }
 
 TEST_F(AccountIdentityTest, CancelledAndFailedSignInsCarryTheirCodes) {

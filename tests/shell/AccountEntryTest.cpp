@@ -1,5 +1,5 @@
 // The ways into the account and invitation screens from the main view, and what the player
-// reads when linking an identity fails.
+// reads when linking an identity succeeds or fails.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +10,11 @@
 #include "services/identity/AppleSignInManager.h"
 #include "services/identity/FacebookManager.h"
 #include "shell/GameApp.h"
+#include "runtime/Text.h"
+#include "shell/PopupManager.h"
+#include "shell/account/AccountScreens.h"
 #include "shell/account/SaveProgressPopup.h"
+#include "shell/account/SuccessLinkServicePopup.h"
 #include "shell/invite/InviteFriend.h"
 #include "state/ServiceManager.h"
 #include "state/UserMethods.h"
@@ -88,6 +92,70 @@ TEST(SaveProgressErrors, TheAlertSaysInThePlayersLanguageWhetherTheServerWasUnre
         EXPECT_EQ(alert->description.find("status"), std::string::npos);
         EXPECT_EQ(alert->description.find(kNoAnswerError), std::string::npos);
     }
+}
+
+std::string ShownTitle(const SuccessLinkServicePopup& popup) {
+    for (GameObject* texts : {popup.savedTexts.Get(), popup.onDeviceTexts.Get()}) {
+        if (!texts || !texts->ActiveInHierarchy()) continue;
+        if (GameObject* title = texts->FindChild("Title"))
+            if (auto* text = title->GetComponent<Text>()) return text->GetText();
+    }
+    return "";
+}
+
+// A new player (one level, far below the cloud-write throttle) links Google: the success screen
+// comes only once the cloud holds the record. A link whose record the cloud could not take yet
+// shows the screen saying the progress waits on this device.
+TEST(SaveProgressSuccess, TheScreenComesWithTheCloudsAnswerAndSaysWhereTheProgressIs) {
+    ScopedSession session;
+    const auto dir = std::filesystem::path(PLIMSY_BIN_DIR) / "shell-test-user" / "SaveProgressSuccess";
+    std::filesystem::remove_all(dir);
+    RegisterBasicPopups();
+    HeadlessApp app;
+    GameOptions options;
+    options.userDir = dir.string();
+    GameApp game(app.Rt(), options);
+    game.Start();
+    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    app.Advance(0.5);
+    Tap(app, app.Rt().Find("AcceptButton"));
+    ASSERT_TRUE(RunFor(app, [&] { return game.ActiveSceneName() == "MainScene" && game.TopPopupName().empty(); }, 10));
+    UserMethods& users = UserMethods::Instance();
+    ASSERT_TRUE(users.State().CoreGameState);
+    users.State().CoreGameState->TotalLevelsPlayed = 1;
+    users.UpdateUserState(true);
+    ASSERT_LT(users.LatestCloudSyncId(), users.State().Version);
+    app.Advance(1);
+
+    Tap(app, app.Rt().Find("SaveProgressButton"));
+    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "SaveProgressPopup"; }, 5));
+    app.Advance(1);
+    Tap(app, app.Rt().Find("GoogleLinkButton"));
+    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "TestIdentityPopup"; }, 5));
+    app.Advance(1);
+    Tap(app, app.Rt().Find("AnnButton"));
+    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "SuccessLinkServicePopup"; }, 10));
+    EXPECT_EQ(users.LatestCloudSyncId(), users.State().Version);
+    EXPECT_FALSE(users.UploadPending());
+    auto* popup = app.Rt().FindObjectOfType<SuccessLinkServicePopup>();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(ShownTitle(*popup), "Progress saved!");
+    app.Advance(1);
+    Tap(app, app.Rt().Find("OkButton"));
+    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName().empty(); }, 5));
+
+    PopupManager* popups = AccountScreens::ActivePopupManager(app.Rt());
+    ASSERT_TRUE(popups);
+    popups->ShowPopup(AccountScreens::Trigger(AccountScreens::kSuccessLinkServiceTrigger),
+                      std::make_shared<SuccessLinkParameters>(false));
+    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "SuccessLinkServicePopup"; }, 5));
+    popup = app.Rt().FindObjectOfType<SuccessLinkServicePopup>();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(ShownTitle(*popup), "Account connected");
+    ASSERT_TRUE(popup->onDeviceTexts);
+    const GameObject* description = popup->onDeviceTexts->FindChild("Description");
+    ASSERT_TRUE(description && description->GetComponent<Text>());
+    EXPECT_NE(description->GetComponent<Text>()->GetText().find("kept on this device"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "state/DeviceKeyNames.h"
 #include "state/Persistance.h"
 #include "state/RemoteConfigs.h"
 #include "StateTestSupport.h"
@@ -21,12 +22,19 @@ public:
     std::optional<CloudAccount> account = CloudAccount{"user-1", "Player", 0, true};
     CloudWriteOutcome answer = CloudWriteOutcome::Written;
     std::vector<int32_t> writtenVersions;
+    // Set: write answers wait in held until the test releases them.
+    bool hold = false;
+    std::vector<WriteDone> held;
 
     bool IsAvailable() const override { return true; }
     std::optional<CloudAccount> CurrentAccount() const override { return account; }
     void SignIn(SignInDone done) override { done(account); }
     void WriteUserState(const std::string&, const UserState& state, WriteDone done) override {
         writtenVersions.push_back(state.Version);
+        if (hold) {
+            held.push_back(std::move(done));
+            return;
+        }
         done(answer, answer == CloudWriteOutcome::Failed ? "offline" : "");
     }
 };
@@ -191,6 +199,100 @@ TEST_F(UserMethodsTest, ClearPersistedDateStartsANewRecordAndForcesTheCloudWrite
     EXPECT_EQ(Users().State(), expected);
     EXPECT_EQ(Files().GetData<UserState>(), expected);
     EXPECT_EQ(cloud->writtenVersions, std::vector<int32_t>{1});
+}
+
+// A young record (one core level, well under the throttle) that a link uploads: the answer
+// comes only with the cloud's, and a write the cloud did not take is made again, throttle or
+// not, by the next cloud save or, after a restart, once the start-up read has answered.
+TEST_F(UserMethodsTest, UploadIgnoresTheThrottleAndAnswersWithTheCloud) {
+    const struct {
+        const char* name;
+        CloudWriteOutcome first;
+        bool restart;
+    } cases[] = {
+        {"written", CloudWriteOutcome::Written, false},
+        {"failed, then the next level save", CloudWriteOutcome::Failed, false},
+        {"cancelled, then a restart", CloudWriteOutcome::Cancelled, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedSession session;
+        test::ScratchFolder device;
+        auto cloud = std::make_shared<FakeCloud>();
+        Users().SetCloudSync(cloud);
+        Users().Init(device.Path().string());
+        Users().State().CoreGameState = GameState{};
+        Users().State().CoreGameState->TotalLevelsPlayed = 1;
+        Users().UpdateUserState(true);
+        ASSERT_TRUE(cloud->writtenVersions.empty());
+
+        cloud->hold = true;
+        std::optional<bool> acknowledged;
+        Users().UploadUserState([&](bool uploaded) { acknowledged = uploaded; });
+        ASSERT_EQ(cloud->writtenVersions, std::vector<int32_t>{2});
+        EXPECT_FALSE(acknowledged.has_value());
+        EXPECT_TRUE(Users().UploadPending());
+        cloud->hold = false;
+        cloud->held.front()(c.first, "offline");
+        const bool written = c.first == CloudWriteOutcome::Written;
+        EXPECT_EQ(acknowledged, written);
+        EXPECT_EQ(Users().UploadPending(), !written);
+        EXPECT_EQ(Users().LatestCloudSyncId(), written ? 2 : 0);
+        if (written) continue;
+
+        if (c.restart) {
+            session->Remove<UserMethods>();
+            Users().SetCloudSync(cloud);
+            Users().Init(device.Path().string());
+        } else {
+            Users().State().CoreGameState->TotalLevelsPlayed = 2;
+            Users().UpdateUserState(true);
+        }
+        ASSERT_EQ(cloud->writtenVersions.size(), 2u);
+        EXPECT_EQ(cloud->writtenVersions.back(), 3);
+        EXPECT_FALSE(Users().UploadPending());
+        EXPECT_EQ(Users().LatestCloudSyncId(), 3);
+        // Uploaded: the throttle is back in charge.
+        Users().UpdateUserState(true);
+        EXPECT_EQ(cloud->writtenVersions.size(), 2u);
+    }
+}
+
+// Signed in but the account's document not read yet: the upload waits for that read and
+// answers with the write it then makes.
+TEST_F(UserMethodsTest, AnUploadBeforeTheFirstReadAnswersAfterIt) {
+    class SlowReadCloud final : public ICloudSync {
+    public:
+        std::optional<CloudAccount> account = CloudAccount{"user-1", "Player", 0, true};
+        std::vector<ReadDone> reads;
+        std::vector<int32_t> writtenVersions;
+        CloudReadOutcome readAnswer = CloudReadOutcome::Missing;
+        bool IsAvailable() const override { return true; }
+        std::optional<CloudAccount> CurrentAccount() const override { return account; }
+        void SignIn(SignInDone done) override { done(account); }
+        void ReadUserState(const std::string&, ReadDone done) override { reads.push_back(std::move(done)); }
+        void WriteUserState(const std::string&, const UserState& state, WriteDone done) override {
+            writtenVersions.push_back(state.Version);
+            done(CloudWriteOutcome::Written, "");
+        }
+    };
+    for (const CloudReadOutcome read : {CloudReadOutcome::Missing, CloudReadOutcome::Failed}) {
+        ScopedSession session;
+        test::ScratchFolder device;
+        auto cloud = std::make_shared<SlowReadCloud>();
+        Users().SetCloudSync(cloud);
+        Users().Init(device.Path().string());
+        ASSERT_EQ(cloud->reads.size(), 1u);
+        std::optional<bool> acknowledged;
+        Users().UploadUserState([&](bool uploaded) { acknowledged = uploaded; });
+        EXPECT_FALSE(acknowledged.has_value());
+        EXPECT_TRUE(cloud->writtenVersions.empty());
+        cloud->reads.front()(read, std::nullopt, "offline");
+        const bool missing = read == CloudReadOutcome::Missing;
+        EXPECT_EQ(acknowledged, missing) << static_cast<int>(read);
+        EXPECT_EQ(cloud->writtenVersions.size(), missing ? 1u : 0u);
+        EXPECT_EQ(Users().UploadPending(), !missing);
+    }
 }
 
 }  // namespace

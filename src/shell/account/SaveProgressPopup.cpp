@@ -19,6 +19,7 @@
 #include "shell/UiPalette.h"
 #include "shell/account/AccountScreens.h"
 #include "shell/account/SelectAccountParameters.h"
+#include "shell/account/SuccessLinkServicePopup.h"
 #include "state/UserMethods.h"
 
 namespace plimsy {
@@ -142,7 +143,8 @@ void SaveProgressPopup::Link(Provider provider) {
         PopupManager* m = AccountScreens::ActivePopupManager(*runtime);
         if (!m) return;
         if (result.State == LinkState::Success) {
-            m->ShowPopup(AccountScreens::Trigger(AccountScreens::kSuccessLinkServiceTrigger));
+            m->ShowPopup(AccountScreens::Trigger(AccountScreens::kSuccessLinkServiceTrigger),
+                         std::make_shared<SuccessLinkParameters>(result.Uploaded));
         } else if (result.State == LinkState::MergeNeeded) {
             m->ShowPopup(AccountScreens::Trigger(AccountScreens::kSelectAccountTrigger),
                          std::make_shared<SelectAccountParameters>(result));
@@ -180,7 +182,9 @@ void SaveProgressPopup::HandleLinkCallback(const LinkAccount& result) {
     PopupManager* m = popupManager.Get();
     switch (result.State) {
         case LinkState::Success:
-            if (m) m->ShowPopupAndCloseCurrent(AccountScreens::Trigger(AccountScreens::kSuccessLinkServiceTrigger));
+            if (m)
+                m->ShowPopupAndCloseCurrent(AccountScreens::Trigger(AccountScreens::kSuccessLinkServiceTrigger),
+                                            std::make_shared<SuccessLinkParameters>(result.Uploaded));
             return;
         case LinkState::MergeNeeded:
             if (m)
