@@ -38,6 +38,11 @@ TEST_F(CloudLinkSession, ProgressLinkedOnLevelTwoIsFoundOnASecondDevice) {
                                      "wait 2\n"
                                      "trace-word rest\n"
                                      "expect-popup LevelCompletePopup within 6\n"
+                                     // The first level's counters come with the brilliance introduction.
+                                     "expect-popup BrillianceIntroPopup within 10\n"
+                                     "wait 1\n"
+                                     "tap-button OkButton within 5\n"
+                                     "expect-popup LevelCompletePopup within 3\n"
                                      "expect-text Tap to continue within 10\n"
                                      "wait 4\n"
                                      "tap 375 933\n"
