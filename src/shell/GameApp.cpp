@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/LoginReports.h"
 #include "platform/JsonReader.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Localization.h"
@@ -148,6 +149,7 @@ struct GameApp::Impl {
     std::shared_ptr<TestStore> testStore;
     ScopedConnection quit;
     ScopedConnection pause;
+    ScopedConnection logins;
 };
 
 GameApp::GameApp(Runtime& runtime, GameOptions options) : runtime_(runtime), options_(std::move(options)) {}
@@ -167,7 +169,7 @@ GameApp::~GameApp() {
 //   1. the user folder (everything below writes into it)
 //   2. the shipped data (items, offers, shop, levels), read once for the run
 //   3. the localisation tables
-//   4. the analytics and crash-report sinks
+//   4. the analytics and crash-report sinks, and the login reports of every sign-in
 //   5. the account and cloud copy
 //   6. the cloud's services: remote configuration, documents, links, push messages, sharing
 //   7. the test ad network
@@ -194,6 +196,7 @@ std::string GameApp::PutServices(Impl& s) {
     // Reports and non-fatal faults go to JSON-lines files in the player's folder.
     JsonLinesAnalytics::Install(userDir);
     JsonLinesCrashReporter::Install(userDir);
+    s.logins = ReportLogins(UserMethods::Instance());
     // The account and cloud copy: the in-process backend by default, a server with --cloud URL.
     try {
         s.cloud = CloudClient::Create({userDir, options_.cloudUrl.value_or("")}, runtime_.MainThread());

@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "ShellTestUtil.h"
 #include "runtime/Text.h"
 #include "shell/AlertPopup.h"
 #include "shell/GameApp.h"
+#include "services/local/JsonLinesAnalytics.h"
 #include "services/local/TestAdNetwork.h"
 #include "shell/SceneHandOff.h"
 #include "shell/ads/AdServices.h"
@@ -280,6 +282,30 @@ TEST(GameAppRun, AGameLeavesNothingForTheNextSessionAndTheOuterOneIsBackAfterIt)
     EXPECT_EQ(AudioManager::Existing(), nullptr);
     EXPECT_FALSE(LanguageMethods::Instantiated());
     EXPECT_FALSE(UserMethods::Instance().Instantiated());
+}
+
+size_t LoginsReported(const std::string& dir) {
+    std::ifstream in(std::filesystem::path(dir) / JsonLinesAnalytics::kAnalyticsFile);
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) n += nlohmann::json::parse(line).value("name", "") == "login";
+    return n;
+}
+
+TEST(GameAppRun, EachStartReportsOneLogin) {
+    const std::string dir = UserDir();
+    std::filesystem::remove_all(dir);
+    // A new anonymous account on the first start, the account kept on the device on the next.
+    for (size_t start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ScopedSession session;  // each run of the game is a new session
+        RegisterBasicPopups();
+        HeadlessApp app;
+        GameApp game(app.Rt(), InFolder(dir));
+        game.Start();
+        EXPECT_TRUE(RunUntil(app, [&] { return LoginsReported(dir) == start; }, 10));
+        app.Advance(3);
+        EXPECT_EQ(LoginsReported(dir), start);
+    }
 }
 
 TEST(GameAppRun, TheLanguageAskedForIsTheOneOnScreen) {
