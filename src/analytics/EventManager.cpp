@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include <unicode/datefmt.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
 #include "platform/Analytics.h"
+#include "platform/Localization.h"
 
 namespace plimsy {
 namespace {
@@ -65,21 +76,90 @@ AnalyticsParameters LevelParameters(const LevelDefinition& level, int32_t totalL
             P{"GameModeType", std::string(ModeName(mode))}};
 }
 
-constexpr std::array<std::string_view, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                         "May",     "June",     "July",      "August",
-                                                         "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kEnglishMonths = {"January", "February", "March",     "April",
+                                                            "May",     "June",     "July",      "August",
+                                                            "September", "October", "November", "December"};
+
+std::string TwoDigits(int n) {
+    std::string out = std::to_string(n);
+    return out.size() < 2 ? "0" + out : out;
+}
+
+// What the English culture writes, without ICU: the answer when ICU cannot write the date, so
+// a report never goes out with an empty name or date.
+std::string EnglishDailyName(DateTime date) {
+    const auto month = static_cast<size_t>(std::clamp(date.Month(), 1, 12) - 1);
+    return std::string(kEnglishMonths[month]) + "_" + TwoDigits(date.Day());
+}
+std::string EnglishShortDate(DateTime date) {
+    return std::to_string(date.Month()) + "/" + std::to_string(date.Day()) + "/" + std::to_string(date.Year());
+}
+
+// ICU answers a code it has no data for with the process's default locale, which is whatever
+// the machine is set to; such a code is written in English, like no code at all.
+bool IcuKnows(const icu::Locale& locale) {
+    int32_t count = 0;
+    const icu::Locale* available = icu::DateFormat::getAvailableLocales(count);
+    for (int32_t i = 0; available && i < count; ++i)
+        if (std::strcmp(available[i].getLanguage(), locale.getLanguage()) == 0) return true;
+    return false;
+}
+
+// Dates are written in the culture of the texts' selected locale. The tables answer their
+// fallback locale until they have started, and there are none to ask before start-up installs
+// them (or in a test without them): English then.
+icu::Locale ReportCulture() {
+    const ILocalization* tables = Localization::Get();
+    const std::string code = tables ? tables->SelectedLocale() : std::string();
+    const icu::Locale locale(code.c_str());
+    if (code.empty() || locale.isBogus() || !IcuKnows(locale)) return icu::Locale::getEnglish();
+    return locale;
+}
+
+// The calendar day itself: proleptic Gregorian in UTC at noon, set as the formatter's calendar,
+// so neither the machine's zone nor a calendar reform moves the date to another day. Nothing
+// when ICU fails or writes nothing.
+std::optional<std::string> FormatDay(DateTime date, icu::DateFormat& format) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar calendar(*icu::TimeZone::getGMT(), icu::Locale::getEnglish(), status);
+    calendar.setGregorianChange(-std::numeric_limits<double>::max(), status);
+    calendar.clear();
+    calendar.set(date.Year(), date.Month() - 1, date.Day(), 12, 0, 0);
+    const UDate at = calendar.getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    format.setCalendar(calendar);
+    icu::UnicodeString text;
+    format.format(at, text);
+    if (text.isBogus() || text.isEmpty()) return std::nullopt;
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
 
 }  // namespace
 
 std::string EventManager::DailyProgressionName(DateTime date) {
-    const int month = std::clamp(date.Month(), 1, 12);
-    char day[8];
-    std::snprintf(day, sizeof day, "%02d", date.Day());
-    return std::string(kMonthNames[static_cast<size_t>(month - 1)]) + "_" + day;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat format(icu::UnicodeString(u"MMMM_dd"), ReportCulture(), status);
+    std::optional<std::string> text;
+    if (U_SUCCESS(status)) text = FormatDay(date, format);
+    return text ? *text : EnglishDailyName(date);
 }
 
 std::string EventManager::ShortDate(DateTime date) {
-    return std::to_string(date.Month()) + "/" + std::to_string(date.Day()) + "/" + std::to_string(date.Year());
+    std::unique_ptr<icu::DateFormat> base(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, ReportCulture()));
+    auto* format = dynamic_cast<icu::SimpleDateFormat*>(base.get());
+    if (!format) return EnglishShortDate(date);
+    // The culture's short date with the whole year (5/14/2027, 14.05.2027, 2027-05-14), as
+    // the devices write theirs: a two-digit year leaves the century to guess.
+    icu::UnicodeString pattern;
+    format->toPattern(pattern);
+    if (pattern.indexOf(icu::UnicodeString(u"yyy")) < 0) {
+        if (const int32_t at = pattern.indexOf(icu::UnicodeString(u"yy")); at >= 0)
+            pattern.replace(at, 2, icu::UnicodeString(u"y"));
+    }
+    format->applyPattern(pattern);
+    return FormatDay(date, *format).value_or(EnglishShortDate(date));
 }
 
 std::vector<std::string> EventManager::ProgressionNames(const GameState& gameState, GameModeType gameModeType,

@@ -71,9 +71,12 @@ public:
     // "Event"/"tier_<PackId>"/...: the progression names of a level.
     static std::vector<std::string> ProgressionNames(const GameState& gameState, GameModeType gameModeType,
                                                      DateTime dailyDate);
-    // The daily date as "MMMM_dd" (May_14).
+    // The culture of the texts' selected locale writes the dates below; English while there are
+    // no tables, for a locale ICU has no data for, and whenever ICU cannot write the date, so a
+    // report always carries one.
+    // The daily date as "MMMM_dd" (May_14, Mai_14, maj_14).
     static std::string DailyProgressionName(DateTime date);
-    // The device culture's short date text (M/d/yyyy).
+    // The culture's short date, with the whole year (5/14/2027, 14.05.2027, 2027-05-14).
     static std::string ShortDate(DateTime date);
 };
 

@@ -3,7 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
 
 #include "AnalyticsTestSupport.h"
 #include "platform/CrashReporter.h"
@@ -11,6 +15,7 @@
 #include "services/local/JsonLinesAnalytics.h"
 #include "services/local/JsonLinesCrashReporter.h"
 #include "analytics/EventManager.h"
+#include "platform/Localization.h"
 #include "platform/Session.h"
 
 namespace plimsy {
@@ -127,6 +132,64 @@ TEST(EventManagerTest, DropsReportsWhileNoServiceIsInstalled) {
     EventManager::EventPackCompleted(1);
     EXPECT_EQ(r->lines, std::vector<std::string>{"a:pack_completed PackId=1i"});
     AnalyticsServices::Install(previous);
+}
+
+// Tables that only say which locale is selected.
+class SelectedLocaleOnly final : public ILocalization {
+public:
+    explicit SelectedLocaleOnly(std::string code) : code_(std::move(code)) {}
+    std::shared_ptr<LocalizationInitOperation> InitializationOperation() override { return op_; }
+    std::vector<LocaleInfo> AvailableLocales() const override { return {}; }
+    std::string SelectedLocale() const override { return code_; }
+    bool SetSelectedLocale(std::string_view) override { return false; }
+    Signal<const std::string&>& SelectedLocaleChanged() override { return changed_; }
+    void GetLocalizedString(std::string_view, std::string_view, std::vector<std::string>, TextCallback done) override {
+        done("");
+    }
+
+private:
+    std::string code_;
+    std::shared_ptr<LocalizationInitOperation> op_ = std::make_shared<LocalizationInitOperation>();
+    Signal<const std::string&> changed_;
+};
+
+TEST(EventManagerTest, DatesAreWrittenInTheCultureOfTheSelectedLocale) {
+    // The machine in the zone furthest ahead of UTC, where a date written at its midnight or in
+    // local time comes out a day off, and set to German, which no row below may borrow.
+    std::unique_ptr<icu::TimeZone> machineZone(icu::TimeZone::createDefault());
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Pacific/Kiritimati"));
+    const icu::Locale machineLocale = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale::getGerman(), status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    const struct {
+        std::optional<std::string> locale;  // none: no tables installed
+        std::string may14, shortDate, february3;
+    } cases[] = {
+        {std::nullopt, "May_14", "5/14/2027", "February_03"},
+        {"en", "May_14", "5/14/2027", "February_03"},
+        {"de", "Mai_14", "14.05.2027", "Februar_03"},
+        {"fr", "mai_14", "14/05/2027", "février_03"},
+        {"sv", "maj_14", "2027-05-14", "februari_03"},
+        {"no", "mai_14", "14.05.2027", "februar_03"},
+        {"es", "mayo_14", "14/5/2027", "febrero_03"},
+        // ICU would write a code it has no data for in the machine's locale.
+        {"xx", "May_14", "5/14/2027", "February_03"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.value_or("no tables"));
+        ScopedSession session;
+        if (c.locale) Localization::Install(std::make_shared<SelectedLocaleOnly>(*c.locale));
+        RecorderScope scope;
+        EventManager::EventLevelStart(Level(), Played(40), "English", GameModeType::Daily, kMay14);
+        EventManager::PayedToUnlockDaily(kMay14);
+        ASSERT_EQ(scope.r->lines.size(), 4u);
+        EXPECT_EQ(scope.r->lines[1], "g:progression Start Daily " + c.may14 + " level_2");
+        EXPECT_EQ(scope.r->lines[2], "a:unlocked_daily_gems Date=" + c.shortDate);
+        EXPECT_EQ(EventManager::DailyProgressionName(DateTime::FromParts(2027, 2, 3)), c.february3);
+    }
+    icu::TimeZone::adoptDefault(machineZone.release());
+    icu::Locale::setDefault(machineLocale, status);
 }
 
 std::vector<nlohmann::ordered_json> ReadLines(const std::filesystem::path& path) {
