@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -62,6 +63,15 @@ void Ad(AdAction action, AdType type, const AdPlacement& placement) {
     std::transform(network.begin(), network.end(), network.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     s->AddAdEvent(action, type, network, placement.name);
+}
+
+std::string_view AdFormatName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner: return "banner";
+        case AdFormat::Interstitial: return "interstitial";
+        case AdFormat::RewardedVideo: return "rewarded_video";
+    }
+    return "unknown";
 }
 
 AnalyticsParameters LevelParameters(const LevelDefinition& level, int32_t totalLevelsPlayed, std::string_view language,
@@ -307,6 +317,18 @@ void EventManager::EventClickedRewardedVideo(const AdPlacement& placement) {
 void EventManager::EventClickedBanner(const AdPlacement& placement) {
     Analytics("clicked_banner");
     Ad(AdAction::Clicked, AdType::Banner, placement);
+}
+
+void EventManager::EventAdImpression(std::string_view mediation, const AdImpression& impression) {
+    // A value the service could not give still counts the impression, without adding to the
+    // revenue: a sum over the reports must stay a number.
+    const double value = std::isfinite(impression.revenue) && impression.revenue > 0 ? impression.revenue : 0.0;
+    Analytics(Standard::AdImpression, {P{"ad_platform", std::string(mediation)},
+                                       P{"ad_source", impression.adNetwork},
+                                       P{"ad_format", std::string(AdFormatName(impression.format))},
+                                       P{"ad_unit_name", impression.placement},
+                                       P{"currency", impression.currency.empty() ? std::string("USD") : impression.currency},
+                                       P{"value", value}});
 }
 
 void EventManager::EventUsedFreeHintTutorial() { Analytics("clicked_free_hint_tutorial"); }

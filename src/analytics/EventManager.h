@@ -11,6 +11,7 @@
 #include "LevelGeneration/LevelDefinition.h"
 #include "LevelGeneration/Tile.h"
 #include "LevelGeneration/Types.h"
+#include "platform/AdMediation.h"
 #include "platform/DateTime.h"
 #include "state/GameState.h"
 
@@ -31,6 +32,7 @@ public:
         static constexpr std::string_view TutorialCompletion = "tutorial_completion";
         static constexpr std::string_view LevelAchieved = "level_achieved";
         static constexpr std::string_view Rated = "rated";
+        static constexpr std::string_view AdImpression = "ad_impression";
     };
 
     static void EventSignUp();
@@ -54,6 +56,9 @@ public:
     static void EventWatchingRewardedVideo(const AdPlacement& placement);
     static void EventClickedRewardedVideo(const AdPlacement& placement);
     static void EventClickedBanner(const AdPlacement& placement);
+    // One ad shown and what it earned, as the mediation service named mediation reported it:
+    // the analytics service's standard ad-impression event.
+    static void EventAdImpression(std::string_view mediation, const AdImpression& impression);
     static void EventUsedFreeHintTutorial();
     static void EventShowMainViewTutorial();
     static void EventClickedPlay();

@@ -31,10 +31,17 @@ AdMediationManager::AdMediationManager(std::shared_ptr<IAdMediation> service, Ti
         service_->SetAdaptersDebug(true);
     }
     service_->LoadInterstitial();
+    // Every ad shown reports what it earned, whichever screen asked for it.
+    service_->SetImpressionListener([this](const AdImpression& impression) {
+        EventManager::EventAdImpression(service_->NetworkName(), impression);
+    });
     instantiated_ = true;
 }
 
-AdMediationManager::~AdMediationManager() { service_->SetListener({}); }
+AdMediationManager::~AdMediationManager() {
+    service_->SetListener({});
+    service_->SetImpressionListener({});
+}
 
 void AdMediationManager::GiveConsent() { service_->SetConsent(true); }
 

@@ -48,17 +48,34 @@ struct AdMediationEvent {
     bool available = false; // RewardedVideoAvailabilityChanged: whether a video is now ready
 };
 
+enum class AdFormat { Banner, Interstitial, RewardedVideo };
+
+// What one ad shown earned, as the service reports each impression.
+struct AdImpression {
+    AdFormat format = AdFormat::Banner;
+    std::string placement;  // the placement as the service names it (its default one's name for "")
+    std::string adNetwork;  // the network whose ad it was
+    double revenue = 0;     // in currency; an estimate where the network does not say
+    std::string currency = "USD";
+};
+
 enum class BannerSize { Adaptive };
 enum class BannerPosition { Bottom };
 
 class IAdMediation {
 public:
     using Listener = std::function<void(const AdMediationEvent&)>;
+    using ImpressionListener = std::function<void(const AdImpression&)>;
 
     virtual ~IAdMediation() = default;
 
     // Replaces the listener (empty: events are dropped).
     virtual void SetListener(Listener listener) = 0;
+    // Replaces the listener of the impression reports (empty: dropped). Each ad shown is
+    // reported once, posted like the events and after the event that put the ad on screen; a
+    // banner also once per refresh while it stays up. A service that reports no revenue never
+    // calls it.
+    virtual void SetImpressionListener(ImpressionListener /*listener*/) {}
     // The player's consent to personalised ads; may be given before or after Init.
     virtual void SetConsent(bool consent) = 0;
     virtual void Init(std::string_view appKey) = 0;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -108,6 +109,20 @@ TEST(EventManagerTest, RecordsOfEachOperation) {
          {"a:watched_interstitial", "f:watch_interstitial", "g:ad Show Interstitial testmediation DefaultInterstitial"}},
         {"banner", [&] { EventManager::EventClickedBanner(placement); },
          {"a:clicked_banner", "g:ad Clicked Banner testmediation DefaultInterstitial"}},
+        {"ad revenue",
+         [] {
+             EventManager::EventAdImpression(
+                 "TestMediation", {AdFormat::RewardedVideo, "free_gems_video_placement", "SomeNetwork", 0.012, "USD"});
+         },
+         {"a:ad_impression ad_platform=TestMediation ad_source=SomeNetwork ad_format=rewarded_video "
+          "ad_unit_name=free_gems_video_placement currency=USD value=0.012000f"}},
+        {"ad revenue the service could not value",
+         [] {
+             EventManager::EventAdImpression("TestMediation", {AdFormat::Banner, "DefaultBanner", "SomeNetwork",
+                                                               std::numeric_limits<double>::quiet_NaN(), ""});
+         },
+         {"a:ad_impression ad_platform=TestMediation ad_source=SomeNetwork ad_format=banner "
+          "ad_unit_name=DefaultBanner currency=USD value=0.000000f"}},
         {"play", [] { EventManager::EventClickedPlay(); }, {"a:tutorial_begin", "a:tutorial_clicked_play"}},
         {"good rating", [] { EventManager::EventRateUsGood(); },
          {"a:rate_us_good_clicked", "f:made_good_rating", "a:property rating=positive_rating", "f:rated"}},

@@ -204,6 +204,46 @@ TEST_F(AdsTest, BannerLoadsShowsHidesAndRetriesFailedLoads) {
     EXPECT_TRUE(manager->BannerLoaded());
 }
 
+TEST_F(AdsTest, EveryAdShownReportsWhatItEarned) {
+    SetCoreLevels(10);
+    Start();
+    manager->ShowBanner();
+    Frames(1);
+    EXPECT_EQ(revenue->impressions, std::vector<std::string>{"banner DefaultBanner 0.000400"});
+    EXPECT_EQ(revenue->last, (AnalyticsParameters{{"ad_platform", std::string("TestNetwork")},
+                                                  {"ad_source", std::string("TestNetwork")},
+                                                  {"ad_format", std::string("banner")},
+                                                  {"ad_unit_name", std::string("DefaultBanner")},
+                                                  {"currency", std::string("USD")},
+                                                  {"value", 0.0004}}));
+    // Hidden and shown again it is the same ad; a minute on screen brings the next one.
+    manager->HideBanner();
+    manager->ShowBanner();
+    Frames(59);
+    EXPECT_EQ(revenue->impressions.size(), 1u);
+    Frames(1);
+    EXPECT_EQ(revenue->impressions.size(), 2u);
+    manager->HideBanner();
+
+    ASSERT_TRUE(CompleteLevel(GameModeType::Core));
+    ASSERT_TRUE(CompleteLevel(GameModeType::Daily));
+    manager->ShowRewardedVideo("free_gems_video_placement");
+    queue.Drain();
+    EXPECT_EQ(revenue->impressions,
+              (std::vector<std::string>{"banner DefaultBanner 0.000400", "banner DefaultBanner 0.000400",
+                                        "interstitial DefaultInterstitial 0.006000",
+                                        "interstitial DailyLevelCompleteInterstital 0.006000",
+                                        "rewarded_video free_gems_video_placement 0.012000"}));
+
+    // Reports still on their way when the manager goes are not sent.
+    network->CloseRewardedVideo();
+    Frames(network->Options().fillDelaySeconds);
+    manager->ShowRewardedVideo("event_skip_timer_placement");
+    manager.reset();
+    queue.Drain();
+    EXPECT_EQ(revenue->impressions.size(), 5u);
+}
+
 TEST_F(AdsTest, StartupGivesConsentWhenTermsAreAcceptedAndPassesUserIds) {
     Start();
     EXPECT_TRUE(manager->Instantiated());

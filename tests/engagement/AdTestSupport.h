@@ -1,5 +1,6 @@
 // A manager over the test ad network with a fixed clock, a fresh player record, remote values
-// set as the operators would, and the game analytics' ad events recorded.
+// set as the operators would, the game analytics' ad events and the analytics service's
+// ad-revenue reports recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "engagement/AdMediationManager.h"
@@ -62,6 +64,24 @@ public:
     }
 };
 
+// Each analytics "ad_impression" as "format placement value", and the parameters of the last.
+class RecordingRevenue : public IAnalyticsService {
+public:
+    std::vector<std::string> impressions;
+    AnalyticsParameters last;
+    void LogEvent(std::string_view name, const AnalyticsParameters& parameters) override {
+        if (name != "ad_impression") return;
+        last = parameters;
+        std::string line;
+        for (const auto& p : parameters) {
+            if (p.name == "ad_format" || p.name == "ad_unit_name") line += std::get<std::string>(p.value) + " ";
+            if (p.name == "value") line += std::to_string(std::get<double>(p.value));
+        }
+        impressions.push_back(line);
+    }
+    void SetUserProperty(std::string_view, std::string_view) override {}
+};
+
 class AdsTest : public ::testing::Test {
 protected:
     ScopedSession session_;
@@ -72,12 +92,13 @@ protected:
         Clock::SetOverride(kStart);
         RemoteConfigs::Install(remote);
         RemoteConfigs::RegisterDefaults();
-        previousAnalytics = AnalyticsServices::Install({nullptr, analytics, nullptr, nullptr});
+        previousAnalytics = AnalyticsServices::Install({revenue, analytics, nullptr, nullptr});
     }
     void TearDown() override {
         manager.reset();
         queue.queue.clear();
         analytics->ads.clear();
+        revenue->impressions.clear();
         AnalyticsServices::Install(previousAnalytics);
         Clock::ClearOverride();
     }
@@ -136,6 +157,7 @@ protected:
     ManualQueue queue;
     std::shared_ptr<LocalRemoteConfig> remote = std::make_shared<LocalRemoteConfig>();
     std::shared_ptr<RecordingGameAnalytics> analytics = std::make_shared<RecordingGameAnalytics>();
+    std::shared_ptr<RecordingRevenue> revenue = std::make_shared<RecordingRevenue>();
     AnalyticsServices::Set previousAnalytics;
     std::shared_ptr<TestAdNetwork> network = std::make_shared<TestAdNetwork>(queue);
     std::unique_ptr<AdMediationManager> manager;

@@ -19,6 +19,42 @@ void TestAdNetwork::Emit(AdMediationEventType type, std::string placement, std::
     });
 }
 
+void TestAdNetwork::SetImpressionListener(ImpressionListener listener) {
+    *impressionListener_ = std::move(listener);
+}
+
+void TestAdNetwork::Impression(AdFormat format, std::string_view placement) {
+    AdImpression impression;
+    impression.format = format;
+    impression.adNetwork = kNetworkName;
+    switch (format) {
+        case AdFormat::Banner:
+            impression.placement = placement.empty() ? kDefaultBanner : placement;
+            impression.revenue = options_.bannerRevenue;
+            break;
+        case AdFormat::Interstitial:
+            impression.placement = placement.empty() ? kDefaultInterstitial : placement;
+            impression.revenue = options_.interstitialRevenue;
+            break;
+        case AdFormat::RewardedVideo:
+            impression.placement = placement.empty() ? kDefaultRewardedVideo : placement;
+            impression.revenue = options_.rewardedVideoRevenue;
+            break;
+    }
+    std::weak_ptr<ImpressionListener> weak = impressionListener_;
+    dispatcher_.Post([weak, impression = std::move(impression)] {
+        if (auto listener = weak.lock(); listener && *listener) (*listener)(impression);
+    });
+}
+
+void TestAdNetwork::BannerOnScreen() {
+    // Shown again after a hide, it is still the ad already reported, and its refresh time goes
+    // on from where it was.
+    if (!std::exchange(bannerImpressionDue_, false)) return;
+    bannerShownSeconds_ = 0;
+    Impression(AdFormat::Banner, view_.bannerPlacement);
+}
+
 void TestAdNetwork::Changed() { OnStateChanged.Invoke(view_); }
 
 void TestAdNetwork::Init(std::string_view appKey) {
@@ -31,6 +67,11 @@ void TestAdNetwork::Init(std::string_view appKey) {
 void TestAdNetwork::Update(double deltaSeconds) {
     if (paused_ || deltaSeconds <= 0) return;
     const TestAdView before = view_;
+    if (view_.banner == TestAdState::Showing && options_.bannerRefreshSeconds > 0 &&
+        (bannerShownSeconds_ += deltaSeconds) >= options_.bannerRefreshSeconds) {
+        bannerShownSeconds_ -= options_.bannerRefreshSeconds;
+        Impression(AdFormat::Banner, view_.bannerPlacement);
+    }
     if (view_.banner == TestAdState::Loading && (bannerFillLeft_ -= deltaSeconds) <= 0) FinishBannerFill();
     if (view_.interstitial == TestAdState::Loading && (interstitialFillLeft_ -= deltaSeconds) <= 0)
         FinishInterstitialFill();
@@ -70,13 +111,16 @@ void TestAdNetwork::FinishBannerFill() {
         return;
     }
     view_.banner = bannerWanted_ ? TestAdState::Showing : TestAdState::Ready;
+    bannerImpressionDue_ = true;
     Emit(E::BannerLoaded, view_.bannerPlacement);
+    if (view_.banner == TestAdState::Showing) BannerOnScreen();
 }
 
 void TestAdNetwork::DisplayBanner() {
     if (view_.banner == TestAdState::Loading) bannerWanted_ = true;
     if (view_.banner != TestAdState::Ready) return;
     view_.banner = TestAdState::Showing;
+    BannerOnScreen();
     Changed();
 }
 
@@ -140,6 +184,7 @@ void TestAdNetwork::ShowInterstitial(std::string_view placement) {
     view_.interstitialPlacement = name;
     Emit(E::InterstitialOpened, name);
     Emit(E::InterstitialShowSucceeded, name);
+    Impression(AdFormat::Interstitial, name);
     Changed();
 }
 
@@ -198,6 +243,7 @@ void TestAdNetwork::ShowRewardedVideo(std::string_view placement) {
     Emit(E::RewardedVideoAvailabilityChanged, {}, {}, false);
     Emit(E::RewardedVideoOpened, name);
     Emit(E::RewardedVideoStarted, name);
+    Impression(AdFormat::RewardedVideo, name);
     Changed();
 }
 

@@ -1,7 +1,8 @@
 // An ad mediation service without a network, behaving like the test modes of real ones: ads fill
 // after a short delay, an interstitial stays up until the player closes it, and a rewarded video
-// counts down before it pays; closed early it pays nothing. Fill and show failures, and capped
-// placements, are switchable so tests and the developer panel can walk every path.
+// counts down before it pays; closed early it pays nothing. Each ad shown reports a test-mode
+// revenue. Fill and show failures, and capped placements, are switchable so tests and the
+// developer panel can walk every path.
 //
 // Time advances only through Update (the frame loop calls it). Player actions (close, click)
 // are calls too. Events reach the listener through the dispatcher; the drawable state is
@@ -28,6 +29,13 @@ struct TestAdNetworkOptions {
     bool interstitialShowFails = false;
     bool rewardedVideoShowFails = false;
     std::set<std::string, std::less<>> cappedPlacements;
+    // A banner on screen shows a new ad this often (0: never), as the networks refresh theirs.
+    double bannerRefreshSeconds = 60.0;
+    // What one impression earns, in US dollars: the fixed test value of each format, in the
+    // proportions the formats earn in (0.40, 6 and 12 dollars a thousand).
+    double bannerRevenue = 0.0004;
+    double interstitialRevenue = 0.006;
+    double rewardedVideoRevenue = 0.012;
 };
 
 enum class TestAdState { None, Loading, Ready, Showing };
@@ -49,6 +57,10 @@ struct TestAdView {
 class TestAdNetwork final : public IAdMediation {
 public:
     static constexpr const char* kNetworkName = "TestNetwork";
+    // The names the impressions give the placements asked for as "".
+    static constexpr const char* kDefaultBanner = "DefaultBanner";
+    static constexpr const char* kDefaultInterstitial = "DefaultInterstitial";
+    static constexpr const char* kDefaultRewardedVideo = "DefaultRewardedVideo";
 
     // dispatcher must outlive the network; events posted but not yet run when the network goes
     // away are dropped.
@@ -81,6 +93,7 @@ public:
     int BannerLoadRequests() const { return bannerLoads_; }
 
     void SetListener(Listener listener) override;
+    void SetImpressionListener(ImpressionListener listener) override;
     void SetConsent(bool consent) override { consent_ = consent; }
     void Init(std::string_view appKey) override;
     void ValidateIntegration() override { validated_ = true; }
@@ -108,6 +121,9 @@ public:
 private:
     void Emit(AdMediationEventType type, std::string placement = {}, std::string error = {}, bool available = false);
     void Changed();
+    void Impression(AdFormat format, std::string_view placement);
+    // The banner came on screen: its ad's impression, unless this ad was reported already.
+    void BannerOnScreen();
     void FinishBannerFill();
     void FinishInterstitialFill();
     void FinishRewardedFill();
@@ -117,9 +133,12 @@ private:
     TestAdNetworkOptions options_;
     // Shared with the posted events, so a listener that went away is never called.
     std::shared_ptr<Listener> listener_ = std::make_shared<Listener>();
+    std::shared_ptr<ImpressionListener> impressionListener_ = std::make_shared<ImpressionListener>();
     TestAdView view_;
     bool bannerWanted_ = true;  // a loaded banner shows unless hidden since the load request
     double bannerFillLeft_ = 0;
+    bool bannerImpressionDue_ = false;  // the filled ad has not been on screen yet
+    double bannerShownSeconds_ = 0;     // on screen since the last refresh
     double interstitialFillLeft_ = 0;
     double rewardedFillLeft_ = 0;
 
