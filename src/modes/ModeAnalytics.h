@@ -1,5 +1,6 @@
-// Where the game modes send their level and hint reports. The analytics reporter of the shell
-// plugs its operations in at start-up; until then the reports go nowhere.
+// Where the game modes send their level and hint reports. The game plugs the reporting
+// operations in when it puts its services (GameApp); until then, and in tests that plug in
+// their own, the reports go nowhere else.
 #pragma once
 
 #include <functional>

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/EventManager.h"
 #include "analytics/LoginReports.h"
+#include "modes/ModeAnalytics.h"
 #include "platform/JsonReader.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Localization.h"
@@ -169,7 +171,8 @@ GameApp::~GameApp() {
 //   1. the user folder (everything below writes into it)
 //   2. the shipped data (items, offers, shop, levels), read once for the run
 //   3. the localisation tables
-//   4. the analytics and crash-report sinks, and the login reports of every sign-in
+//   4. the analytics and crash-report sinks, the login reports of every sign-in, and the modes'
+//      level and hint reports
 //   5. the account and cloud copy
 //   6. the cloud's services: remote configuration, documents, links, push messages, sharing
 //   7. the test ad network
@@ -197,6 +200,7 @@ std::string GameApp::PutServices(Impl& s) {
     JsonLinesAnalytics::Install(userDir);
     JsonLinesCrashReporter::Install(userDir);
     s.logins = ReportLogins(UserMethods::Instance());
+    ModeAnalytics::Hooks() = {EventManager::EventLevelStart, EventManager::EventLevelEnd, EventManager::ActivateHint};
     // The account and cloud copy: the in-process backend by default, a server with --cloud URL.
     try {
         s.cloud = CloudClient::Create({userDir, options_.cloudUrl.value_or("")}, runtime_.MainThread());

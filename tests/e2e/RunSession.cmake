@@ -1,5 +1,5 @@
-# Runs one plimsy session in a fresh folder and checks its exit code, its output and the file
-# it should have written. Arguments arrive '|'-separated in ARGS.
+# Runs one plimsy session in a fresh folder and checks its exit code, its output, the file it
+# should have written and the analytics events it should have sent. Arguments arrive '|'-separated in ARGS.
 set(dir ${WORK}/sessions/${NAME})
 file(REMOVE_RECURSE ${dir})
 file(MAKE_DIRECTORY ${dir})
@@ -30,4 +30,14 @@ if(EXPECT_FILE)
   if(size LESS 1000)
     message(FATAL_ERROR "${EXPECT_FILE} is only ${size} bytes")
   endif()
+endif()
+if(EXPECT_REPORTED)
+  file(READ ${dir}/user/analytics.jsonl reports)
+  string(REPLACE "|" ";" names "${EXPECT_REPORTED}")
+  foreach(name IN LISTS names)
+    string(FIND "${reports}" "\"name\":\"${name}\"" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "no ${name} event in analytics.jsonl")
+    endif()
+  endforeach()
 endif()
