@@ -128,7 +128,27 @@ json LanguageJson(const LanguageFigures& f) {
     for (const auto& [word, uses] : f.mostUsed) top.push_back({{"word", word}, {"uses", uses}});
     json gradeMix = json::object();
     for (const auto& [g, n] : f.gradeMix) gradeMix[g] = n;
+    json cap = json::object();
+    for (const auto& [length, c] : f.cap)
+        cap[std::to_string(length)] = {{"candidates", c.candidates}, {"uses", c.uses},      {"meanUses", c.MeanUses()},
+                                       {"cap", c.cap},               {"mostUsed", c.mostUsed}, {"mostUses", c.mostUses},
+                                       {"wordsOverCap", c.wordsOverCap}};
+    json journey = nullptr;
+    if (f.journey) {
+        const JourneyFigures& j = *f.journey;
+        journey = {{"levels", j.levels},
+                   {"hiddenWords", j.hiddenWords},
+                   {"mostMet", {{"word", j.mostMet}, {"times", j.mostMetTimes}}},
+                   {"mostInWindow", {{"word", j.mostInWindow}, {"times", j.mostInWindowTimes}}},
+                   {"threeLetterMet", j.threeLetterMet},
+                   {"threeLetterDistinct", j.threeLetterDistinct},
+                   {"recentWordFallbacks", j.recentWordFallbacks}};
+    }
     return {{"levels", f.levels},
+            {"repetitionCap", {{"byLength", cap}, {"wordsOverCap", f.wordsOverCap}}},
+            {"reviewedHiddenWords", f.reviewedHidden},
+            {"familyPairsInLevels", f.familyPairs},
+            {"journey", journey},
             {"hiddenWordsPerLevel", SpreadJson(f.hiddenWords)},
             {"bonusWordsPerLevel", SpreadJson(f.bonusWords)},
             {"gradeMix", gradeMix},
@@ -141,7 +161,14 @@ json LanguageJson(const LanguageFigures& f) {
 }
 
 json ReportJson(const CatalogueReport& figures) {
-    json report = {{"languages", json::object()}, {"modes", json::object()}, {"packs", json::array()}};
+    json report = {{"languages", json::object()},
+                   {"modes", json::object()},
+                   {"packs", json::array()},
+                   {"repetitionCap", {{"factor", figures.repetitionCap.factor}, {"floor", figures.repetitionCap.floor}}},
+                   {"journey", {{"journeys", figures.journey.journeys},
+                                {"windowPacks", figures.journey.windowPacks},
+                                {"recentWords", figures.journey.recentWords}}}};
+    if (figures.capNote) report["repetitionCap"]["note"] = *figures.capNote;
     for (const auto& [code, f] : figures.languages) report["languages"][std::string(LanguageName(code))] = LanguageJson(f);
     for (const ModeFigures& m : figures.modes) {
         json table = json::object();
@@ -179,8 +206,28 @@ void RunReport() {
                   << " uses; once " << r["usedOnce"] << ", twice or more " << r["usedTwiceOrMore"]
                   << ", five times or more " << r["usedFiveTimesOrMore"] << "; most used:";
         for (const auto& t : r["mostUsed"]) std::cout << " " << t["word"].get<std::string>() << " " << t["uses"];
-        std::cout << "\n";
+        std::cout << "\n    cap (core and daily): " << f["repetitionCap"]["wordsOverCap"] << " words over it, "
+                  << f["reviewedHiddenWords"] << " reviewed hidden words, " << f["familyPairsInLevels"]
+                  << " family pairs in a level\n";
+        for (const auto& [length, c] : f["repetitionCap"]["byLength"].items()) {
+            if (std::stoi(length) > 8) continue;
+            std::cout << "      " << length << " letters: " << c["candidates"] << " candidates, " << c["uses"] << " uses, mean "
+                      << std::setprecision(1) << c["meanUses"].get<double>() << ", cap " << c["cap"] << ", most "
+                      << c["mostUsed"].get<std::string>() << " " << c["mostUses"] << "\n";
+        }
+        if (!f["journey"].is_null()) {
+            const auto& j = f["journey"];
+            std::cout << "    journey (" << j["levels"] << " levels, " << j["hiddenWords"] << " words): most met "
+                      << j["mostMet"]["word"].get<std::string>() << " " << j["mostMet"]["times"] << " times; within "
+                      << report["journey"]["windowPacks"] << " packs " << j["mostInWindow"]["word"].get<std::string>() << " "
+                      << j["mostInWindow"]["times"] << " times; three-letter words " << std::setprecision(0)
+                      << j["threeLetterMet"].get<double>() << " met, " << j["threeLetterDistinct"].get<double>()
+                      << " distinct; " << j["recentWordFallbacks"].get<double>() << " levels with a recent word\n";
+        }
+        std::cout << std::setprecision(2);
     }
+    if (report["repetitionCap"].contains("note"))
+        std::cout << "  (no cap figures: " << report["repetitionCap"]["note"].get<std::string>() << ")\n";
     std::cout << "Per mode\n";
     for (const auto& [mode, m] : report["modes"].items()) {
         std::cout << "  " << mode << ": " << m["levels"] << " levels (" << m["store"].get<std::string>() << ")\n";
@@ -207,7 +254,7 @@ const bool registered = RegisterCommand([](CLI::App& app) {
         cmd->callback([args] { RunWords(*args); });
     }
     {
-        CLI::App* cmd = catalogue->add_subcommand("report", "Figures per language and mode: words per level, grades, repetition");
+        CLI::App* cmd = catalogue->add_subcommand("report", "Figures per language and mode: words per level, grades, repetition, the cap, a player's journey");
         cmd->callback([] { RunReport(); });
     }
 });

@@ -170,6 +170,7 @@ void PrintBuildWarnings(const CatalogueBuildResult& build) {
     for (const ShortJob& job : build.shortJobs)
         std::cerr << prefix << job.name << " made " << job.made << " of " << job.count << " levels\n";
     for (const std::string& kind : build.shortKinds) std::cerr << prefix << "too few levels: " << kind << "\n";
+    for (const std::string& word : build.overCap) std::cerr << prefix << "above the repetition cap: " << word << "\n";
 }
 
 void PrintBuildSummary(const CatalogueBuildResult& build) {
@@ -179,6 +180,9 @@ void PrintBuildSummary(const CatalogueBuildResult& build) {
                          {"shardBytes", stats.shardBytes}};
     summary["droppedForBlockedHiddenWords"] = build.droppedForBlockedHiddenWords;
     summary["removedBlockedBonusWords"] = build.removedBlockedBonusWords;
+    summary["droppedForWordRules"] = build.droppedForWordRules;
+    summary["wordsOverCap"] = build.wordsOverCap;
+    summary["capWordsReplaced"] = build.capWordsReplaced;
     summary["jobsShort"] = build.shortJobs.size();
     if (Options().json) {
         std::cout << summary.dump(2) << "\n";
@@ -190,6 +194,9 @@ void PrintBuildSummary(const CatalogueBuildResult& build) {
                   << stats.indexBytes + stats.shardBytes << " bytes\n";
     std::cout << "dropped " << build.droppedForBlockedHiddenWords << " levels with a blocked hidden word; removed "
               << build.removedBlockedBonusWords << " blocked bonus words\n";
+    std::cout << "dropped " << build.droppedForWordRules << " levels with a reviewed hidden word or two of one family; "
+              << build.wordsOverCap << " words were above the repetition cap, " << build.capWordsReplaced
+              << " hidden words replaced to bring them under it\n";
 }
 
 void RunBuild(const BuildArgs& args) {

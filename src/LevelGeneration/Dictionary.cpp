@@ -1,6 +1,8 @@
 #include "Dictionary.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <unordered_set>
 
 #include "Text.h"
@@ -127,7 +129,34 @@ std::string HolesText(const char* label, int cells, const std::optional<std::str
     return std::string(label) + ":" + std::to_string(cells - static_cast<int64_t>(letters));
 }
 
+// Reviewed words are out of the candidates for good: no draw, fallback included, can return them.
+void DropReviewed(const WordRules& rules, LengthLookup& lookup) {
+    if (rules.ReviewedCount() == 0) return;
+    for (auto& [length, words] : lookup)
+        words.erase(std::remove_if(words.begin(), words.end(),
+                                   [&](const WordDifficulty& w) { return rules.IsReviewed(ToLowerUnicode(w.word)); }),
+                    words.end());
+}
+
 }  // namespace
+
+bool WordSpread::Allows(LanguageCode code, const std::string& word, size_t candidates) const {
+    if (candidates == 0) return true;
+    const auto language = uses_.find(code);
+    if (language == uses_.end()) return true;
+    const auto it = language->second.find(word);
+    if (it == language->second.end()) return true;
+    int lengthUses = 0;
+    if (auto l = lengthUses_.find({code, CharCount(word)}); l != lengthUses_.end()) lengthUses = l->second;
+    const double quota =
+        std::max(1.0, std::floor(factor_ * static_cast<double>(lengthUses + 1) / static_cast<double>(candidates)));
+    return it->second < quota;
+}
+
+void WordSpread::Record(LanguageCode code, const std::string& word) {
+    ++uses_[code][word];
+    ++lengthUses_[{code, CharCount(word)}];
+}
 
 const DictionaryAsset* GameDefinitions::GetDictionaryWithCode(LanguageCode code) const {
     for (const DictionaryAsset& asset : dictionaries)
@@ -155,6 +184,7 @@ Dictionary::Dictionary(const EventGameDefinition* definitions, LevelSize levelSi
         }
         ParseNouns(*list, asset.language, nounsFirstSet);
     }
+    TakeRules(*definitions);
     for (const DictionaryAsset& asset : definitions->dictionaries) {
         if (allWordsDictionary.count(asset.language)) continue;
         BuildAllWords(asset.dictionaryAllWords, allWordsDictionary[asset.language]);
@@ -176,11 +206,34 @@ void Dictionary::SetupDictionary(const GameDefinitions* definitions) {
             ParseNouns(both + asset.nouns, asset.language, bothSets);
         }
     }
+    TakeRules(*definitions);
     for (const DictionaryAsset& asset : definitions->dictionaries) {
         // The first list of a language wins; ParseNouns has already reported the duplicate.
         if (allWordsDictionary.count(asset.language)) continue;
         BuildAllWords(asset.dictionaryAllWords, allWordsDictionary[asset.language]);
     }
+}
+
+void Dictionary::TakeRules(const GameDefinitions& definitions) {
+    for (const DictionaryAsset& asset : definitions.dictionaries) {
+        if (asset.rules.Empty() || wordRules.count(asset.language)) continue;
+        const WordRules& rules = wordRules.emplace(asset.language, asset.rules).first->second;
+        if (auto it = nounsFirstSet.find(asset.language); it != nounsFirstSet.end()) DropReviewed(rules, it->second);
+        if (auto it = bothSets.find(asset.language); it != bothSets.end()) DropReviewed(rules, it->second);
+    }
+}
+
+const WordRules& Dictionary::RulesFor(LanguageCode code) const {
+    const auto it = wordRules.find(code);
+    return it == wordRules.end() ? noRules_ : it->second;
+}
+
+size_t Dictionary::CandidateCount(int32_t length, LanguageCode code, bool useSet2) const {
+    const auto& sets = useSet2 ? bothSets : nounsFirstSet;
+    const auto lang = sets.find(code);
+    if (lang == sets.end()) return 0;
+    const auto list = lang->second.find(length);
+    return list == lang->second.end() ? 0 : list->second.size();
 }
 
 void Dictionary::ParseNouns(std::string_view text, LanguageCode language,
@@ -228,6 +281,14 @@ std::string Dictionary::GetRandomWordWithLength(int32_t length, LanguageCode cod
 
     std::vector<WordDifficulty> filtered = *candidates;
     RemoveBannedWords(bannedWords, filtered);
+    if (spread != nullptr) {
+        // Only while enough words stay for the graded draw below: the spread must never send a
+        // draw to the unfiltered fallback, which ignores every ban.
+        std::vector<WordDifficulty> spreadOut;
+        for (const WordDifficulty& w : filtered)
+            if (spread->Allows(code, ToLowerUnicode(w.word), candidates->size())) spreadOut.push_back(w);
+        if (spreadOut.size() >= 30) filtered = std::move(spreadOut);
+    }
 
     std::vector<const WordDifficulty*> easy, medium, hard;
     for (const WordDifficulty& w : filtered) {

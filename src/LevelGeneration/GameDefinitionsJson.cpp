@@ -137,6 +137,28 @@ std::string ReadReference(const JsonReader& object, const char* key, const std::
     }
 }
 
+// reviewed and families are optional twice over: the key may be left out, and the file it
+// names may be missing (a language whose word data has no such list has no such rule). A file
+// that is there must read.
+void ReadRules(const JsonReader& object, const std::string& baseDir, bool read, WordRules& rules) {
+    const std::pair<const char*, void (WordRules::*)(std::string_view, const std::string&)> kinds[] = {
+        {"reviewed", &WordRules::AddReviewed}, {"families", &WordRules::AddFamilies}};
+    for (const auto& [key, add] : kinds) {
+        const auto v = object.Find(key);
+        if (!v) continue;
+        if (!v->Value().is_string() || v->Value().get_ref<const std::string&>().empty()) v->Expected("a file name");
+        if (!read) continue;
+        const std::string path = ResolvePath(baseDir, v->AsString());
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        try {
+            (rules.*add)(ReadWordListFile(path), path);
+        } catch (const DataError& e) {
+            v->Fail(e.what());
+        }
+    }
+}
+
 }  // namespace
 
 std::string ReadWordListFile(const std::string& path) {
@@ -218,6 +240,7 @@ GameDefinitions GameDefinitionsFromJson(std::string_view text, const std::string
             if (readSet2) asset.nounsSet2 = std::move(set2);
         }
         asset.dictionaryAllWords = ReadReference(entry, "dictionaryAllWords", baseDir, wanted("dictionaryAllWords"));
+        ReadRules(entry, baseDir, !read || read(asset.language, "rules"), asset.rules);
         if (any) definitions.dictionaries.push_back(std::move(asset));
     });
 

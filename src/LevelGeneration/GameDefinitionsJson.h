@@ -5,7 +5,8 @@
 //
 //   {"dictionaries": [{"language": 0, "nouns": "../words/en/nouns.txt",
 //                      "nounsSet2": "../words/en/nouns2.txt",
-//                      "dictionaryAllWords": "../words/en/allwords.txt.gz"}],
+//                      "dictionaryAllWords": "../words/en/allwords.txt.gz",
+//                      "reviewed": "../words/en/reviewed.txt", "families": "../words/en/families.txt"}],
 //    "levelParamsFile": "tunings.json"}
 //
 // Every loader throws DataError naming the file (when there is one), the field and the problem.
@@ -30,8 +31,11 @@ std::vector<LevelParameters> LevelParametersFromJson(std::string_view text);
 std::vector<LevelParameters> LoadLevelParametersFile(const std::string& path);
 std::string LevelParametersToJson(const std::vector<LevelParameters>& parameters, int indent = 2);
 
+// reviewed and families (WordRules.h) may be left out, and a file they name that does not exist
+// is no rule; one that exists is read strictly.
+//
 // Decides which word list files are read, by language and field ("nouns", "nounsSet2",
-// "dictionaryAllWords"): the all-words lists are large, and a tool may bring its own. Fields
+// "dictionaryAllWords", "rules" for reviewed and families together): the all-words lists are large, and a tool may bring its own. Fields
 // not read stay empty, an entry none of whose files is read is left out, and every entry is
 // still checked for shape. An empty filter reads everything.
 using WordListFilter = std::function<bool(LanguageCode language, std::string_view field)>;

@@ -366,7 +366,11 @@ bool LevelGenerator::FillLevelWithRandomWords(LevelDefinition& levelDefinition, 
                                               const std::vector<LanguageCode>& supportedLanguages,
                                               const Dictionary& dictionary, bool useSet2) {
     for (const LanguageCode language : supportedLanguages) {
+        const WordRules& rules = dictionary.RulesFor(language);
         std::vector<std::string> banned;
+        // Relatives of the words placed so far: banned from the draw, and refused should the
+        // draw's fallback (which ignores bans) still return one.
+        std::unordered_set<std::string> relatives;
         for (auto& sequence : levelDefinition.sequences) {
             const auto length = static_cast<int32_t>(sequence.positions.size());
             bool placed = false;
@@ -375,9 +379,11 @@ bool LevelGenerator::FillLevelWithRandomWords(LevelDefinition& levelDefinition, 
                     ToLowerUnicode(dictionary.GetRandomWordWithLength(length, language, parameters, banned, useSet2));
                 // An empty word (no candidate of this length) would pass the check below, which
                 // skips sequences without a word; it counts as a failed attempt instead.
-                if (word.empty()) continue;
+                if (word.empty() || relatives.count(word)) continue;
                 sequence.AddWord(language, word);
                 if (levelDefinition.VerifyLevelWithResults(language, false).valid) {
+                    for (const std::string& relative : rules.Relatives(word))
+                        if (relatives.insert(relative).second) banned.push_back(relative);
                     banned.push_back(std::move(word));
                     placed = true;
                 }
@@ -396,18 +402,26 @@ bool LevelGenerator::ChangeWord(LevelDefinition& levelDefinition, const LevelPar
                                 const Dictionary& dictionary) {
     for (const LanguageCode language : supportedLanguages) {
         const bool useSet2 = HasSecondSet(dictionary, language);
+        const WordRules& rules = dictionary.RulesFor(language);
         std::vector<std::string> banned;
+        std::unordered_set<std::string> relatives;
+        for (const auto& sequence : levelDefinition.sequences) {
+            const std::string& kept = sequence.GetWord(language);
+            if (kept == toChange) continue;
+            for (const std::string& relative : rules.Relatives(kept)) relatives.insert(relative);
+        }
         for (auto& sequence : levelDefinition.sequences) {
             if (sequence.GetWord(language) != toChange) {
                 banned.push_back(sequence.GetWord(language));
                 continue;
             }
+            for (const std::string& relative : relatives) banned.push_back(relative);
             const auto length = static_cast<int32_t>(sequence.positions.size());
             bool placed = false;
             for (int attempt = 0; attempt < kReplaceAttempts && !placed; ++attempt) {
                 std::string word =
                     ToLowerUnicode(dictionary.GetRandomWordWithLength(length, language, parameters, banned, useSet2));
-                if (word.empty()) continue;
+                if (word.empty() || relatives.count(word)) continue;
                 sequence.AddWord(language, word);
                 placed = levelDefinition.VerifyLevelWithResults(language, false).valid;
                 banned.push_back(std::move(word));

@@ -387,7 +387,7 @@ TEST(LevelGeneratorFilling, FailuresLeaveTheLevelAsItWasAndWordsAreLowerCased) {
     level.name = "L7";
     GameDefinitions defs;
     defs.LevelParams = {LevelParameters{}};
-    defs.dictionaries = {DictionaryAsset{LanguageCode::English, "cat", std::nullopt, "cat\ndog\nowl"}};
+    defs.dictionaries = {DictionaryAsset{LanguageCode::English, "cat", std::nullopt, "cat\ndog\nowl", {}}};
     const Dictionary dictionary(&defs);
     const LevelDefinition before = level;
     LogCapture log;
@@ -410,7 +410,7 @@ TEST(LevelGeneratorFilling, FailuresLeaveTheLevelAsItWasAndWordsAreLowerCased) {
     // Candidates keep their case in the lists; hidden words are stored lower-cased.
     LevelDefinition one;
     one.sequences.push_back(CatDogOwl().sequences[0]);
-    defs.dictionaries = {DictionaryAsset{LanguageCode::Swedish, "ÅSA 0", std::nullopt, "åsa"}};
+    defs.dictionaries = {DictionaryAsset{LanguageCode::Swedish, "ÅSA 0", std::nullopt, "åsa", {}}};
     const Dictionary upper(&defs);
     ASSERT_TRUE(LevelGenerator::FillLevelWithRandomWords(one, defs.LevelParams[0], {LanguageCode::Swedish}, upper,
                                                          false));

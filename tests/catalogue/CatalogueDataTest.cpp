@@ -147,6 +147,27 @@ TEST_F(CatalogueCheckTest, EachBrokenPieceIsReported) {
         {"blocked bonus word",
          [](auto& f) { f.core[2].allWords[1].CreateTrie({"förbjuden"}); },
          "bonus word \"förbjuden\" is on the block list"},
+        {"reviewed hidden word",
+         [](auto& f) {
+             std::ofstream(f.Path("words/en/reviewed.txt"))
+                 << "# word, action, tag, reason\n" << f.core[3].sequences[0].GetWord(LanguageCode::English)
+                 << "\tsensitive\tviolence\tnot for a family game\n";
+         },
+         "is on the reviewed list (sensitive, violence: not for a family game)"},
+        {"two words of one family in a level",
+         [](auto& f) {
+             const auto& s = f.core[4].sequences;
+             std::ofstream(f.Path("words/sv/families.txt"))
+                 << s[1].GetWord(LanguageCode::Swedish) << " " << s[2].GetWord(LanguageCode::Swedish) << "\n";
+         },
+         "are of one word family"},
+        {"word above the repetition cap",
+         [](auto& f) {
+             // Letters no other word uses, so the levels still verify; every other 4-letter
+             // word is used once, so the cap is the floor of 3.
+             for (size_t i = 10; i < 14; ++i) f.core[i].sequences[0].AddWord(LanguageCode::English, "жзий");
+         },
+         "the English word \"жзий\" is hidden in 4 levels, above the cap of 3"},
         {"missing block list", [](auto& f) { fs::remove(f.Path("words/sv/blocklist.txt")); }, "sv/blocklist.txt is missing"},
         {"pool too small", [](auto& f) { f.core.resize(29); }, "core 4x4 Easy set1: 29 levels, 30 needed"},
         {"template cannot be served",

@@ -181,6 +181,15 @@ CatalogueFixture::CatalogueFixture(const std::string& name) {
             level.dailyDate = days[d];
             level.dailySize = static_cast<DailyLevelSize>(block);
         }
+    // Every hidden word is a candidate, so the repetition cap has its pools.
+    for (const LanguageCode code : languages) {
+        std::string nouns;
+        for (const auto* store : {&core, &daily, &event})
+            for (const LevelDefinition& level : *store)
+                for (const auto& s : level.sequences)
+                    if (!s.GetWord(code).empty()) nouns += s.GetWord(code) + " 0\n";
+        Write(Path("words/" + std::string(LanguageLocale(code)) + "/nouns.txt"), nouns);
+    }
     WriteStores();
 }
 

@@ -9,6 +9,8 @@
 #include "CatalogueChecker.h"
 #include "CatalogueDesign.h"
 #include "LevelDemand.h"
+#include "RepetitionRepair.h"
+#include "VocabularyRules.h"
 #include "LevelGeneration/Text.h"
 #include "LevelGeneration/TextFile.h"
 #include "platform/DateTime.h"
@@ -73,6 +75,19 @@ bool SharesAWord(const std::set<std::string>& words, const std::set<std::string>
     return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return taken.count(w) > 0; });
 }
 
+using RulesByLanguage = std::map<LanguageCode, WordRules>;
+
+bool BreaksWordRules(const LevelDefinition& level, const RulesByLanguage& rules) {
+    for (const auto& [code, r] : rules) {
+        std::vector<std::string> words;
+        for (const auto& s : level.sequences) words.push_back(s.GetWord(code));
+        for (const auto& w : words)
+            if (r.IsReviewed(w)) return true;
+        if (!FamilyPairs(words, r).empty()) return true;
+    }
+    return false;
+}
+
 BlockLists LoadBlockLists(const std::string& dataDir, CatalogueBuildResult& result) {
     BlockLists lists;
     for (int i = 0; i < kLanguageCount; ++i) {
@@ -106,7 +121,8 @@ void PrepareForStore(LevelDefinition& level, const std::string& mode) {
     level.name = mode + "-" + std::to_string(level.Id);
 }
 
-void GatherJob(const json& job, const BlockLists& blockLists, GatheredLevels& gathered, CatalogueBuildResult& result) {
+void GatherJob(const json& job, const BlockLists& blockLists, const RulesByLanguage& rules, GatheredLevels& gathered,
+               CatalogueBuildResult& result) {
     const std::string mode = job.at("mode").get<std::string>();
     const std::string role = job.at("role").get<std::string>();
     const std::vector<std::string> files = GeneratedLevelFiles(job.at("output").get<std::string>());
@@ -118,20 +134,24 @@ void GatherJob(const json& job, const BlockLists& blockLists, GatheredLevels& ga
             ++result.droppedForBlockedHiddenWords;
             continue;
         }
+        if (BreaksWordRules(level, rules)) {
+            ++result.droppedForWordRules;
+            continue;
+        }
         result.removedBlockedBonusWords += RemoveBlockedBonusWords(level, blockLists);
         PrepareForStore(level, mode);
         (role == "pool" ? gathered.byMode[mode] : gathered.byRole[role]).push_back(std::move(level));
     }
 }
 
-GatheredLevels GatherJobs(const json& manifest, const BlockLists& blockLists, const CatalogueBuildOptions& options,
-                          CatalogueBuildResult& result) {
+GatheredLevels GatherJobs(const json& manifest, const BlockLists& blockLists, const RulesByLanguage& rules,
+                          const CatalogueBuildOptions& options, CatalogueBuildResult& result) {
     GatheredLevels gathered;
     const json& jobs = manifest.at("jobs");
     if (options.onProgress) options.onProgress(0, jobs.size());
     size_t done = 0;
     for (const auto& job : jobs) {
-        GatherJob(job, blockLists, gathered, result);
+        GatherJob(job, blockLists, rules, gathered, result);
         if (options.onProgress) options.onProgress(++done, jobs.size());
     }
     return gathered;
@@ -155,13 +175,16 @@ bool ShippedTutorialPresent(const CatalogueDesign& design) {
     return true;
 }
 
-void KeepShippedTutorial(const CatalogueDesign& design, const BlockLists& blockLists, GatheredLevels& gathered,
-                         CatalogueBuildResult& result) {
+void KeepShippedTutorial(const CatalogueDesign& design, const BlockLists& blockLists, const RulesByLanguage& rules,
+                         GatheredLevels& gathered, CatalogueBuildResult& result) {
     for (int k = 0; k < TutorialCount(design); ++k) {
         const std::string file = TutorialFile(design, k);
         LevelDefinition level = LoadLevelFile(file);
         if (HasBlockedHiddenWord(level, blockLists))
             throw DataError(file + ": a hidden word is now on a block list; pick new tutorial levels with --new-tutorial");
+        if (BreaksWordRules(level, rules))
+            throw DataError(file + ": a hidden word is now reviewed, or two are of one family; pick new tutorial levels "
+                                   "with --new-tutorial");
         // A word blocked since the level was made leaves its tree; the board stays as it is.
         if (const size_t removed = RemoveBlockedBonusWords(level, blockLists)) {
             result.removedBlockedBonusWords += removed;
@@ -257,10 +280,10 @@ void WriteNewTutorial(const CatalogueDesign& design, std::vector<LevelDefinition
 // Once shipped they stay: the hand's path, the scripted sessions and the players who are in
 // the middle of one all rely on these exact boards. Only newTutorial picks them again.
 void PlaceTutorial(const CatalogueDesign& design, const CatalogueBuildOptions& options, const BlockLists& blockLists,
-                   GatheredLevels& gathered, CatalogueBuildResult& result) {
+                   const RulesByLanguage& rules, GatheredLevels& gathered, CatalogueBuildResult& result) {
     result.tutorialKept = !options.newTutorial && ShippedTutorialPresent(design);
     if (result.tutorialKept) {
-        KeepShippedTutorial(design, blockLists, gathered, result);
+        KeepShippedTutorial(design, blockLists, rules, gathered, result);
         return;
     }
     const CandidateGrades grades = LoadCandidateGrades(options.dataDir, design.languages);
@@ -351,12 +374,39 @@ void WriteStores(const std::string& dataDir, const CatalogueDesign& design, Leve
     }
 }
 
+// Every level that ships from the candidate lists (core, daily and the day levels) is counted;
+// the tutorial's boards and words stay as they are.
+void HoldRepetitionCap(const CatalogueBuildOptions& options, const CatalogueDesign& design, const BlockLists& blockLists,
+                       const RulesByLanguage& rules, GatheredLevels& gathered, CatalogueBuildResult& result) {
+    RepetitionRepairInput input;
+    for (const char* mode : {"core", "daily"})
+        for (LevelDefinition& level : gathered.byMode[mode]) {
+            input.levels.push_back(&level);
+            if (!level.useAsRandomLevel) input.fixedIds.insert(level.Id);
+        }
+    for (const char* s : kSizeClasses)
+        for (LevelDefinition& level : gathered.byRole[std::string("day-") + s]) input.levels.push_back(&level);
+    input.pools = LoadCandidatePools(options.dataDir + "/words", design.languages, rules);
+    input.rules = rules;
+    input.blockLists = &blockLists;
+    input.definitionsPath = options.dataDir + "/authoring/game-definitions.json";
+    const RepetitionRepairResult repair = RepairRepetition(input);
+    result.wordsOverCap = repair.wordsOverCap;
+    result.capWordsReplaced = repair.wordsReplaced;
+    result.overCap = repair.unrepaired;
+}
+
 void Build(const CatalogueBuildOptions& options, CatalogueBuildResult& result) {
     const json manifest = ReadJsonFile(options.workDir + "/manifest.json");
     const CatalogueDesign design = LoadCatalogueDesign(manifest.at("design").get<std::string>());
     const BlockLists blockLists = LoadBlockLists(options.dataDir, result);
-    GatheredLevels gathered = GatherJobs(manifest, blockLists, options, result);
-    PlaceTutorial(design, options, blockLists, gathered, result);
+    const RulesByLanguage rules = LoadAllWordRules(options.dataDir + "/words", design.languages);
+    GatheredLevels gathered = GatherJobs(manifest, blockLists, rules, options, result);
+    PlaceTutorial(design, options, blockLists, rules, gathered, result);
+    HoldRepetitionCap(options, design, blockLists, rules, gathered, result);
+    if (!result.overCap.empty() && !options.force)
+        throw DataError("catalogue build: " + std::to_string(result.overCap.size()) +
+                        " words stay above the repetition cap (make more levels, or --force to write anyway)");
     const size_t daysMissing = AssignDays(design, gathered);
     result.shortKinds = ShortKinds(manifest, gathered.byMode, daysMissing);
     if (!result.shortKinds.empty() && !options.force)

@@ -1,8 +1,10 @@
 // The last step of a catalogue regeneration: the batches of the work folder become the level
 // stores under levels/ in the data folder. Levels with a blocked hidden word are dropped and
 // blocked bonus words removed; the tutorial levels are kept (or, the first time or when asked,
-// picked from the candidates); the days of the daily challenge are fixed; and every kind of
-// level the packs ask for must have its count before anything is written.
+// picked from the candidates); levels breaking the reviewed-word or family rules are dropped
+// and the repetition cap is made to hold (RepetitionRepair.h); the days of the daily challenge
+// are fixed; and every kind of level the packs ask for must have its count before anything is
+// written.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,12 @@ struct CatalogueBuildResult {
     bool tutorialKept = false;             // the shipped tutorial levels stayed
     std::vector<std::string> tutorialFiles;
     size_t droppedForBlockedHiddenWords = 0;
+    // Levels with a reviewed hidden word or two words of one family (batches made before the
+    // rule, or with other word lists).
+    size_t droppedForWordRules = 0;
+    size_t wordsOverCap = 0;      // before the repetition repair
+    size_t capWordsReplaced = 0;  // hidden words the repair gave another word
+    std::vector<std::string> overCap;  // words still above the cap: the build refuses, unless force
     size_t removedBlockedBonusWords = 0;
     std::map<std::string, LevelStoreStats> stores;  // by mode: core, daily, event
 

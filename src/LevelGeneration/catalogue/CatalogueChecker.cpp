@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "LevelDemand.h"
+#include "VocabularyRules.h"
 #include "LevelGeneration/LevelJson.h"
 #include "LevelGeneration/Quote.h"
 #include "LevelGeneration/Text.h"
@@ -425,6 +426,92 @@ void CheckEvents(const ShippedCatalogue& catalogue, Problems& problems) {
     }
 }
 
+std::string LevelList(const std::vector<int32_t>& ids) {
+    constexpr size_t kShown = 8;
+    std::string text;
+    for (size_t i = 0; i < ids.size() && i < kShown; ++i) text += (i ? ", " : "") + std::to_string(ids[i]);
+    if (ids.size() > kShown) text += " and " + std::to_string(ids.size() - kShown) + " more";
+    return text;
+}
+
+// Reviewed words, families and the repetition cap, over the index's hidden words.
+void CheckVocabulary(const ShippedCatalogue& catalogue, const CatalogueCheckOptions& options, Problems& problems,
+                     CatalogueCheckResult& result) {
+    std::set<LanguageCode> languageSet;
+    for (const auto& store : catalogue.Stores())
+        for (const LanguageCode code : store->Languages()) languageSet.insert(code);
+    const std::vector<LanguageCode> languages(languageSet.begin(), languageSet.end());
+    std::map<LanguageCode, WordRules> rules;
+    for (const LanguageCode code : languages) {
+        try {
+            rules[code] = LoadWordRules((fs::path(options.wordsDir) / std::string(LanguageLocale(code))).string());
+        } catch (const DataError& e) {
+            problems.Add("word rules", e.what());
+        }
+    }
+
+    WordUses uses;
+    size_t reviewedHits = 0, familyHits = 0;
+    for (const GameModeData& mode : catalogue.Modes()) {
+        const LevelStore& store = *mode.typeLevels;
+        // Event levels come from the event's own lists; the cap is about the candidate lists.
+        const bool capped = mode.Type != GameModeType::Event;
+        for (const LevelEntry& e : store.Entries()) {
+            const std::string what = store.Folder() + ": level " + std::to_string(e.Id);
+            for (const LanguageCode code : store.Languages()) {
+                const std::string language(LanguageName(code));
+                const WordRules& r = rules[code];
+                std::vector<std::string> words;
+                for (const auto w : e.HiddenWords(code)) words.emplace_back(w);
+                for (const std::string& w : words) {
+                    if (capped) uses.Add(code, w, e.Id);
+                    if (const ReviewedWord* reviewed = r.Reviewed(w)) {
+                        ++reviewedHits;
+                        problems.Add("reviewed", what + ": the " + language + " hidden word " + QuoteForMessage(w) +
+                                                     " is on the reviewed list (" + reviewed->action + ", " + reviewed->tag +
+                                                     ": " + reviewed->reason + ")");
+                    }
+                }
+                for (const auto& [a, b] : FamilyPairs(words, r)) {
+                    ++familyHits;
+                    problems.Add("family", what + ": the " + language + " hidden words " + QuoteForMessage(a) + " and " +
+                                               QuoteForMessage(b) + " are of one word family");
+                }
+            }
+        }
+    }
+    size_t reviewedWords = 0, families = 0;
+    for (const auto& [code, r] : rules) {
+        reviewedWords += r.ReviewedCount();
+        families += r.FamilyCount();
+    }
+    if (reviewedHits == 0 && familyHits == 0)
+        result.notes.push_back("no hidden word is among the " + std::to_string(reviewedWords) +
+                               " reviewed words, and no level hides two words of one of the " + std::to_string(families) +
+                               " word families");
+
+    CandidatePools pools;
+    try {
+        pools = LoadCandidatePools(options.wordsDir, languages, rules);
+    } catch (const DataError& e) {
+        problems.Add("repetition", std::string(e.what()) + "; the repetition cap cannot be checked");
+        return;
+    }
+    const RepetitionCap cap;
+    const CapResult capped = ApplyRepetitionCap(uses, pools, cap);
+    for (const CapViolation& v : capped.violations) {
+        const CapFigure& f = capped.figures.at(v.code).at(CharCount(v.word));
+        problems.Add("repetition", "the " + std::string(LanguageName(v.code)) + " word " + QuoteForMessage(v.word) +
+                                       " is hidden in " + std::to_string(v.uses) + " levels, above the cap of " +
+                                       std::to_string(v.cap) + " for its length (" + std::to_string(f.uses) + " uses of " +
+                                       std::to_string(f.candidates) + " candidates): levels " + LevelList(v.levels));
+    }
+    if (capped.violations.empty())
+        result.notes.push_back("repetition cap: no hidden word of the core and daily levels is used more than max(" +
+                               std::to_string(cap.floor) + ", " + std::to_string(cap.factor).substr(0, 3) +
+                               " x the mean uses per candidate of its language and length)");
+}
+
 }  // namespace
 
 bool BlockList::Blocks(const std::string& word) const { return !words.empty() && words.count(ToLowerUnicode(word)) > 0; }
@@ -488,6 +575,7 @@ CatalogueCheckResult CatalogueChecker::Run(const ShippedCatalogue& catalogue, co
     CheckTemplates(modes, problems, result);
     CheckCounts(modes, problems, result);
     CheckPackWords(modes, problems, result);
+    CheckVocabulary(catalogue, options, problems, result);
     CheckDaily(catalogue, options, problems, result);
     CheckEvents(catalogue, problems);
     problems.Finish();

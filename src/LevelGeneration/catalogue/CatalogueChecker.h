@@ -1,8 +1,9 @@
 // Proves a loaded catalogue before it ships: every level record loads, matches its index entry
 // and verifies in each language it carries; every template of every pack can be served from
 // its mode's levels without the fallbacks; every kind of level a template asks for has enough
-// levels; no hidden or bonus word is on its language's block list; a pack can be played
-// through without meeting a hidden word twice; every day of the daily range has its three
+// levels; no hidden or bonus word is on its language's block list; no hidden word is on the
+// reviewed list, no level hides two words of one family, and no word passes the repetition cap
+// (VocabularyRules.h); a pack can be played through without meeting a hidden word twice; every day of the daily range has its three
 // levels; events are complete. `plimsy-author catalogue check` runs it on the shipped data.
 #pragma once
 
@@ -18,7 +19,8 @@
 namespace plimsy {
 
 struct CatalogueCheckOptions {
-    // Folder of the word lists (words/<locale>/blocklist.txt and allowlist.txt).
+    // Folder of the word lists (words/<locale>/: blocklist.txt and allowlist.txt, reviewed.txt
+    // and families.txt, and nouns.txt and nouns2.txt for the candidates of the repetition cap).
     std::string wordsDir;
     // The days that must each carry a Small, a Medium and a Big level (ISO yyyy-MM-dd).
     std::string dailyFrom = "2026-12-01";

@@ -123,6 +123,44 @@ PackFigures PackReport(const std::string& mode, const LevelPack& p, bool comingS
     return {mode, p.id, p.packName, n, comingSoon, "level_" + std::to_string(p.id) + "_" + std::to_string(n > 0 ? n - 1 : 0)};
 }
 
+// Reviewed words, family pairs and the cap, from the index's hidden words.
+void VocabularyFigures(const ShippedCatalogue& catalogue, const std::string& wordsDir, CatalogueReport& report) {
+    std::vector<LanguageCode> languages;
+    for (const auto& [code, f] : report.languages) languages.push_back(code);
+    std::map<LanguageCode, WordRules> rules;
+    try {
+        rules = LoadAllWordRules(wordsDir, languages);
+    } catch (const DataError& e) {
+        report.capNote = e.what();
+    }
+    WordUses uses;
+    for (const GameModeData& mode : catalogue.Modes()) {
+        const bool capped = mode.Type != GameModeType::Event;
+        for (const LevelEntry& e : mode.typeLevels->Entries())
+            for (const LanguageCode code : mode.typeLevels->Languages()) {
+                LanguageFigures& f = report.languages[code];
+                std::vector<std::string> words;
+                for (const auto w : e.HiddenWords(code)) words.emplace_back(w);
+                for (const std::string& w : words) {
+                    if (capped) uses.Add(code, w, e.Id);
+                    if (rules[code].IsReviewed(w)) ++f.reviewedHidden;
+                }
+                f.familyPairs += FamilyPairs(words, rules[code]).size();
+            }
+    }
+    if (report.capNote) return;
+    try {
+        const CapResult cap = ApplyRepetitionCap(uses, LoadCandidatePools(wordsDir, languages, rules), report.repetitionCap);
+        for (const auto& [code, figures] : cap.figures) {
+            LanguageFigures& f = report.languages[code];
+            f.cap = figures;
+            for (const auto& [length, figure] : figures) f.wordsOverCap += figure.wordsOverCap;
+        }
+    } catch (const DataError& e) {
+        report.capNote = e.what();
+    }
+}
+
 }  // namespace
 
 void FigureSpread::Add(size_t n) {
@@ -140,6 +178,9 @@ CatalogueReport ReportOnCatalogue(const ShippedCatalogue& catalogue, const std::
         report.error = e.what();
         return report;
     }
+    VocabularyFigures(catalogue, wordsDir, report);
+    for (auto& [code, figures] : SimulateJourneys(catalogue.Mode(GameModeType::Core), report.journey))
+        report.languages[code].journey = figures;
     for (const GameModeData& mode : catalogue.Modes()) {
         report.modes.push_back(ModeReport(mode));
         if (mode.Type == GameModeType::Event) continue;

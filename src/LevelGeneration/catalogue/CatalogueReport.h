@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "PlayerJourney.h"
 #include "ShippedCatalogue.h"
+#include "VocabularyRules.h"
 #include "LevelGeneration/Types.h"
 
 namespace plimsy {
@@ -33,6 +35,13 @@ struct LanguageFigures {
     size_t distinctHiddenWords = 0;
     size_t usedOnce = 0, usedTwiceOrMore = 0, usedFiveTimesOrMore = 0;
     std::vector<std::pair<std::string, size_t>> mostUsed;  // the ten most used, most first
+    // The repetition cap over the core and daily levels, by word length; empty when the
+    // candidate lists could not be read.
+    std::map<size_t, CapFigure> cap;
+    size_t wordsOverCap = 0;
+    size_t reviewedHidden = 0;  // hidden words on the reviewed list (uses)
+    size_t familyPairs = 0;     // pairs of one family hidden in one level
+    std::optional<JourneyFigures> journey;  // through the core packs
 };
 
 struct ModeFigures {
@@ -57,10 +66,14 @@ struct CatalogueReport {
     std::map<LanguageCode, LanguageFigures> languages;
     std::vector<ModeFigures> modes;
     std::vector<PackFigures> packs;
+    RepetitionCap repetitionCap;
+    std::optional<std::string> capNote;  // why the cap figures are missing
+    JourneyOptions journey;
 };
 
-// wordsDir holds <locale>/nouns.txt and nouns2.txt, where the grades come from; a missing or
-// unreadable list leaves its words unlisted.
+// wordsDir holds <locale>/nouns.txt and nouns2.txt, where the grades and the cap's candidates
+// come from (a missing or unreadable list leaves its words unlisted and the cap unshown), and
+// reviewed.txt and families.txt.
 CatalogueReport ReportOnCatalogue(const ShippedCatalogue& catalogue, const std::string& wordsDir);
 
 }  // namespace plimsy

@@ -16,6 +16,8 @@ GeneratorSetup LoadGeneratorSetup(const WordListChoice& choice) {
         if (!wanted(code)) return false;
         if (field == "dictionaryAllWords") return choice.allWordsFiles.count(code) == 0;
         if (field == "nounsSet2") return choice.secondList != SecondListUse::No;
+        // A replaced candidate list is still bound by the language's reviewed words and families.
+        if (field == "rules") return true;
         return choice.candidateFiles.count(code) == 0;
     }));
 
@@ -28,7 +30,7 @@ GeneratorSetup LoadGeneratorSetup(const WordListChoice& choice) {
                 throw DataError(path + ": no word lists for " + std::string(LanguageName(code)) +
                                 " (add it to dictionaries, or give --dict and --nouns " + std::string(LanguageName(code)) +
                                 "=FILE)");
-            setup.definitions->dictionaries.push_back(DictionaryAsset{code, {}, std::nullopt, {}});
+            setup.definitions->dictionaries.push_back(DictionaryAsset{code, {}, std::nullopt, {}, {}});
             asset = &setup.definitions->dictionaries.back();
         }
         if (auto it = choice.allWordsFiles.find(code); it != choice.allWordsFiles.end())
