@@ -48,14 +48,23 @@ SecondSetChoice ParseSecondSet(const std::string& text) {
 
 void PrintPlan(const CataloguePlanResult& plan) {
     if (Options().json) {
+        const ThreeLetterPlan& t = plan.threeLetter;
         std::cout << json{{"jobs", plan.jobs.size()}, {"pending", plan.pendingCommands.size()}, {"levels", plan.levels},
-                          {"set2", plan.secondSet}, {"work", plan.workDir}}.dump(2)
+                          {"set2", plan.secondSet}, {"work", plan.workDir},
+                          {"threeLetterPlaces", {{"tightestLanguage", t.tightest}, {"candidates", t.candidates},
+                                                 {"perLevelAsked", t.perLevelAsked}, {"perLevelAllowed", t.perLevelAllowed},
+                                                 {"share", t.share}}}}.dump(2)
                   << "\n";
     } else if (!Options().quiet) {
         std::cout << "wrote " << plan.corePacksPath << " and " << plan.dailyPacksPath << "\n"
                   << "planned " << plan.jobs.size() << " jobs, " << plan.levels << " levels (second candidate set "
                   << (plan.secondSet ? "used" : "not used") << "), " << plan.pendingCommands.size()
                   << " jobs to run, in " << plan.workDir << "\n";
+        const ThreeLetterPlan& t = plan.threeLetter;
+        if (t.usesPerCandidatePerThousandLevels > 0)
+            std::cout << "three-letter places: the tunings ask " << t.perLevelAsked << " per level; " << t.tightest << "'s "
+                      << t.candidates << " candidates allow " << t.perLevelAllowed << ", so the jobs keep "
+                      << static_cast<int>(t.share * 100 + 0.5) << "% of them\n";
     }
 }
 

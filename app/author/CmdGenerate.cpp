@@ -97,6 +97,8 @@ struct GenerateArgs {
     bool seedGiven = false;
     int firstId = 1;
     std::string output;
+    double spread = 0;
+    double threeLetterPlaces = -1;
 };
 
 void ParseSizeOrThrow(GenerateArgs& args) {
@@ -148,6 +150,9 @@ LevelBatchOptions ParseBatchOptions(GenerateArgs& args) {
     options.seed = static_cast<int32_t>(args.seedGiven ? args.seed : std::random_device{}() & 0x7FFFFFFF);
     options.firstId = args.firstId;
     options.outputDir = args.output;
+    if (args.spread < 0) throw AuthorError("--spread must not be negative");
+    options.spread = args.spread;
+    options.threeLetterPlaces = args.threeLetterPlaces;
     return options;
 }
 
@@ -268,6 +273,12 @@ const bool registered = RegisterCommand([](CLI::App& app) {
         cmd->add_option("--seed", args->seed, "Seed of the random source, for a reproducible run")
             ->each([args](const std::string&) { args->seedGiven = true; });
         cmd->add_option("--first-id", args->firstId, "Id of the first level (default 1)");
+        cmd->add_option("--spread", args->spread,
+                        "Pass over a word once the batch used it more than F times the mean per candidate of its "
+                        "length (catalogue jobs; default off)");
+        cmd->add_option("--three-letter-places", args->threeLetterPlaces,
+                        "At most X three-letter words per level on average over the batch (default: no limit)")
+            ->check(CLI::Range(0.0, 1000.0));
         cmd->add_option("--output,-o", args->output,
                         "Folder for the levels (level-<id>.json); without it one level goes to standard output");
         cmd->callback([args] { RunGenerate(*args); });

@@ -106,7 +106,20 @@ LevelParameters ReadLevelParameters(const JsonReader& value) {
 
 std::vector<LevelParameters> ReadLevelParametersList(const JsonReader& value) {
     std::vector<LevelParameters> list;
-    value.Elements([&](const JsonReader& entry) { list.push_back(ReadLevelParameters(entry)); });
+    value.Elements([&](const JsonReader& entry) {
+        list.push_back(ReadLevelParameters(entry));
+        // "alsoFor" lists more board sizes the same tuning serves: copies follow it in the
+        // list, so the first tuning of a difficulty stays the first.
+        if (auto more = entry.Find("alsoFor")) {
+            const LevelParameters base = list.back();
+            more->Elements([&](const JsonReader& size) {
+                size.ExpectObject();
+                LevelParameters copy = base;
+                copy.boardSize = {ReadInt(size.Get("x"), 1, 1000), ReadInt(size.Get("y"), 1, 1000)};
+                list.push_back(copy);
+            });
+        }
+    });
     for (const Difficulty d : {Difficulty::Easy, Difficulty::Medium, Difficulty::Hard}) {
         if (std::none_of(list.begin(), list.end(), [d](const LevelParameters& p) { return p.difficulty == d; }))
             value.Fail("no tuning for difficulty " + std::string(DifficultyName(d)));

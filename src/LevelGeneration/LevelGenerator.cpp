@@ -52,12 +52,14 @@ bool HasSecondSet(const Dictionary& dictionary, LanguageCode language) {
 bool LevelGenerator::GenerateRandomLevel(LevelDefinition& levelDefinition, Difficulty difficulty, int32_t width,
                                          int32_t height, const GameDefinitions& gameDefinition, int32_t holesAllowed,
                                          int32_t wordsInLevel, const Dictionary& dictionary, bool useNounsSet2,
-                                         const std::vector<LanguageCode>& supportedLanguages) {
+                                         const std::vector<LanguageCode>& supportedLanguages,
+                                         const LayoutFilter& acceptLayout) {
     FillLevelParams(gameDefinition);
     for (int attempt = 0; attempt < kLevelAttempts; ++attempt) {
         const LevelParameters& parameter = GetParameter(difficulty, width, height);
         if (!GenerateLevel(levelDefinition, parameter, width, height, difficulty, holesAllowed, wordsInLevel))
             continue;
+        if (acceptLayout && !acceptLayout(levelDefinition)) continue;
         if (!FillLevelWithRandomWords(levelDefinition, parameter, supportedLanguages, dictionary, useNounsSet2))
             continue;
         LogLevelDrawing(levelDefinition);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     // Layouts tried by GenerateLevelWithWords before it gives up on a word set.
     static constexpr int kFixedWordsAttempts = 40000;
 
+    // Asked of every layout before words are drawn for it; false draws another layout.
+    using LayoutFilter = std::function<bool(const LevelDefinition& layout)>;
+
     // A candidate step and its weight (after GetRandomDirection: its cumulative share).
     using WeightedPosition = std::pair<GridPosition, float>;
 
@@ -40,7 +44,8 @@ public:
     static bool GenerateRandomLevel(LevelDefinition& levelDefinition, Difficulty difficulty, int32_t width,
                                     int32_t height, const GameDefinitions& gameDefinition, int32_t holesAllowed,
                                     int32_t wordsInLevel, const Dictionary& dictionary, bool useNounsSet2,
-                                    const std::vector<LanguageCode>& supportedLanguages);
+                                    const std::vector<LanguageCode>& supportedLanguages,
+                                    const LayoutFilter& acceptLayout = {});
     // The same for event levels: tunings from the event definition, words from the dictionary
     // passed in (one built from the event lists).
     static bool GenerateRandomLevelEvent(LevelDefinition& levelDefinition, Difficulty difficulty, int32_t width,

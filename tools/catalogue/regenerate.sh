@@ -78,6 +78,12 @@ for round in 1 2 3 4; do
     echo "regenerate.sh: some batches stopped early; the next round makes their missing levels" >&2
 done
 
+# A scaled trial is short of levels by design; its stores are written anyway so that the
+# check can show everything else it finds.
+if [ "$scale" != "1" ]; then
+  build_args+=(--force)
+fi
+
 stamp "building the level stores"
 "$author" --data "$data" catalogue build --work "$work" "${build_args[@]+"${build_args[@]}"}"
 

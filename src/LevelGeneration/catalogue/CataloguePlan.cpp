@@ -6,10 +6,16 @@
 #include <set>
 #include <tuple>
 
+#include <cstdio>
+
 #include "AuthoringFiles.h"
 #include "CatalogueDesign.h"
 #include "CatalogueJson.h"
+#include "VocabularyRules.h"
+#include "LevelGeneration/GameDefinitionsJson.h"
+#include "LevelGeneration/LevelGenerator.h"
 #include "platform/DateTime.h"
+#include "platform/Random.h"
 
 namespace plimsy {
 namespace {
@@ -88,6 +94,7 @@ public:
     }
 
     int Scaled(int n) const { return std::max(1, static_cast<int>(n * scale_ + 0.5)); }
+    double Scale() const { return scale_; }
     const std::vector<std::string>& GenerateCommand() const { return generate_; }
 
     void AddBatches(const std::string& mode, const std::string& role, const LevelKind& kind, int count, int& nextId,
@@ -281,14 +288,115 @@ std::vector<std::string> PendingCommands(const std::vector<CatalogueJob>& jobs, 
     return lines;
 }
 
-json ManifestOf(const CatalogueDesign& design, const JobPlanner& planner, bool secondSet, double scale) {
+// ---- three-letter places -------------------------------------------------------------------
+// A three-letter path needs a three-letter noun in every language of the level at once, and
+// the languages' pools of them differ threefold (Italian and Spanish have about a hundred,
+// English more than three hundred). Levels carry all their languages on one board, so the
+// language with the fewest sets the limit for every level: over any thousand levels, its
+// average three-letter candidate may be asked for at most `usesPerCandidatePerThousandLevels`
+// times (tunings.json, "threeLetterWords"). When the tunings ask for more, every generation
+// job gets the same share of its kind's three-letter places, as a per-level allowance.
+
+constexpr int kLayoutSamples = 30;
+constexpr int kLayoutAttempts = 5000;
+
+// Mean three-letter paths of the kind's layouts under the tunings, from a fixed seed.
+double ThreeLetterPathsPerLevel(const LevelKind& kind, int64_t seed) {
+    const LevelParameters& parameter = LevelGenerator::GetParameter(kind.difficulty, kind.width, kind.height);
+    Random::Seed(BatchSeed(seed, "three-letter " + kind.ToString()));
+    int laid = 0;
+    size_t paths = 0;
+    for (int attempt = 0; attempt < kLayoutAttempts && laid < kLayoutSamples; ++attempt) {
+        LevelDefinition layout;
+        if (!LevelGenerator::GenerateLevel(layout, parameter, kind.width, kind.height, kind.difficulty, 0, 0)) continue;
+        ++laid;
+        for (const auto& sq : layout.sequences) paths += sq.positions.size() == 3 ? 1 : 0;
+    }
+    return laid ? static_cast<double>(paths) / laid : 0.0;
+}
+
+// usesPerCandidatePerThousandLevels of the tunings file the definitions name, or none.
+std::optional<double> ThreeLetterRule(const std::string& definitionsPath) {
+    const json defs = ReadJsonFile(definitionsPath);
+    if (!defs.contains("levelParamsFile")) return std::nullopt;
+    const std::string tunings =
+        (fs::path(definitionsPath).parent_path() / defs.at("levelParamsFile").get<std::string>()).string();
+    const json doc = ReadJsonFile(tunings);
+    if (!doc.is_object() || !doc.contains("threeLetterWords")) return std::nullopt;
+    const json& rule = doc.at("threeLetterWords");
+    if (!rule.is_object() || !rule.contains("usesPerCandidatePerThousandLevels") ||
+        !rule.at("usesPerCandidatePerThousandLevels").is_number() || !(rule.at("usesPerCandidatePerThousandLevels").get<double>() > 0))
+        throw DataError(tunings + ": threeLetterWords.usesPerCandidatePerThousandLevels: expected a number above 0");
+    return rule.at("usesPerCandidatePerThousandLevels").get<double>();
+}
+
+std::string Decimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+void PlanWordSteering(const CataloguePlanOptions& options, const CatalogueDesign& design, std::vector<CatalogueJob>& jobs,
+                      ThreeLetterPlan& plan) {
+    const std::string definitionsPath = options.dataDir + "/authoring/game-definitions.json";
+    for (CatalogueJob& j : jobs)
+        if (!j.args.empty() && j.args.front() == "generate") {
+            j.args.push_back("--spread");
+            j.args.push_back(Decimal(kGenerationSpread));
+        }
+    const std::optional<double> rule = ThreeLetterRule(definitionsPath);
+    if (!rule) return;
+    plan.usesPerCandidatePerThousandLevels = *rule;
+    const auto rules = LoadAllWordRules(options.dataDir + "/words", design.languages);
+    const CandidatePools pools = LoadCandidatePools(options.dataDir + "/words", design.languages, rules);
+    plan.candidates = SIZE_MAX;
+    for (const LanguageCode code : design.languages)
+        if (pools.Of(code, 3) < plan.candidates) {
+            plan.candidates = pools.Of(code, 3);
+            plan.tightest = std::string(LanguageLocale(code));
+        }
+
+    const GameDefinitions tunings = LoadGameDefinitions(definitionsPath, [](LanguageCode, std::string_view) { return false; });
+    LevelGenerator::FillLevelParams(tunings);
+    std::map<LevelKind, double> perKind;
+    double levels = 0, paths = 0;
+    for (const CatalogueJob& j : jobs) {
+        if (j.args.empty() || j.args.front() != "generate") continue;
+        const LevelKind kind{j.kind.width, j.kind.height, j.kind.difficulty, false};
+        auto it = perKind.find(kind);
+        if (it == perKind.end()) it = perKind.emplace(kind, ThreeLetterPathsPerLevel(kind, design.seed)).first;
+        levels += j.count;
+        paths += j.count * it->second;
+    }
+    if (levels == 0) return;
+    plan.perLevelAsked = paths / levels;
+    plan.perLevelAllowed = *rule * static_cast<double>(plan.candidates) / 1000.0;
+    plan.share = std::min(1.0, plan.perLevelAllowed / std::max(plan.perLevelAsked, 1e-9));
+    if (plan.share >= 1.0) return;
+    for (CatalogueJob& j : jobs) {
+        if (j.args.empty() || j.args.front() != "generate") continue;
+        const LevelKind kind{j.kind.width, j.kind.height, j.kind.difficulty, false};
+        j.args.push_back("--three-letter-places");
+        j.args.push_back(Decimal(plan.share * perKind.at(kind)));
+    }
+}
+
+json ManifestOf(const CatalogueDesign& design, const JobPlanner& planner, const std::vector<CatalogueJob>& jobs,
+                const CataloguePlanResult& result) {
+    const ThreeLetterPlan& three = result.threeLetter;
     json manifest = {{"design", fs::absolute(design.path).lexically_normal().string()},
                      {"languages", design.root.at("languages")},
-                     {"set2", secondSet},
-                     {"scale", scale},
+                     {"set2", result.secondSet},
+                     {"scale", planner.Scale()},
+                     {"threeLetterPlaces", {{"usesPerCandidatePerThousandLevels", three.usesPerCandidatePerThousandLevels},
+                                            {"tightestLanguage", three.tightest},
+                                            {"candidates", three.candidates == SIZE_MAX ? 0 : three.candidates},
+                                            {"perLevelAsked", three.perLevelAsked},
+                                            {"perLevelAllowed", three.perLevelAllowed},
+                                            {"share", three.share}}},
                      {"jobs", json::array()},
                      {"needs", json::array()}};
-    for (const CatalogueJob& j : planner.Jobs())
+    for (const CatalogueJob& j : jobs)
         manifest["jobs"].push_back({{"name", j.name}, {"mode", j.mode}, {"role", j.role},
                                     {"width", j.kind.width}, {"height", j.kind.height},
                                     {"difficulty", static_cast<int>(j.kind.difficulty)}, {"set2", j.kind.set2},
@@ -327,13 +435,15 @@ void Plan(const CataloguePlanOptions& options, CataloguePlanResult& result) {
     PlanDailyLevels(planner, design, daily, ids);
     PlanEventPools(planner, design, ids);
     CheckIdRanges(design, ids);
+    std::vector<CatalogueJob> jobs = planner.TakeJobs();
+    PlanWordSteering(options, design, jobs, result.threeLetter);
 
-    result.pendingCommands = PendingCommands(planner.Jobs(), design, options.pendingOnly);
+    result.pendingCommands = PendingCommands(jobs, design, options.pendingOnly);
     std::string lines;
     for (const std::string& line : result.pendingCommands) lines += line + "\n";
-    WriteJsonFile(result.workDir + "/manifest.json", ManifestOf(design, planner, result.secondSet, options.scale));
+    WriteJsonFile(result.workDir + "/manifest.json", ManifestOf(design, planner, jobs, result));
     WriteAuthoringFile(result.workDir + "/jobs.txt", lines);
-    result.jobs = planner.TakeJobs();
+    result.jobs = std::move(jobs);
     for (const CatalogueJob& j : result.jobs) result.levels += j.count;
 }
 

@@ -5,6 +5,7 @@
 // catalogue build what was asked for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,20 @@ struct CatalogueJob {
     std::vector<std::string> args;  // the plimsy-author command before size, counts, seed and folder
 };
 
+// Generation jobs spread their draws (plimsy-author generate --spread) by this much; below the
+// repetition cap's factor, so that the jobs' sum leaves the catalogue build little to repair.
+inline constexpr double kGenerationSpread = 1.6;
+
+// The three-letter rule of the tunings ("threeLetterWords") as the plan applied it.
+struct ThreeLetterPlan {
+    double usesPerCandidatePerThousandLevels = 0;  // 0: the tunings set no rule
+    std::string tightest;                          // the language with the fewest candidates
+    size_t candidates = 0;                         // its three-letter candidates
+    double perLevelAsked = 0;                      // by the tunings, over the planned levels
+    double perLevelAllowed = 0;
+    double share = 1;  // of each kind's three-letter places the jobs may use
+};
+
 struct CataloguePlanResult {
     std::optional<std::string> error;  // set: nothing after the failing step was written
     std::string corePacksPath, dailyPacksPath;
@@ -49,6 +64,7 @@ struct CataloguePlanResult {
     std::vector<CatalogueJob> jobs;
     std::vector<std::string> pendingCommands;  // the lines of jobs.txt
     int levels = 0;                            // over all jobs
+    ThreeLetterPlan threeLetter;
 
     bool Ok() const { return !error; }
 };

@@ -1,5 +1,6 @@
 #include "LevelBatchGeneration.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -40,14 +41,36 @@ void CreateOutputFolder(const std::string& folder) {
     if (ec) throw DataError(folder + ": cannot create the folder: " + ec.message());
 }
 
+size_t ThreeLetterPaths(const LevelDefinition& layout) {
+    return static_cast<size_t>(std::count_if(layout.sequences.begin(), layout.sequences.end(),
+                                             [](const Sequence& s) { return s.positions.size() == 3; }));
+}
+
+// The batch's allowance of three-letter words: X per level made so far and the one being
+// made. Carried over, so a level without any leaves room for one with two.
+class ThreeLetterBudget {
+public:
+    explicit ThreeLetterBudget(double perLevel) : perLevel_(perLevel) {}
+    bool Accepts(const LevelDefinition& layout, size_t made) const {
+        if (perLevel_ < 0) return true;
+        return static_cast<double>(used_ + ThreeLetterPaths(layout)) <= perLevel_ * static_cast<double>(made + 1) + 1e-9;
+    }
+    void Take(const LevelDefinition& level) { used_ += ThreeLetterPaths(level); }
+
+private:
+    double perLevel_;
+    size_t used_ = 0;
+};
+
 // Makes one level; the reason when the generator gives up or the level does not verify.
 std::optional<std::string> MakeLevel(LevelDefinition& level, const LevelBatchOptions& o, const GeneratorSetup& setup,
-                                     size_t made) {
+                                     size_t made, const ThreeLetterBudget& budget) {
     const std::string what = "level " + std::to_string(level.Id);
     const std::string madeSoFar = "; " + std::to_string(made) + " level(s) made";
     const bool set2 = o.words.secondList == SecondListUse::Required;
+    const auto accept = [&](const LevelDefinition& layout) { return budget.Accepts(layout, made); };
     if (!LevelGenerator::GenerateRandomLevel(level, o.difficulty, o.size.x, o.size.y, *setup.definitions, o.holes,
-                                             o.wordsInLevel, *setup.dictionary, set2, o.words.languages))
+                                             o.wordsInLevel, *setup.dictionary, set2, o.words.languages, accept))
         return "generate: gave up on " + what + " after " + std::to_string(LevelGenerator::kLevelAttempts) + " attempts (" +
                std::to_string(o.size.x) + "x" + std::to_string(o.size.y) + " " + std::string(DifficultyName(o.difficulty)) +
                ", holes " + std::to_string(o.holes) + ", words " + std::to_string(o.wordsInLevel) + ")" + madeSoFar;
@@ -76,6 +99,12 @@ void Generate(const LevelBatchOptions& o, LevelBatchResult& result) {
     const GeneratorSetup setup = LoadGeneratorSetup(o.words);
     PrepareGenerator(*setup.definitions, o);
     CreateOutputFolder(o.outputDir);
+    std::optional<WordSpread> spread;
+    if (o.spread > 0) {
+        spread.emplace(o.spread);
+        setup.dictionary->spread = &*spread;
+    }
+    ThreeLetterBudget budget(o.threeLetterPlaces);
     Random::Seed(o.seed);
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < o.count; ++i) {
@@ -83,8 +112,12 @@ void Generate(const LevelBatchOptions& o, LevelBatchResult& result) {
         level.Id = o.firstId + i;
         level.name = "level-" + std::to_string(level.Id);
         level.nounSetUsed = o.words.secondList == SecondListUse::Required ? 1 : 0;
-        result.stopped = MakeLevel(level, o, setup, result.levels.size());
+        result.stopped = MakeLevel(level, o, setup, result.levels.size(), budget);
         if (result.stopped) break;
+        budget.Take(level);
+        if (spread)
+            for (const auto& s : level.sequences)
+                for (const auto& w : s.words) spread->Record(w.code, w.word);
         result.levels.push_back(Keep(level, o.outputDir));
         if (o.onProgress) o.onProgress(result.levels.size(), static_cast<size_t>(o.count));
     }

@@ -28,6 +28,12 @@ struct LevelBatchOptions {
     int32_t seed = 0;
     int32_t firstId = 1;
     std::string outputDir;  // level-<id>.json files; empty: the levels come back in the result
+    // When above 0: draws pass over a word once the batch has used it more than this many
+    // times its length's mean uses per candidate (WordSpread).
+    double spread = 0;
+    // When 0 or more: at most this many three-letter words per level, on average over the
+    // batch so far; a layout that would go above it is drawn again.
+    double threeLetterPlaces = -1;
     std::function<void(size_t made, size_t count)> onProgress;
 };
 
