@@ -153,6 +153,13 @@ bool WordSpread::Allows(LanguageCode code, const std::string& word, size_t candi
     return it->second < quota;
 }
 
+int WordSpread::Uses(LanguageCode code, const std::string& word) const {
+    const auto language = uses_.find(code);
+    if (language == uses_.end()) return 0;
+    const auto it = language->second.find(word);
+    return it == language->second.end() ? 0 : it->second;
+}
+
 void WordSpread::Record(LanguageCode code, const std::string& word) {
     ++uses_[code][word];
     ++lengthUses_[{code, CharCount(word)}];
@@ -281,13 +288,19 @@ std::string Dictionary::GetRandomWordWithLength(int32_t length, LanguageCode cod
 
     std::vector<WordDifficulty> filtered = *candidates;
     RemoveBannedWords(bannedWords, filtered);
-    if (spread != nullptr) {
-        // Only while enough words stay for the graded draw below: the spread must never send a
-        // draw to the unfiltered fallback, which ignores every ban.
+    if (spread != nullptr && filtered.size() >= 30) {
+        // The spread must never send a draw to the unfiltered fallback below, which ignores
+        // every ban: when too few words are allowed, the 30 least used stand in for them.
         std::vector<WordDifficulty> spreadOut;
         for (const WordDifficulty& w : filtered)
             if (spread->Allows(code, ToLowerUnicode(w.word), candidates->size())) spreadOut.push_back(w);
-        if (spreadOut.size() >= 30) filtered = std::move(spreadOut);
+        if (spreadOut.size() < 30) {
+            std::stable_sort(filtered.begin(), filtered.end(), [&](const WordDifficulty& a, const WordDifficulty& b) {
+                return spread->Uses(code, ToLowerUnicode(a.word)) < spread->Uses(code, ToLowerUnicode(b.word));
+            });
+            spreadOut.assign(filtered.begin(), filtered.begin() + 30);
+        }
+        filtered = std::move(spreadOut);
     }
 
     std::vector<const WordDifficulty*> easy, medium, hard;

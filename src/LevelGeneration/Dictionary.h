@@ -55,6 +55,7 @@ class WordSpread {
 public:
     explicit WordSpread(double factor) : factor_(factor) {}
     bool Allows(LanguageCode code, const std::string& word, size_t candidates) const;
+    int Uses(LanguageCode code, const std::string& word) const;
     // Called for every hidden word of a level that is kept.
     void Record(LanguageCode code, const std::string& word);
 

@@ -63,7 +63,9 @@ TEST(CataloguePlanTest, WritesTheBundlesAndOneCommandPerJob) {
         }
 
     for (const std::string& line : plan.pendingCommands) {
-        EXPECT_EQ(line.rfind("generate -l English --size ", 0), 0u) << line;
+        // Every job spreads its draws; the fixture's tunings set no three-letter rule.
+        EXPECT_EQ(line.rfind("generate -l English --spread 1.600 --size ", 0), 0u) << line;
+        EXPECT_EQ(line.find("--three-letter-places"), std::string::npos) << line;
         EXPECT_NE(line.find(" -o " + plan.workDir + "/levels/"), std::string::npos) << line;
     }
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "LevelGeneration/catalogue/AuthoringFiles.h"
 #include "LevelGeneration/catalogue/LevelBatchGeneration.h"
@@ -75,6 +76,38 @@ TEST(LevelBatchGenerationTest, LevelsVerifyInEveryLanguageAndFollowTheSeed) {
         EXPECT_EQ(LevelToJson(LoadLevelFile(again.levels[i].file)), LevelToJson(*first.levels[i].level)) << i;
     }
     fs::remove_all(out);
+}
+
+// 3 x 3 boards make three-letter words in most layouts; the allowance holds the batch to it
+// on average, and the spread keeps one word from piling up across the batch.
+TEST(LevelBatchGenerationTest, ThreeLetterAllowanceAndSpreadHoldOverTheBatch) {
+    auto threeLetter = [](const LevelBatchResult& r) {
+        size_t n = 0;
+        for (const BatchLevel& made : r.levels)
+            for (const auto& s : made.level->sequences) n += s.positions.size() == 3 ? 1 : 0;
+        return n;
+    };
+    auto mostUses = [](const LevelBatchResult& r) {
+        std::map<std::string, size_t> uses;
+        size_t most = 0;
+        for (const BatchLevel& made : r.levels)
+            for (const auto& s : made.level->sequences) most = std::max(most, ++uses[s.GetWord(LanguageCode::English)]);
+        return most;
+    };
+    LevelBatchOptions o = Batch();
+    o.words = Lists({LanguageCode::English});
+    o.size = {3, 3};
+    o.count = 30;
+    const LevelBatchResult free = GenerateLevelBatch(o);
+    ASSERT_TRUE(free.Ok());
+    o.threeLetterPlaces = 0.3;
+    o.spread = 1.0;
+    const LevelBatchResult held = GenerateLevelBatch(o);
+    ASSERT_TRUE(held.Ok()) << held.error.value_or(held.stopped.value_or(""));
+    EXPECT_GT(threeLetter(free), 15u);
+    EXPECT_LE(threeLetter(held), 9u);
+    EXPECT_LT(mostUses(held), mostUses(free));
+    for (const BatchLevel& made : held.levels) EXPECT_TRUE(made.level->VerifyLevelWithResults().valid) << made.id;
 }
 
 TEST(LevelBatchGenerationTest, ListsAreChosenPerLanguageAndBadChoicesAreRefused) {

@@ -62,7 +62,7 @@ TEST(ShippedCatalogueTest, PackBundlesFollowFromTheDesign) {
     const fs::path copy = fs::temp_directory_path() / ("plimsy-plan-" + std::to_string(getpid()));
     fs::remove_all(copy);
     fs::create_directories(copy);
-    for (const char* folder : {"catalogue", "authoring", "events"})
+    for (const char* folder : {"catalogue", "authoring", "events", "words"})
         fs::copy(data / folder, copy / folder, fs::copy_options::recursive);
     const RunResult r = Author("--data '" + copy.string() + "' -q catalogue plan --work '" + (copy / "work").string() + "'");
     ASSERT_EQ(r.code, 0) << r.output;

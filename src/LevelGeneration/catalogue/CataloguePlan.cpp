@@ -317,6 +317,8 @@ double ThreeLetterPathsPerLevel(const LevelKind& kind, int64_t seed) {
 
 // usesPerCandidatePerThousandLevels of the tunings file the definitions name, or none.
 std::optional<double> ThreeLetterRule(const std::string& definitionsPath) {
+    std::error_code ec;
+    if (!fs::exists(definitionsPath, ec)) return std::nullopt;
     const json defs = ReadJsonFile(definitionsPath);
     if (!defs.contains("levelParamsFile")) return std::nullopt;
     const std::string tunings =
