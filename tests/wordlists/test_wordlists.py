@@ -44,11 +44,6 @@ class StandardRules(unittest.TestCase):
         self.assertIsNone(r.rule('honour'))      # no American form in the list: nothing to prefer
         self.assertIsNone(r.rule('color'))
 
-    def test_three_letter_words_written_upper_case_are_acronyms(self):
-        r = rules(code='it', counts={'ufo': 0, 'UFO': 1512, 'bar': 6308, 'BAR': 267})
-        self.assertEqual(r.rule('ufo')[1], 'acronym')
-        self.assertIsNone(r.rule('bar'))
-
     def test_plural_only_readings(self):
         r = rules(analyses={'vie': ['via<n><f><pl>'], 'fame': ['fame<n><f><sg>', 'fama<n><f><pl>'],
                             'zia': ['zio<n><f><sg>']})
@@ -73,6 +68,18 @@ class StandardRules(unittest.TestCase):
         for a, b, same in [('vatn', 'vann', True), ('haust', 'høst', True), ('eining', 'enhet', False),
                            ('tvil', 'anfektelse', False), ('adgang', 'tilgang', False)]:
             self.assertEqual(B.similar(a, b), same, (a, b))
+
+
+class SensitiveCompounds(unittest.TestCase):
+    def test_a_compound_needs_a_word_for_its_other_part(self):
+        words = {'mongo', 'barn', 'mongobarn', 'mongolisk', 'skid', 'skidt', 'fisk', 'skidtfisk',
+                 'hore', 'unge', 'horeunge', 'transa', 'transaktion'}
+        b = B.Blocker('da', {'mongo', 'skid', 'hore', 'transa'}, set(), {}, words, word_parts=True)
+        for w, blocked in [('mongobarn', True), ('horeunge', True), ('mongolisk', False),
+                           ('skidtfisk', False), ('transaktion', False)]:
+            self.assertEqual(bool(b.reason(w)), blocked, w)
+        # the packaged block lists keep their wider rule
+        self.assertTrue(B.Blocker('da', {'mongo'}, set(), {}, words).reason('mongolisk'))
 
 
 class Families(unittest.TestCase):

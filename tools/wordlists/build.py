@@ -1022,17 +1022,22 @@ class Blocker:
                 return 'form of ' + stem
         if self.code in COMPOUNDING:
             for b in self.heads:
-                if len(w) - len(b) >= 3 and w.startswith(b) and self.part(w[len(b):]):
+                if len(w) - len(b) >= 3 and w.startswith(b) and self.part(w[len(b):], head=False):
                     return 'compound of ' + b
             for b in self.tails:
-                if len(w) - len(b) >= 3 and w.endswith(b) and self.part(w[:-len(b)]):
+                if len(w) - len(b) >= 3 and w.endswith(b) and self.part(w[:-len(b)], head=True):
                     return 'compound of ' + b
         return None
 
-    def part(self, rest):
+    def part(self, rest, head):
+        """Whether the rest of a compound is a word, allowing for a linking s or e
+        (mongobarn, horeunge; not skidtfisk, which is skidt-fisk)."""
         if not self.word_parts:
             return True
-        return any(len(r) >= 3 and r in self.words for r in (rest, rest[1:], rest[:-1]))
+        if rest in self.words:
+            return True
+        link, bare = (rest[-1:], rest[:-1]) if head else (rest[:1], rest[1:])
+        return link in ('s', 'e') and len(bare) >= 3 and bare in self.words
 
 
 # ---------------------------------------------------------------- outputs
@@ -1095,7 +1100,15 @@ class HiddenRules:
         if self.code == 'no':
             self.variants = nynorsk_variants(pool, self.words, self.mcw)
         if self.code == 'de':
-            self.names = wikdict_names()
+            # FreeDict's German-English list gives most common nouns an ordinary sense
+            # (Hahn, Zug, Mitte); a name is a word WikDict gives only as a name and
+            # FreeDict knows, if at all, only as one.
+            fd = self.side['freedict']
+
+            def ordinary(w):
+                e = fd.get(w[:1].upper() + w[1:])
+                return bool(e) and e['name'] < e['senses']
+            self.names = set(w for w in wikdict_names() if not ordinary(w))
 
     def known_word(self, w):
         """A word in its own right, not only a Roman numeral."""
@@ -1140,11 +1153,6 @@ class HiddenRules:
         code = self.code
         if self.roman(w):
             return ('drop', 'roman', 'Roman numeral', 'rule:roman')
-        if len(w) == 3 and self.counts:
-            up, low = self.counts.get(w.upper(), 0), self.counts.get(w, 0)
-            if up > low:
-                return ('drop', 'acronym', 'written %s more often than %s in running text' % (w.upper(), w),
-                        'rule:acronym')
         lemma = self.plural_of(w)
         if lemma:
             return ('drop', 'plural', 'plural of ' + lemma, 'rule:plural')

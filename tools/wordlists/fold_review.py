@@ -9,7 +9,8 @@ family (tag: the other word of the pair). They go to lists/<lang>.sensitive.txt,
 lists/<lang>.drop.txt and lists/<lang>.families.txt, each folded line marked with its
 reader ("[r1]") so that folding the same reader again replaces its lines instead of
 adding to them: the fold can be re-run as a review file grows. Lines written by hand
-(no marker) win over folded ones for the same word.
+(no marker) win over folded ones for the same word; between readers the last folded wins,
+except that a vulgar or slur tag is not weakened by another reader's milder one.
 
   fold_review.py --lists tools/wordlists/lists --words data/words REVIEW.tsv...
   fold_review.py ... --skip tools/wordlists/lists/review-skipped.txt   # decisions left out
@@ -29,7 +30,7 @@ import unicodedata
 from collections import Counter, defaultdict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from build import DROP_TAGS, SENSITIVE_TAGS  # noqa: E402
+from build import BONUS_TOO, DROP_TAGS, SENSITIVE_TAGS  # noqa: E402
 
 MARK = re.compile(r'\s*\[([A-Za-z0-9_-]+)\]\s*$')
 HEADERS = {
@@ -94,6 +95,12 @@ def load_words(words_dir, lang):
     return nouns, allwords
 
 
+def stronger(old, new):
+    """Whether an earlier reader's sensitive line takes the word out of more lists."""
+    tag = lambda line: line.split('#', 1)[0].split()[1]
+    return tag(old) in BONUS_TOO and tag(new) not in BONUS_TOO
+
+
 def clean_reason(r):
     # '#' would start a comment in the lists and '[x]' would read as a reader's mark
     return re.sub(r'\s+', ' ', r.replace('#', '').replace('[', '(').replace(']', ')')).strip()
@@ -156,6 +163,8 @@ def fold(path, lists_dir, words_dir, skips, dry_run):
         for key, line in new.items():
             if key in kept and kept[key][1] is None:
                 continue    # a hand-written line stands
+            if kind == 'sensitive' and key in kept and stronger(kept[key][0], line):
+                continue    # another reader's vulgar or slur outweighs a milder tag
             kept[key] = (line, reader)
             added += 1
         counts[kind] = (added, len(entries) - len(kept) + added)
