@@ -73,10 +73,12 @@ class StandardRules(unittest.TestCase):
 class SensitiveCompounds(unittest.TestCase):
     def test_a_compound_needs_a_word_for_its_other_part(self):
         words = {'mongo', 'barn', 'mongobarn', 'mongolisk', 'skid', 'skidt', 'fisk', 'skidtfisk',
-                 'hore', 'unge', 'horeunge', 'transa', 'transaktion'}
-        b = B.Blocker('da', {'mongo', 'skid', 'hore', 'transa'}, set(), {}, words, word_parts=True)
+                 'hore', 'unge', 'horeunge', 'transa', 'transaktion', 'mongol', 'len', 'mongolen',
+                 'pupp', 'puppe', 'artist', 'puppeartist', 'puppebarn', 'mongobarnen', 'barnen'}
+        b = B.Blocker('da', {'mongo', 'skid', 'hore', 'transa', 'pupp'}, set(), {}, words, word_parts=True)
         for w, blocked in [('mongobarn', True), ('horeunge', True), ('mongolisk', False),
-                           ('skidtfisk', False), ('transaktion', False)]:
+                           ('skidtfisk', False), ('transaktion', False), ('mongolen', False),
+                           ('puppeartist', False), ('puppebarn', False), ('mongobarnen', True)]:
             self.assertEqual(bool(b.reason(w)), blocked, w)
         # the packaged block lists keep their wider rule
         self.assertTrue(B.Blocker('da', {'mongo'}, set(), {}, words).reason('mongolisk'))

@@ -1022,22 +1022,37 @@ class Blocker:
                 return 'form of ' + stem
         if self.code in COMPOUNDING:
             for b in self.heads:
-                if len(w) - len(b) >= 3 and w.startswith(b) and self.part(w[len(b):], head=False):
+                if len(w) - len(b) >= 3 and w.startswith(b) and self.part(w, len(b), head=False):
                     return 'compound of ' + b
             for b in self.tails:
-                if len(w) - len(b) >= 3 and w.endswith(b) and self.part(w[:-len(b)], head=True):
+                if len(w) - len(b) >= 3 and w.endswith(b) and self.part(w, len(w) - len(b), head=True):
                     return 'compound of ' + b
         return None
 
-    def part(self, rest, head):
-        """Whether the rest of a compound is a word, allowing for a linking s or e
-        (mongobarn, horeunge; not skidtfisk, which is skidt-fisk)."""
+    def part(self, w, cut, head):
+        """Whether w, cut into a blocked stem and a rest at cut, is a compound of the stem: the
+        rest must be a word, with a linking s or e at most (mongobarn, horeunge; not skidtfisk,
+        which is skidt-fisk), and no longer ordinary word may take the stem's place (mongol-en,
+        puppe-artist)."""
         if not self.word_parts:
             return True
-        if rest in self.words:
-            return True
-        link, bare = (rest[-1:], rest[:-1]) if head else (rest[:1], rest[1:])
-        return link in ('s', 'e') and len(bare) >= 3 and bare in self.words
+        def is_rest(r, before):
+            if r in self.words:
+                return True
+            link, bare = (r[-1:], r[:-1]) if before else (r[:1], r[1:])
+            return link in ('s', 'e') and len(bare) >= 3 and bare in self.words
+
+        stem = len(w) - cut if head else cut
+        if head:
+            longer = ((w[k:], w[:k]) for k in range(1, cut))
+        else:
+            longer = ((w[:k], w[k:]) for k in range(cut + 1, len(w)))
+        for word, other in longer:
+            own = word[:len(word) - stem] if head else word[stem:]
+            if word in self.words and word not in self.blocked and not is_rest(own, head) \
+                    and (len(other) <= 3 or other in self.words):
+                return False
+        return is_rest(w[:cut] if head else w[cut:], head)
 
 
 # ---------------------------------------------------------------- outputs
