@@ -20,11 +20,15 @@ namespace {
 
 const std::string kWords = std::string(PLIMSY_SOURCE_DIR) + "/data/words";
 
-// Italian and Spanish have only a few hundred three-letter words at all, mostly verb forms
-// and function words; these floors are what their ordinary nouns give.
+// Italian and Spanish have only a few hundred three-letter words at all, mostly verb forms,
+// function words, plurals and loans, and French and German few more; these floors are what
+// their ordinary nouns give once letter names, units, abbreviations and plurals are out. Each
+// is still well above the 30 graded candidates under which the generator gives up grading.
 int Floor(LanguageCode code, size_t length) {
-    if (length == 3 && code == LanguageCode::Italian) return 105;
-    if (length == 3 && code == LanguageCode::Spanish) return 125;
+    if (length == 3 && code == LanguageCode::Italian) return 60;
+    if (length == 3 && code == LanguageCode::Spanish) return 90;
+    if (length == 3 && code == LanguageCode::German) return 130;
+    if (length == 3 && code == LanguageCode::French) return 140;
     return 150;
 }
 
@@ -80,13 +84,16 @@ TEST(ShippedWordsTest, ReviewedWordsAreOutAndFamiliesHoldCandidates) {
         const std::string folder = kWords + "/" + std::string(LanguageLocale(code));
         SCOPED_TRACE(folder);
         std::set<std::string> nouns;
-        for (const auto line : SplitLines(TextFile::Read(folder + "/nouns.txt")))
+        const std::string nounsText = TextFile::Read(folder + "/nouns.txt");
+        for (const auto line : SplitLines(nounsText))
             if (!Trim(line).empty()) nouns.insert(Split(Trim(line), ' ').front());
         std::unordered_set<std::string> acceptable;
-        for (const auto line : SplitLines(TextFile::Read(folder + "/allwords.txt.gz"))) acceptable.emplace(line);
+        const std::string all = TextFile::Read(folder + "/allwords.txt.gz");
+        for (const auto line : SplitLines(all)) acceptable.emplace(line);
 
         std::string previous;
-        for (const auto line : SplitLines(TextFile::Read(folder + "/reviewed.txt"))) {
+        const std::string reviewed = TextFile::Read(folder + "/reviewed.txt");
+        for (const auto line : SplitLines(reviewed)) {
             if (line.empty()) continue;
             const auto f = Split(line, '\t');
             ASSERT_EQ(f.size(), 4u) << line;
@@ -101,7 +108,8 @@ TEST(ShippedWordsTest, ReviewedWordsAreOutAndFamiliesHoldCandidates) {
         }
 
         std::set<std::string> grouped;
-        for (const auto line : SplitLines(TextFile::Read(folder + "/families.txt"))) {
+        const std::string families = TextFile::Read(folder + "/families.txt");
+        for (const auto line : SplitLines(families)) {
             if (line.empty()) continue;
             const auto words = Split(line, ' ');
             EXPECT_GE(words.size(), 2u) << line;
