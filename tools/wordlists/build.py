@@ -10,6 +10,7 @@ Run through build.sh, which installs the packages first.
 import argparse
 import base64
 import bisect
+import difflib
 import gzip
 import json
 import math
@@ -21,7 +22,7 @@ import sys
 import tempfile
 import time
 import unicodedata
-from collections import defaultdict
+from collections import Counter, defaultdict
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LISTS = os.path.join(HERE, 'lists')
@@ -409,6 +410,7 @@ def wordnet_usage_words(domains):
 # ---------------------------------------------------------------- FreeDict (German nouns)
 
 B64 = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/'
+PLURAL_HEADWORDS = set()   # FreeDict German headwords with a plural entry, filled by freedict_nouns
 
 
 def b64num(s):
@@ -443,6 +445,10 @@ def freedict_nouns():
             word = nfc(m.group(1))
             tags = [t.strip() for t in m.group(2).split(',')]
             if 'n' not in tags:
+                # "Leben <pl>": a plural of its own marks a lexicalised noun, which a
+                # nominalised infinitive (das Lesen) does not have
+                if tags == ['pl']:
+                    PLURAL_HEADWORDS.add(nfc(m.group(1)))
                 continue
             e = nouns.setdefault(word, {'sg': False, 'senses': 0, 'tech': 0, 'vulgar': 0, 'name': 0})
             e['sg'] = e['sg'] or 'pl' not in tags
@@ -550,6 +556,109 @@ def read_review_list(path):
     return out
 
 
+# Tags of the reviewed sensitive lists. The first two also take the word out of the
+# bonus words: a child must not be rewarded for tracing them either.
+SENSITIVE_TAGS = ('vulgar', 'slur', 'sexual', 'drugs', 'suicide', 'violence', 'extremism', 'other')
+BONUS_TOO = ('vulgar', 'slur')
+DROP_TAGS = ('nonstandard', 'verb', 'propernoun', 'abbreviation', 'acronym', 'lettername', 'greek',
+             'roman', 'unit', 'loan', 'plural', 'archaic', 'rare', 'notnoun', 'misspelt', 'other')
+
+
+def review_lines(path):
+    """(line number, fields before '#', comment) of a reviewed list; none when it is absent."""
+    if not os.path.exists(path):
+        return
+    with open(path, encoding='utf-8') as f:
+        for i, line in enumerate(f, 1):
+            body, _, comment = line.rstrip('\n').partition('#')
+            fields = nfc(body).lower().split()
+            if fields:
+                # a folded review line ends with its reader's mark ("[r1]")
+                yield i, fields, re.sub(r'\s*\[[A-Za-z0-9_-]+\]\s*$', '', comment).strip()
+
+
+def read_sensitive_list(path):
+    """'word tag  # reason' lines -> {word: (tag, reason)}."""
+    out = {}
+    for i, fields, comment in review_lines(path):
+        if len(fields) != 2 or fields[1] not in SENSITIVE_TAGS:
+            raise SystemExit('%s:%d: expected "word tag  # reason" with a tag of %s'
+                             % (path, i, ', '.join(SENSITIVE_TAGS)))
+        out[fields[0]] = (fields[1], comment)
+    return out
+
+
+def read_drop_list(path):
+    """'word  # tag: reason' lines -> {word: (tag, reason)}. A comment that does not start
+    with a known tag (the older lines) is all reason, tagged other."""
+    out = {}
+    for i, fields, comment in review_lines(path):
+        if len(fields) != 1:
+            raise SystemExit('%s:%d: expected "word  # tag: reason"' % (path, i))
+        tag, sep, reason = comment.partition(':')
+        if sep and tag.strip() in DROP_TAGS:
+            out[fields[0]] = (tag.strip(), reason.strip())
+        else:
+            out[fields[0]] = ('other', comment)
+    return out
+
+
+def read_tagged_list(path, tags):
+    """'word tag  # note' lines (the letter-name tables) -> {word: (tag, note)}."""
+    out = {}
+    for i, fields, comment in review_lines(path):
+        if len(fields) != 2 or fields[1] not in tags:
+            raise SystemExit('%s:%d: expected "word tag  # note" with a tag of %s' % (path, i, ', '.join(tags)))
+        out[fields[0]] = (fields[1], comment)
+    return out
+
+
+def read_families_list(path):
+    """'word word [word...]  # reason' lines -> list of word groups."""
+    out = []
+    for i, fields, _ in review_lines(path):
+        if len(fields) < 2:
+            raise SystemExit('%s:%d: a family needs two words or more' % (path, i))
+        out.append(fields)
+    return out
+
+
+# ---------------------------------------------------------------- standard rules
+
+# Roman numerals as lower-case words (lxi, clii). Words of the language that happen to
+# match (mix, liv, dix) are kept by known_word.
+ROMAN = re.compile(r'(?=[mdclxvi])m{0,4}(?:cm|cd|d?c{0,3})(?:xc|xl|l?x{0,3})(?:ix|iv|v?i{0,3})')
+
+# British spellings and the American spelling each one maps to; a word of wbritish that
+# wamerican lacks leaves the hidden words when one of these gives a word that wamerican has.
+UK_US = [
+    ('our', 'or'), ('tre', 'ter'), ('tres', 'ters'), ('isation', 'ization'), ('ise', 'ize'),
+    ('ising', 'izing'), ('yse', 'yze'), ('ae', 'e'), ('oe', 'e'), ('ll', 'l'), ('ence', 'ense'),
+    ('ogue', 'og'), ('grey', 'gray'), ('tyre', 'tire'), ('plough', 'plow'), ('cheque', 'check'),
+    ('kerb', 'curb'), ('gaol', 'jail'), ('ould', 'old'), ('oult', 'olt'), ('pyjama', 'pajama'),
+    ('draught', 'draft'), ('storey', 'story'), ('scept', 'skept'), ('ium', 'um'), ('mme', 'm'),
+    ('oeuvre', 'euver'), ('eable', 'able'), ('ement', 'ment'), ('xion', 'ction'), ('aemia', 'emia'),
+    ('ou', 'o'), ('que', 'k'),
+]
+
+
+def us_spellings(w):
+    """Candidate American spellings of a British word: each rule applied at each place."""
+    out = set()
+    for uk, us in UK_US:
+        i = w.find(uk)
+        while i >= 0:
+            out.add(w[:i] + us + w[i + len(uk):])
+            i = w.find(uk, i + 1)
+    out.discard(w)
+    return out
+
+
+def similar(a, b):
+    """Spelling variants rather than different words: same first letter, mostly the same letters."""
+    return a[:1] == b[:1] and difflib.SequenceMatcher(None, a, b).ratio() >= 0.6
+
+
 # ---------------------------------------------------------------- per language
 
 def accept_list(code, L, ctx):
@@ -564,8 +673,11 @@ def accept_list(code, L, ctx):
                 words.add(w)
 
     if code == 'en':
-        add_lower(read_words(os.path.join(DICT, 'american-english-large')))
-        add_lower(read_words(os.path.join(DICT, 'british-english-large')))
+        american = set(w for w in read_words(os.path.join(DICT, 'american-english-large')))
+        british = set(w for w in read_words(os.path.join(DICT, 'british-english-large')))
+        add_lower(american)
+        add_lower(british)
+        side['american'] = american
     elif code == 'sv':
         add_lower(read_words(os.path.join(DICT, 'swedish'), 'latin-1'))
         # Z: only in compounds, %: forbidden, ¤: needs an affix, !: never suggested
@@ -878,8 +990,11 @@ class Blocker:
     """Decides whether a word is a blocked word, an inflection of one or (in
     compounding languages) a compound built on one."""
 
-    def __init__(self, code, blocked, allow, analyses, words):
+    def __init__(self, code, blocked, allow, analyses, words, word_parts=False):
         self.code = code
+        # With word_parts a compound counts only when its other part is a word too
+        # (mongobarn, not mongolisk; transa must not take transaktion with it).
+        self.word_parts = word_parts
         self.blocked = blocked - allow
         self.allow = allow
         self.analyses = analyses or {}
@@ -907,12 +1022,37 @@ class Blocker:
                 return 'form of ' + stem
         if self.code in COMPOUNDING:
             for b in self.heads:
-                if len(w) - len(b) >= 3 and w.startswith(b):
+                if len(w) - len(b) >= 3 and w.startswith(b) and self.part(w, len(b), head=False):
                     return 'compound of ' + b
             for b in self.tails:
-                if len(w) - len(b) >= 3 and w.endswith(b):
+                if len(w) - len(b) >= 3 and w.endswith(b) and self.part(w, len(w) - len(b), head=True):
                     return 'compound of ' + b
         return None
+
+    def part(self, w, cut, head):
+        """Whether w, cut into a blocked stem and a rest at cut, is a compound of the stem: the
+        rest must be a word, with a linking s or e at most (mongobarn, horeunge; not skidtfisk,
+        which is skidt-fisk), and no longer ordinary word may take the stem's place (mongol-en,
+        puppe-artist)."""
+        if not self.word_parts:
+            return True
+        def is_rest(r, before):
+            if r in self.words:
+                return True
+            link, bare = (r[-1:], r[:-1]) if before else (r[:1], r[1:])
+            return link in ('s', 'e') and len(bare) >= 3 and bare in self.words
+
+        stem = len(w) - cut if head else cut
+        if head:
+            longer = ((w[k:], w[:k]) for k in range(1, cut))
+        else:
+            longer = ((w[:k], w[k:]) for k in range(cut + 1, len(w)))
+        for word, other in longer:
+            own = word[:len(word) - stem] if head else word[stem:]
+            if word in self.words and word not in self.blocked and not is_rest(own, head) \
+                    and (len(other) <= 3 or other in self.words):
+                return False
+        return is_rest(w[:cut] if head else w[cut:], head)
 
 
 # ---------------------------------------------------------------- outputs
@@ -940,7 +1080,229 @@ def npm_version(npm, pkg):
         return json.load(f)['version']
 
 
-def add_extra3(code, cands, scored, freq, kept, removed, drop):
+class HiddenRules:
+    """What takes a word of the noun pool out of the hidden words, and why: the reviewed
+    sensitive and drop lists first, then the standard rules of the language. A word a
+    reviewer kept (lists/<code>.keep.txt) is spared the standard rules, not the lists."""
+
+    def __init__(self, code, L, ctx, words, side, analyses, allow, mcw_lower):
+        self.code = code
+        self.words = words
+        self.side = side
+        self.analyses = analyses
+        self.mcw = mcw_lower
+        self.ctx = ctx
+        self.sensitive = read_sensitive_list(os.path.join(LISTS, code + '.sensitive.txt'))
+        self.drop = read_drop_list(os.path.join(LISTS, code + '.drop.txt'))
+        self.letters = read_tagged_list(os.path.join(LISTS, code + '.letters.txt'), ('lettername', 'greek'))
+        self.keep = read_review_list(os.path.join(LISTS, code + '.keep.txt'))
+        # Forms and (sv/no/da/de) compounds of a sensitive word go with it, as for the block list.
+        # The allow list keeps a word in the bonus words (sega, "saw"); a word reviewed as
+        # sensitive still leaves the hidden words.
+        self.sensitive_blocker = Blocker(code, set(self.sensitive), allow - set(self.sensitive), analyses, words,
+                                         word_parts=True)
+        self.bonus_blocker = Blocker(code, self.bonus_words_sensitive(), allow, analyses, words, word_parts=True)
+        self.counts = onboard_counts(ONBOARD_MODEL[code]) if code in ONBOARD_MODEL else {}
+        self.variants = {}      # no: word -> Bokmål main forms it is a variant of
+        self.names = set()      # de: words WikDict knows only as names
+        self.cache = {}
+
+    def bonus_words_sensitive(self):
+        return set(w for w, (tag, _) in self.sensitive.items() if tag in BONUS_TOO)
+
+    def prepare(self, pool):
+        """Work that needs the whole pool at once (analyser runs)."""
+        if self.code == 'no':
+            self.variants = nynorsk_variants(pool, self.words, self.mcw)
+        if self.code == 'de':
+            # FreeDict's German-English list gives most common nouns an ordinary sense
+            # (Hahn, Zug, Mitte); a name is a word WikDict gives only as a name and
+            # FreeDict knows, if at all, only as one.
+            fd = self.side['freedict']
+
+            def ordinary(w):
+                e = fd.get(w[:1].upper() + w[1:])
+                return bool(e) and e['name'] < e['senses']
+            self.names = set(w for w in wikdict_names() if not ordinary(w))
+
+    def known_word(self, w):
+        """A word in its own right, not only a Roman numeral."""
+        if w in self.mcw:
+            return True
+        for r in self.analyses.get(w, []):
+            _, tags = reading(r)
+            if not r.startswith('*') and tags and tags[0] != 'num':
+                return True
+        # Numerals are written upper-case in running text (XII); a word is not.
+        low = self.counts.get(w, 0)
+        return low >= 100 and low > self.counts.get(w.upper(), 0)
+
+    def roman(self, w):
+        return bool(ROMAN.fullmatch(w)) and not self.known_word(w)
+
+    def sensitive_reason(self, w):
+        why = self.sensitive_blocker.reason(w)
+        if not why:
+            return None
+        root = w if why == 'listed' else why.split(' ', 2)[2]
+        tag, reason = self.sensitive.get(root, self.sensitive.get(w, ('other', '')))
+        if root != w:
+            reason = '%s: %s' % (why, reason) if reason else why
+        return ('sensitive', tag, reason, 'sensitive')
+
+    def reason(self, w):
+        """(action, tag, reason, source) or None."""
+        if w in self.cache:
+            return self.cache[w]
+        r = self.sensitive_reason(w)
+        if not r and w in self.drop:
+            r = ('drop',) + self.drop[w] + ('drop-list',)
+        if not r and w in self.letters:
+            r = ('drop',) + self.letters[w] + ('letter-names',)
+        if not r and w not in self.keep:
+            r = self.rule(w)
+        self.cache[w] = r
+        return r
+
+    def rule(self, w):
+        code = self.code
+        if self.roman(w):
+            return ('drop', 'roman', 'Roman numeral', 'rule:roman')
+        lemma = self.plural_of(w)
+        if lemma:
+            return ('drop', 'plural', 'plural of ' + lemma, 'rule:plural')
+        if code == 'en' and w not in self.side['american']:
+            us = sorted(t for t in us_spellings(w) if t in self.side['american'])
+            if us:
+                return ('drop', 'nonstandard', 'British spelling of ' + us[0], 'rule:uk-spelling')
+        if code == 'no' and w in self.variants and w not in self.mcw:
+            return ('drop', 'nonstandard', 'Nynorsk form; Bokmål ' + ', '.join(sorted(self.variants[w])),
+                    'rule:nynorsk')
+        if code == 'de':
+            if w in self.names:
+                return ('drop', 'propernoun', 'a name (German Wiktionary)', 'rule:name')
+            if self.german_verb(w):
+                return ('drop', 'verb', 'nominalised infinitive, used mostly as the verb ' + w, 'rule:verb')
+        return None
+
+    def plural_of(self, w):
+        """The singular when the analyser reads w only as the plural of another noun."""
+        sg, pl = False, set()
+        for r in self.analyses.get(w, []):
+            if r.startswith('*') or '+' in r:
+                continue
+            lemma, tags = reading(r)
+            if not tags or tags[0] != 'n':
+                continue
+            if 'pl' in tags and lemma != w:
+                pl.add(lemma)
+            elif lemma == w:
+                sg = True
+        return None if sg or not pl else sorted(pl)[0]
+
+    def german_verb(self, w):
+        """das Lesen, das Kauen: the lower-case word is a verb form of the spelling dictionary,
+        the noun has no plural of its own (Leben has) and the verb is the commoner use."""
+        if not re.search('(?:en|ern|eln)$', w) or w not in self.side['lowersrc']:
+            return False
+        head = w[:1].upper() + w[1:]
+        if head in PLURAL_HEADWORDS:
+            return False
+        return self.counts.get(w, 0) >= self.counts.get(head, 0)
+
+
+def nynorsk_variants(pool, bokmaal, mcw):
+    """Nouns of the Bokmål list that the Nynorsk analyser knows and whose Bokmål translation
+    is another spelling of the same word (vatn -> vann, haust -> høst, eining -> enhet).
+    A translation by another word altogether (tvil -> anfektelse) says nothing about the
+    standard and is ignored; so is a word the subtitle list shows in everyday Bokmål use."""
+    an = lt_proc('apertium-nno-nob/nno-nob.automorf.bin', pool)
+    units = defaultdict(set)
+    for w in pool:
+        for r in an.get(w, []):
+            if r.startswith('*') or '+' in r:
+                continue
+            lemma, tags = reading(r)
+            if lemma == w and tags[:1] == ['n'] and 'sg' in tags and 'ind' in tags \
+                    and not any(t in tags for t in ('cmp', 'compound-R', 'compound-only-L', 'def')):
+                units[w].add('%s<%s>' % (w, '><'.join(tags)))
+    tr = lt_bil('apertium-nno-nob/nno-nob.autobil.bin', set(u for us in units.values() for u in us))
+    out = {}
+    for w, us in units.items():
+        targets = set(reading(t)[0] for u in us for t in tr.get(u, []))
+        if not targets or w in targets:
+            continue
+        main = set(t for t in targets if t in bokmaal and similar(w, t))
+        if main:
+            out[w] = main
+    return out
+
+
+def wikdict_names():
+    """German headwords every translated sense of which WikDict's German-French dictionary
+    gives only as French names (Naomi -> Noémie, Tirol -> Tyrol), lower-case."""
+    out = set()
+    for head, tags, senses in wikdict_entries('deu-fra'):
+        if ' ' in head or not senses:
+            continue
+        trs = [t for tr, _ in senses for t in tr]
+        if trs and all(t[:1].isupper() for t in trs):
+            out.add(head.lower())
+    return out
+
+
+def union_groups(pairs):
+    parent = {}
+
+    def find(x):
+        while parent.setdefault(x, x) != x:
+            parent[x] = parent[parent[x]]
+            x = parent[x]
+        return x
+
+    for a, b in pairs:
+        ra, rb = find(a), find(b)
+        if ra != rb:
+            parent[max(ra, rb)] = min(ra, rb)
+    groups = defaultdict(set)
+    for x in parent:
+        groups[find(x)].add(x)
+    return sorted(sorted(g) for g in groups.values() if len(g) > 1)
+
+
+def families(code, cands, analyses, rules, side):
+    """Groups of candidates that must not share a level: forms of one lemma (zia/zio,
+    via/vie), spelling variants (catalog/catalogue, framtid/fremtid), feminine forms
+    (Lehrer/Lehrerin) and the reviewed families list."""
+    have = set(cands)
+    pairs = []
+    by_lemma = defaultdict(set)
+    for w in cands:
+        readings = [reading(r) for r in analyses.get(w, []) if not r.startswith('*') and '+' not in r]
+        # fame is a noun of its own besides a plural of fama: only a word that is
+        # nothing but a form of another noun (vie of via, zia of zio) joins it
+        if any(lemma == w and tags[:1] == ['n'] for lemma, tags in readings):
+            continue
+        for lemma, tags in readings:
+            if tags[:1] == ['n']:
+                by_lemma[lemma].add(w)
+    for lemma, ws in by_lemma.items():
+        ws = set(ws) | ({lemma} & have)
+        first = min(ws)
+        pairs.extend((first, w) for w in ws if w != first)
+    if code == 'en':
+        pairs.extend((w, t) for w in cands for t in us_spellings(w) if t in have)
+    if code == 'no':
+        pairs.extend((w, t) for w, ts in rules.variants.items() if w in have for t in ts if t in have)
+    if code == 'de':
+        pairs.extend((w[:-2], w) for w in cands if w.endswith('in') and w[:-2] in have)
+    for group in read_families_list(os.path.join(LISTS, code + '.families.txt')):
+        inside = [w for w in group if w in have]
+        pairs.extend((inside[0], w) for w in inside[1:])
+    return union_groups(pairs)
+
+
+def add_extra3(code, cands, scored, freq, kept, removed, taken):
     """Adds the hand-reviewed three-letter nouns of lists/<code>.extra3.txt.
     They are graded by where their score falls among the analysed nouns but
     take no rank from them, so the grades of every other candidate stay as
@@ -956,12 +1318,12 @@ def add_extra3(code, cands, scored, freq, kept, removed, drop):
         why = None
         if len(w) != 3:
             why = 'not three letters'
+        elif taken(w):
+            why = 'taken out of the hidden words (%s)' % taken(w)[2]
         elif w in removed:
             why = 'blocked (%s)' % removed[w]
         elif w not in kept:
             why = 'not in the all-words list'
-        elif w in drop:
-            why = 'on the drop list'
         elif w in have:
             why = 'already a candidate'
         if why:
@@ -1019,30 +1381,48 @@ def build_language(code, ctx):
     # --- blocklist
     srcs = blocklist_sources(code, ctx['npm'])
     allow = read_review_list(os.path.join(LISTS, code + '.allow.txt'))
+    mcw_rank = next(r for name, _, r, _ in freq.sources if name == 'mcw')
+    rules = HiddenRules(code, L, ctx, words, side, analyses, allow, set(mcw_rank))
     blocked = set().union(*srcs.values())
     blocker = Blocker(code, blocked, allow, analyses, words)
+    # Reviewed vulgar words and slurs leave the bonus words too, like the packaged lists'.
+    bonus_sensitive = rules.bonus_words_sensitive()
+    if bonus_sensitive:
+        srcs['project-review (sensitive: vulgar, slur)'] = bonus_sensitive
+        blocked |= bonus_sensitive
     nosuggest = set(L.norm(w.lower()) for w in side.get('nosuggest', set())) - allow
-    drop = read_review_list(os.path.join(LISTS, code + '.drop.txt'))
 
     removed = {}
     kept_words = []
+    roman_words = []
     for w in sorted(words):
         why = blocker.reason(w)
+        if not why and rules.bonus_blocker.reason(w):
+            why = 'sensitive: ' + rules.bonus_blocker.reason(w)
         if not why and w in nosuggest:
             why = 'not suggested by the spelling dictionary'
+        if not why and rules.roman(w):
+            why = 'Roman numeral'
+            roman_words.append(w)
         if why:
             removed[w] = why
         else:
             kept_words.append(w)
+    sensitive_bonus_removed = sum(1 for v in removed.values() if v.startswith('sensitive: '))
 
     # --- candidates
-    mcw_rank = next(r for name, _, r, _ in freq.sources if name == 'mcw')
-    scored = []
+    taken = {}
+
+    def take(w):
+        r = rules.reason(w)
+        if r:
+            taken[w] = r
+        return r
+
+    pool = []
     proper = 0
     dropped_proper = []
     for w in nouns:
-        if w in removed or w in drop:
-            continue
         if not freq.known(w):
             continue
         # A spelling shared with a very common verb, adjective or adverb (vara,
@@ -1058,6 +1438,14 @@ def build_language(code, ctx):
         if code == 'de' and gnouns[w]['senses'] and gnouns[w]['tech'] == gnouns[w]['senses'] \
                 and freq.score(w) > math.log(20000):
             continue
+        pool.append(w)
+    rules.prepare(pool)
+    scored = []
+    for w in pool:
+        # A reviewed or rule-based reason is recorded even where the block list also
+        # removes the word, so that reviewed.txt names every sensitive word.
+        if take(w) or w in removed:
+            continue
         scored.append((freq.score(w) + nouns[w], w))
     scored.sort()
     limit = ctx['limit']
@@ -1065,13 +1453,18 @@ def build_language(code, ctx):
     for rank, (s, w) in enumerate(scored[:limit]):
         g = 0 if rank < GRADE0 else 1 if rank < GRADE1 else 2
         cands.append((g, rank, w))
-    cands = add_extra3(code, cands, scored[:limit], freq, set(kept_words), removed, drop)
-    log('[%s]   %d candidates (%d capitalised-in-text dropped)' % (code, len(cands), proper))
+    cands = add_extra3(code, cands, scored[:limit], freq, set(kept_words), removed, take)
+    log('[%s]   %d candidates (%d capitalised-in-text dropped, %d taken out by reviewed lists and rules)'
+        % (code, len(cands), proper, len(taken)))
+    groups = families(code, [w for _, _, w in cands], analyses, rules, side)
 
     nouns_txt = ''.join('%s %d\n' % (w, g) for g, _, w in cands)
     write_text(os.path.join(out_dir, 'nouns.txt'), nouns_txt)
     all_txt = ''.join(w + '\n' for w in kept_words)
     write_gz(os.path.join(out_dir, 'allwords.txt.gz'), all_txt)
+    write_text(os.path.join(out_dir, 'reviewed.txt'),
+               ''.join('%s\t%s\t%s\t%s\n' % ((w,) + taken[w][:3]) for w in sorted(taken)))
+    write_text(os.path.join(out_dir, 'families.txt'), ''.join(' '.join(g) + '\n' for g in groups))
 
     # --- blocklist.txt / allowlist.txt
     lines = ['# Offensive, sexual and slur words blocked from hidden and bonus words (%s).' % code,
@@ -1105,7 +1498,14 @@ def build_language(code, ctx):
         'blocklistEntries': len(blocked - allow),
         'allowlistEntries': len(allow),
         'removedFromAllWords': len(removed),
-        'removedFromAllWordsBlocklist': sum(1 for v in removed.values() if not v.startswith('not suggested')),
+        'removedFromAllWordsBlocklist': sum(1 for v in removed.values()
+                                            if not v.startswith(('not suggested', 'sensitive: '))
+                                            and v != 'Roman numeral'),
+        'removedFromAllWordsSensitive': sensitive_bonus_removed,
+        'removedFromAllWordsRoman': len(roman_words),
+        'takenFromHiddenWords': dict(sorted(Counter(
+            '%s/%s' % (r[3], r[1]) for r in taken.values()).items())),
+        'families': len(groups),
         'bytes': {n: os.path.getsize(os.path.join(out_dir, n)) for n in sorted(os.listdir(out_dir))},
     }
     log('[%s] done in %.1f s' % (code, time.time() - t0))
@@ -1134,6 +1534,7 @@ SOURCE_TABLE = [
     ('dict-freedict-dan-eng', 'deb', 'da blocklist: Danish words whose every English translation is blocked', 'GPL-2+ / CC-BY-SA-3.0 (dual)'),
     ('wnorwegian', 'deb', 'no all words (bokmål list)', 'GPL-2+'),
     ('apertium-dan-nor', 'deb', 'no and da noun analysis, no frequency via Danish translations', 'GPL-2+'),
+    ('apertium-nno-nob', 'deb', 'no standard: Bokmål nouns that the Nynorsk analyser translates to another Bokmål spelling (vatn -> vann) leave the hidden words', 'GPL-2+'),
     ('wspanish', 'deb', 'es all words', 'public domain'),
     ('aspell-es', 'deb', 'es all words (expanded, pronoun-glued verb forms left out)', 'GPL-2+'),
     ('apertium-spa-ita', 'deb', 'es and it noun analysis (apertium-spa, apertium-ita)', 'GPL-2+'),
@@ -1168,7 +1569,12 @@ def write_sources(ctx):
               'packaged lists miss, `<locale>.allow.txt` (copied to `allowlist.txt`) lists ordinary words they',
               'wrongly flag, `<locale>.drop.txt` removes candidates that are not ordinary common nouns',
               '(proper nouns, abbreviations, rarities) without blocking them as bonus words,',
-              '`<locale>.extra3.txt` adds three-letter common nouns the analysers read as another word first.', '',
+              '`<locale>.extra3.txt` adds three-letter common nouns the analysers read as another word first,',
+              '`<locale>.sensitive.txt` takes words (with their forms and compounds) out of the hidden words, and',
+              'its vulgar words and slurs out of the bonus words too, `<locale>.letters.txt` names letter names',
+              'and Greek letters, `<locale>.families.txt` groups hidden words that must not share a level and',
+              '`<locale>.keep.txt` spares reviewed words a standard rule. `reviewed.txt` and `families.txt`',
+              'record the result.', '',
               'The combined data are distributable under GPL-3.0-or-later: every source is GPL-2+, GPL-3+,',
               'LGPL, MPL-2.0, CC-BY-4.0, CC-BY-SA-4.0 (CC-BY-SA-3.0 data adapted under 4.0, which is',
               'one-way compatible with GPL-3.0) or permissive. Attribution for naughty-words',

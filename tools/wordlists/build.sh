@@ -16,7 +16,7 @@ DEBIAN_PACKAGES=(
   wfrench apertium-fra-cat
   wngerman aspell aspell-de hunspell-de-de dict-freedict-deu-eng dict-freedict-deu-fra
   dict-freedict-swe-deu dict-freedict-swe-nor dict-freedict-eng-nor dict-freedict-dan-eng
-  wnorwegian apertium-dan-nor
+  wnorwegian apertium-dan-nor apertium-nno-nob
   wspanish aspell-es apertium-spa-ita
   witalian aspell-it apertium-cat-ita apertium-srd-ita
   wdanish hunspell-da
