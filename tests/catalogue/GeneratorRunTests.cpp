@@ -108,6 +108,12 @@ TEST(LevelBatchGenerationTest, ThreeLetterAllowanceAndSpreadHoldOverTheBatch) {
     EXPECT_LE(threeLetter(held), 9u);
     EXPECT_LT(mostUses(held), mostUses(free));
     for (const BatchLevel& made : held.levels) EXPECT_TRUE(made.level->VerifyLevelWithResults().valid) << made.id;
+    // Every 3 x 3 layout has three-letter paths: an allowance below that goes over, never stops.
+    o.threeLetterPlaces = 0.01;
+    o.count = 3;
+    const LevelBatchResult tight = GenerateLevelBatch(o);
+    ASSERT_TRUE(tight.Ok()) << tight.error.value_or(tight.stopped.value_or(""));
+    EXPECT_EQ(tight.levels.size(), 3u);
 }
 
 TEST(LevelBatchGenerationTest, ListsAreChosenPerLanguageAndBadChoicesAreRefused) {
@@ -124,11 +130,17 @@ TEST(LevelBatchGenerationTest, ListsAreChosenPerLanguageAndBadChoicesAreRefused)
              o.words.allWordsFiles[LanguageCode::Danish] = kLists + "/en-allwords.txt";
          },
          ""},
-        {"a language without lists", [](auto& o) { o.words.languages = {LanguageCode::Danish}; }, "no word lists for Danish"},
+        {"a language without lists", [](auto& o) { o.words.languages = {LanguageCode::Danish}; },
+         "no word lists for Danish"},
         {"a missing replacement", [](auto& o) { o.words.candidateFiles[LanguageCode::English] = kLists + "/none.txt"; },
          "none.txt"},
-        {"no second list", [](auto& o) { o.words.secondList = SecondListUse::Required; }, "English has no nounsSet2 list"},
-        {"board too big", [](auto& o) { o.size = {17, 4}; }, "each side must be between 3 and 16"},
+        {"no second list", [](auto& o) { o.words.secondList = SecondListUse::Required; },
+         "English has no nounsSet2 list"},
+        {"board too big",
+         [](auto& o) {
+             o.size = {17, 4};
+         },
+         "each side must be between 3 and 16"},
         {"no levels", [](auto& o) { o.count = 0; }, "the count must be at least 1"},
     };
     for (const Case& c : cases) {
@@ -168,7 +180,8 @@ TEST(LevelWordEditsTest, EditsKeepTheLayoutAndChangeOnlyTheLanguagesHoldingTheWo
     EXPECT_EQ(Layout(changed), Layout(made));
     EXPECT_NE(changed.sequences[0].GetWord(LanguageCode::English), english);
     for (size_t i = 0; i < made.sequences.size(); ++i)
-        EXPECT_EQ(changed.sequences[i].GetWord(LanguageCode::Swedish), made.sequences[i].GetWord(LanguageCode::Swedish)) << i;
+        EXPECT_EQ(changed.sequences[i].GetWord(LanguageCode::Swedish), made.sequences[i].GetWord(LanguageCode::Swedish))
+            << i;
 
     LevelDefinition untouched = made;
     const LevelEditResult missing = ChangeHiddenWord(untouched, "nosuchword", Lists({}), "level.json");

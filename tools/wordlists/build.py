@@ -609,8 +609,12 @@ def read_tagged_list(path, tags):
     for i, fields, comment in review_lines(path):
         if len(fields) != 2 or fields[1] not in tags:
             raise SystemExit('%s:%d: expected "word tag  # note" with a tag of %s' % (path, i, ', '.join(tags)))
-        out[fields[0]] = (fields[1], comment)
+        # reviewed.txt gives every word a reason; a bare table line takes its tag's.
+        out[fields[0]] = (fields[1], comment or LETTER_TAG_REASONS[fields[1]])
     return out
+
+
+LETTER_TAG_REASONS = {'lettername': 'the name of a letter', 'greek': 'the name of a Greek letter'}
 
 
 def read_families_list(path):

@@ -53,7 +53,8 @@ public:
     explicit ThreeLetterBudget(double perLevel) : perLevel_(perLevel) {}
     bool Accepts(const LevelDefinition& layout, size_t made) const {
         if (perLevel_ < 0) return true;
-        return static_cast<double>(used_ + ThreeLetterPaths(layout)) <= perLevel_ * static_cast<double>(made + 1) + 1e-9;
+        return static_cast<double>(used_ + ThreeLetterPaths(layout)) <=
+               perLevel_ * static_cast<double>(made + 1) + 1e-9;
     }
     void Take(const LevelDefinition& level) { used_ += ThreeLetterPaths(level); }
 
@@ -68,12 +69,20 @@ std::optional<std::string> MakeLevel(LevelDefinition& level, const LevelBatchOpt
     const std::string what = "level " + std::to_string(level.Id);
     const std::string madeSoFar = "; " + std::to_string(made) + " level(s) made";
     const bool set2 = o.words.secondList == SecondListUse::Required;
-    const auto accept = [&](const LevelDefinition& layout) { return budget.Accepts(layout, made); };
+    // Some kinds cannot do without a three-letter path (a big board's short gap): after that many
+    // refused layouts the level goes over the allowance rather than the batch stopping; the
+    // spread and the build's repetition cap still hold the words themselves in bounds.
+    constexpr size_t kBudgetPatience = 2000;
+    size_t refused = 0;
+    const auto accept = [&](const LevelDefinition& layout) {
+        return budget.Accepts(layout, made) || ++refused > kBudgetPatience;
+    };
     if (!LevelGenerator::GenerateRandomLevel(level, o.difficulty, o.size.x, o.size.y, *setup.definitions, o.holes,
                                              o.wordsInLevel, *setup.dictionary, set2, o.words.languages, accept))
-        return "generate: gave up on " + what + " after " + std::to_string(LevelGenerator::kLevelAttempts) + " attempts (" +
-               std::to_string(o.size.x) + "x" + std::to_string(o.size.y) + " " + std::string(DifficultyName(o.difficulty)) +
-               ", holes " + std::to_string(o.holes) + ", words " + std::to_string(o.wordsInLevel) + ")" + madeSoFar;
+        return "generate: gave up on " + what + " after " + std::to_string(LevelGenerator::kLevelAttempts) +
+               " attempts (" + std::to_string(o.size.x) + "x" + std::to_string(o.size.y) + " " +
+               std::string(DifficultyName(o.difficulty)) + ", holes " + std::to_string(o.holes) + ", words " +
+               std::to_string(o.wordsInLevel) + ")" + madeSoFar;
     // Verified again as a whole: the generator checks one language at a time and without the
     // duplicate check, a shipped level must pass both.
     const VerifyResult verified = level.VerifyLevelWithResults();
