@@ -72,7 +72,7 @@ std::optional<std::string> MakeLevel(LevelDefinition& level, const LevelBatchOpt
     // Some kinds cannot do without a three-letter path (a big board's short gap): after that many
     // refused layouts the level goes over the allowance rather than the batch stopping; the
     // spread and the build's repetition cap still hold the words themselves in bounds.
-    constexpr size_t kBudgetPatience = 2000;
+    constexpr size_t kBudgetPatience = 50;
     size_t refused = 0;
     const auto accept = [&](const LevelDefinition& layout) {
         return budget.Accepts(layout, made) || ++refused > kBudgetPatience;
