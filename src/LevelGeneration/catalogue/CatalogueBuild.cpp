@@ -113,7 +113,9 @@ std::vector<std::string> GeneratedLevelFiles(const std::string& folder) {
 }
 
 void PrepareForStore(LevelDefinition& level, const std::string& mode) {
-    level.gameModeType = mode == "core" ? GameModeType::Core : mode == "daily" ? GameModeType::Daily : GameModeType::Event;
+    level.gameModeType = mode == "core"    ? GameModeType::Core
+                         : mode == "daily" ? GameModeType::Daily
+                                           : GameModeType::Event;
     level.useAsRandomLevel = true;
     level.showHint = false;
     level.dailyDate.clear();
@@ -161,7 +163,9 @@ GatheredLevels GatherJobs(const json& manifest, const BlockLists& blockLists, co
 // The first levels of the first pack, shown with the tracing hand. They are served by the
 // pack's overrides and resumed by id, never drawn at random.
 
-int TutorialCount(const CatalogueDesign& design) { return design.root.at("core").at("tutorial").at("levels").get<int>(); }
+int TutorialCount(const CatalogueDesign& design) {
+    return design.root.at("core").at("tutorial").at("levels").get<int>();
+}
 
 std::string TutorialFile(const CatalogueDesign& design, int k) {
     return design.folder + "/tutorial/level-" + std::to_string(k + 1) + ".json";
@@ -181,10 +185,12 @@ void KeepShippedTutorial(const CatalogueDesign& design, const BlockLists& blockL
         const std::string file = TutorialFile(design, k);
         LevelDefinition level = LoadLevelFile(file);
         if (HasBlockedHiddenWord(level, blockLists))
-            throw DataError(file + ": a hidden word is now on a block list; pick new tutorial levels with --new-tutorial");
+            throw DataError(file +
+                            ": a hidden word is now on a block list; pick new tutorial levels with --new-tutorial");
         if (BreaksWordRules(level, rules))
-            throw DataError(file + ": a hidden word is now reviewed, or two are of one family; pick new tutorial levels "
-                                   "with --new-tutorial");
+            throw DataError(file +
+                            ": a hidden word is now reviewed, or two are of one family; pick new tutorial levels "
+                            "with --new-tutorial");
         // A word blocked since the level was made leaves its tree; the board stays as it is.
         if (const size_t removed = RemoveBlockedBonusWords(level, blockLists)) {
             result.removedBlockedBonusWords += removed;
@@ -212,7 +218,8 @@ CandidateGrades LoadCandidateGrades(const std::string& dataDir, const std::vecto
             const auto trimmed = Trim(line);
             const size_t space = trimmed.find_first_of(" \t");
             if (space == std::string_view::npos) continue;
-            grades[code][ToLowerUnicode(trimmed.substr(0, space))] = std::atoi(std::string(Trim(trimmed.substr(space))).c_str());
+            grades[code][ToLowerUnicode(trimmed.substr(0, space))] = std::atoi(
+                std::string(Trim(trimmed.substr(space))).c_str());
         }
     }
     return grades;
@@ -244,8 +251,23 @@ std::vector<LevelDefinition> PickTutorialLevels(const std::vector<LevelDefinitio
     std::stable_sort(order.begin(), order.end(), [&](const LevelDefinition* a, const LevelDefinition* b) {
         return GradeSum(*a, grades) < GradeSum(*b, grades);
     });
+    // The first board shows that a board hides several words, and that finding one does not end
+    // it: it holds three at least where any candidate does.
+    constexpr size_t kFirstLevelWords = 3;
+    const bool firstCanHoldThree = std::any_of(order.begin(), order.end(), [&](const LevelDefinition* c) {
+        return c->sequences.size() >= kFirstLevelWords;
+    });
     std::vector<LevelDefinition> picked;
     std::set<std::string> taken;
+    if (firstCanHoldThree && count > 0) {
+        const auto first = std::find_if(order.begin(), order.end(), [&](const LevelDefinition* c) {
+            return c->sequences.size() >= kFirstLevelWords;
+        });
+        const auto words = WordsOf(**first);
+        taken.insert(words.begin(), words.end());
+        picked.push_back(**first);
+        order.erase(first);
+    }
     for (const LevelDefinition* candidate : order) {
         if (static_cast<int>(picked.size()) == count) break;
         const auto words = WordsOf(*candidate);
@@ -334,7 +356,8 @@ size_t AssignDays(const CatalogueDesign& design, GatheredLevels& gathered) {
         }
     }
     for (const char* s : kSizeClasses)
-        for (auto& level : gathered.byRole[std::string("day-") + s]) gathered.byMode["daily"].push_back(std::move(level));
+        for (auto& level : gathered.byRole[std::string("day-") + s])
+            gathered.byMode["daily"].push_back(std::move(level));
     return missing;
 }
 
@@ -351,11 +374,12 @@ std::vector<std::string> ShortKinds(const json& manifest, LevelsByName& byMode, 
         const int need = n.at("need").get<int>();
         const auto& levels = byMode[mode];
         const auto have = std::count_if(levels.begin(), levels.end(), [&](const LevelDefinition& l) {
-            return l.useAsRandomLevel && l.width == w && l.height == h && l.difficulty == d && (set2 || l.nounSetUsed <= 0);
+            return l.useAsRandomLevel && l.width == w && l.height == h && l.difficulty == d &&
+                   (set2 || l.nounSetUsed <= 0);
         });
         if (have < need)
-            shortKinds.push_back(mode + " " + LevelKind{w, h, d, set2}.ToString() + ": " + std::to_string(have) + " of " +
-                                 std::to_string(need));
+            shortKinds.push_back(mode + " " + LevelKind{w, h, d, set2}.ToString() + ": " + std::to_string(have) +
+                                 " of " + std::to_string(need));
     }
     if (daysMissing > 0) shortKinds.push_back("daily: " + std::to_string(daysMissing) + " day levels missing");
     return shortKinds;
@@ -363,8 +387,9 @@ std::vector<std::string> ShortKinds(const json& manifest, LevelsByName& byMode, 
 
 void WriteStores(const std::string& dataDir, const CatalogueDesign& design, LevelsByName& byMode,
                  CatalogueBuildResult& result) {
-    const std::map<std::string, std::vector<LanguageCode>> storeLanguages = {
-        {"core", design.languages}, {"daily", design.languages}, {"event", {LanguageCode::English}}};
+    const std::map<std::string, std::vector<LanguageCode>> storeLanguages = {{"core", design.languages},
+                                                                             {"daily", design.languages},
+                                                                             {"event", {LanguageCode::English}}};
     for (const auto& [mode, languages] : storeLanguages) {
         try {
             result.stores[mode] = LevelStoreWriter::Write(dataDir + "/levels/" + mode, languages, byMode[mode]);
@@ -376,8 +401,9 @@ void WriteStores(const std::string& dataDir, const CatalogueDesign& design, Leve
 
 // Every level that ships from the candidate lists (core, daily and the day levels) is counted;
 // the tutorial's boards and words stay as they are.
-void HoldRepetitionCap(const CatalogueBuildOptions& options, const CatalogueDesign& design, const BlockLists& blockLists,
-                       const RulesByLanguage& rules, GatheredLevels& gathered, CatalogueBuildResult& result) {
+void HoldRepetitionCap(const CatalogueBuildOptions& options, const CatalogueDesign& design,
+                       const BlockLists& blockLists, const RulesByLanguage& rules, GatheredLevels& gathered,
+                       CatalogueBuildResult& result) {
     RepetitionRepairInput input;
     for (const char* mode : {"core", "daily"})
         for (LevelDefinition& level : gathered.byMode[mode]) {
