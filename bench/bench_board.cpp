@@ -77,7 +77,8 @@ struct BoardWorld {
         GameState& state = GameMethods::Instance().CoreGameState();
         state.LevelId = 42;
         LevelDefinition level = BigLevel();
-        for (int y = 0; y < kSize; y += 2) state.WordsFound.push_back(level.sequences[static_cast<size_t>(y)].DefaultWord());
+        for (int y = 0; y < kSize; y += 2)
+            state.WordsFound.push_back(level.sequences[static_cast<size_t>(y)].DefaultWord());
         state.WordsInWordBag = {"bcd", "defgh"};
         for (int y = 1; y < kSize; y += 2) {
             Tile hinted("x", 1, {1, y});
@@ -105,7 +106,8 @@ struct BoardWorld {
         const float cell = board.grid->CellSize();
         const float step = cell + static_cast<float>(board.grid->spacing);
         const float offset = step * kSize * 0.5f - cell * 0.5f;
-        const Vec2 world = board.grid->Owner().TransformPoint({step * static_cast<float>(x) - offset, step * static_cast<float>(y) - offset});
+        const Vec2 world = board.grid->Owner().TransformPoint(
+            {step * static_cast<float>(x) - offset, step * static_cast<float>(y) - offset});
         return {375 + world.x, 667 - world.y};
     }
 

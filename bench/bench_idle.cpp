@@ -36,8 +36,8 @@ double CpuSeconds() {
 void BuildScreen(Scene& scene) {
     GameObject* bg = scene.CreateObject("Background");
     bg->AddComponent<Image>()->SetSize({750, 1334});
-    bg->GetComponent<Image>()->SetVertexColors({Color{0.5f, 0.7f, 1, 1}, Color{0.5f, 0.7f, 1, 1},
-                                                Color{0.9f, 0.95f, 1, 1}, Color{0.9f, 0.95f, 1, 1}});
+    bg->GetComponent<Image>()->SetVertexColors(
+        {Color{0.5f, 0.7f, 1, 1}, Color{0.5f, 0.7f, 1, 1}, Color{0.9f, 0.95f, 1, 1}, Color{0.9f, 0.95f, 1, 1}});
     GameObject* logo = scene.CreateObject("Logo");
     logo->SetLocalPosition({0, 420});
     logo->AddComponent<Image>("icons/plimsy")->SetSize({260, 260});

@@ -166,7 +166,8 @@ void BM_WordFoundSave(benchmark::State& state) {
         if (i % 8 == 0) play.Core().WordsFound.clear();
         GameMethods::Instance().NewWordFound(play.Core(), kWords[i++ % 8]);
     }
-    state.counters["saves_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["saves_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WordFoundSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

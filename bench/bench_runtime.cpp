@@ -82,8 +82,9 @@ void BM_FrameRenderInterval(benchmark::State& state) {
         app.Frame();
         ++frames;
     }
-    state.counters["rendered share"] =
-        frames ? static_cast<double>(app.Rt().Renderer().RenderedFrames() - before) / static_cast<double>(frames) : 0;
+    state.counters["rendered share"] = frames ? static_cast<double>(app.Rt().Renderer().RenderedFrames() - before) /
+                                                    static_cast<double>(frames)
+                                              : 0;
 }
 BENCHMARK(BM_FrameRenderInterval)->Arg(1)->Arg(3);
 

@@ -130,8 +130,7 @@ private:
         static constexpr int kDy[] = {0, -1, 1, 0};
         for (int d = 0; d < 4; ++d) {
             const int nx = x + kDx[d], ny = y + kDy[d];
-            if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_ || visited_[static_cast<size_t>(nx) * h_ + ny])
-                continue;
+            if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_ || visited_[static_cast<size_t>(nx) * h_ + ny]) continue;
             const Tile* tile = grid_.At(nx, ny);
             if (tile == nullptr || tile->StartTile || tile->Letter.empty()) continue;
             dawgdic::BaseType next = index;
@@ -174,8 +173,7 @@ bool Setup(const std::string& path) {
     const std::vector<std::u32string> words = data->trie.AllWords();
     for (const auto& w : words) data->sortedWords.push_back(U32ToUtf8(w));
     std::sort(data->sortedWords.begin(), data->sortedWords.end());
-    data->sortedWords.erase(std::unique(data->sortedWords.begin(), data->sortedWords.end()),
-                            data->sortedWords.end());
+    data->sortedWords.erase(std::unique(data->sortedWords.begin(), data->sortedWords.end()), data->sortedWords.end());
     data->boards = MakeBoards(words);
 
     uint64_t ours = 14695981039346656037ull;
@@ -198,9 +196,8 @@ bool Setup(const std::string& path) {
             }
         }
     }
-    std::printf("word list: %s, %zu words, %zu tree nodes; %d boards, %zu paths (%.1f per board)\n",
-                path.c_str(), data->trie.WordCount(), data->trie.NodeCount(), kBoards, paths,
-                static_cast<double>(paths) / kBoards);
+    std::printf("word list: %s, %zu words, %zu tree nodes; %d boards, %zu paths (%.1f per board)\n", path.c_str(),
+                data->trie.WordCount(), data->trie.NodeCount(), kBoards, paths, static_cast<double>(paths) / kBoards);
 
 #ifdef PLIMSY_HAVE_DAWGDIC
     dawgdic::DawgBuilder builder;
@@ -218,13 +215,12 @@ bool Setup(const std::string& path) {
     uint64_t anchor = 14695981039346656037ull;
     for (const Board& b : data->boards) anchor = Checksum(DawgFind(data->dawg, b), anchor);
     if (anchor != ours) {
-        std::fprintf(stderr,
-                     "FATAL: checksums differ (ours %016llx, dawgdic %016llx): the searches disagree\n",
+        std::fprintf(stderr, "FATAL: checksums differ (ours %016llx, dawgdic %016llx): the searches disagree\n",
                      static_cast<unsigned long long>(ours), static_cast<unsigned long long>(anchor));
         std::abort();
     }
-    std::printf("checksums agree: %016llx; dawgdic dictionary %zu bytes\n",
-                static_cast<unsigned long long>(ours), data->dawg.total_size());
+    std::printf("checksums agree: %016llx; dawgdic dictionary %zu bytes\n", static_cast<unsigned long long>(ours),
+                data->dawg.total_size());
 #else
     std::printf("dawgdic not found at configure time: the anchor is not run\n");
 #endif
@@ -269,8 +265,7 @@ void BM_BonusSearch_OursOverDawgdic(benchmark::State& state) {
                 const auto t0 = Clock::now();
                 for (size_t i = begin; i < end; ++i) {
                     const Board& b = g_data->boards[i];
-                    auto found =
-                        GeneratorUtils::FindWordsInGrid(b.grid, g_data->trie, kSize, kSize, b.starts);
+                    auto found = GeneratorUtils::FindWordsInGrid(b.grid, g_data->trie, kSize, kSize, b.starts);
                     benchmark::DoNotOptimize(found.data());
                 }
                 ours += Clock::now() - t0;
@@ -295,8 +290,8 @@ void BM_BonusSearch_OursOverDawgdic(benchmark::State& state) {
     const double boards = static_cast<double>(state.iterations()) * kBoards;
     state.counters["ours_us_per_board"] = Micros(ours) / boards;
     state.counters["dawgdic_us_per_board"] = Micros(anchor) / boards;
-    state.counters["ratio"] =
-        std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(anchor).count();
+    state.counters["ratio"] = std::chrono::duration<double>(ours).count() /
+                              std::chrono::duration<double>(anchor).count();
 }
 
 void BM_BonusSearch_DawgdicAnchor(benchmark::State& state) {
@@ -326,13 +321,11 @@ void BM_HiddenWordCheck_Count(benchmark::State& state) {
     for (auto _ : state) {
         for (size_t begin = 0; begin < g_data->checks.size();) {
             size_t end = begin;
-            while (end < g_data->checks.size() && g_data->checks[end].board == g_data->checks[begin].board)
-                ++end;
+            while (end < g_data->checks.size() && g_data->checks[end].board == g_data->checks[begin].board) ++end;
             for (int round = 0; round < kRounds; ++round) {
                 for (size_t i = begin; i < end; ++i) {
                     const Data::Check& c = g_data->checks[i];
-                    total += GeneratorUtils::CountWordsInGrid(c.board->grid, c.tree, kSize, kSize,
-                                                              c.board->starts);
+                    total += GeneratorUtils::CountWordsInGrid(c.board->grid, c.tree, kSize, kSize, c.board->starts);
                 }
             }
             counted += (end - begin) * kRounds;
@@ -355,9 +348,9 @@ void BM_HiddenWordCheck_TreeAndCount(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(total);
-    state.counters["ns_per_word"] =
-        Micros(Clock::now() - start) * 1000.0 /
-        (static_cast<double>(state.iterations()) * static_cast<double>(g_data->checks.size()));
+    state.counters["ns_per_word"] = Micros(Clock::now() - start) * 1000.0 /
+                                    (static_cast<double>(state.iterations()) *
+                                     static_cast<double>(g_data->checks.size()));
 }
 
 }  // namespace
@@ -379,8 +372,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_BonusSearch_OursOverDawgdic", BM_BonusSearch_OursOverDawgdic)
         ->Unit(benchmark::kMillisecond);
 #endif
-    benchmark::RegisterBenchmark("BM_HiddenWordCheck_Count", BM_HiddenWordCheck_Count)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_HiddenWordCheck_Count", BM_HiddenWordCheck_Count)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_HiddenWordCheck_TreeAndCount", BM_HiddenWordCheck_TreeAndCount)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

@@ -108,10 +108,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const std::string path = LocateWordList();
     if (path.empty()) {
-        std::fprintf(
-            stderr,
-            "bench_trie: full-list benchmarks skipped: no word list (install Debian's wamerican-huge, or "
-            "set PLIMSY_BENCH_WORDLIST to a list of words one per line)\n");
+        std::fprintf(stderr,
+                     "bench_trie: full-list benchmarks skipped: no word list (install Debian's wamerican-huge, or "
+                     "set PLIMSY_BENCH_WORDLIST to a list of words one per line)\n");
     } else {
         g_listText = TextFile::Read(path);
     }
@@ -128,14 +127,12 @@ int main(int argc, char** argv) {
     std::mt19937 rng(5);
     while (g_bonusWords.size() < 200) {
         std::string w;
-        for (int k = 0, n = 3 + static_cast<int>(rng() % 5); k < n; ++k)
-            w += static_cast<char>('a' + rng() % 26);
+        for (int k = 0, n = 3 + static_cast<int>(rng() % 5); k < n; ++k) w += static_cast<char>('a' + rng() % 26);
         g_bonusWords.push_back(w);
     }
 
     if (!g_listText.empty()) {
-        benchmark::RegisterBenchmark("BM_TrieBuild_FullList", BM_TrieBuild_FullList)
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_TrieBuild_FullList", BM_TrieBuild_FullList)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_TrieBuild_NodeMapBaseline", BM_TrieBuild_NodeMapBaseline)
             ->Unit(benchmark::kMillisecond);
     }

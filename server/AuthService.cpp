@@ -17,9 +17,7 @@ constexpr size_t kAccountIdLength = 28;
 constexpr size_t kMaxDisplayName = 128;
 
 CloudResponse BadRequest(std::string_view message) { return CloudResponse::Error(400, "invalid-argument", message); }
-CloudResponse AccountGone() {
-    return CloudResponse::Error(401, "unauthenticated", "the account no longer exists");
-}
+CloudResponse AccountGone() { return CloudResponse::Error(401, "unauthenticated", "the account no longer exists"); }
 
 bool ParseObject(std::string_view body, json& out) {
     if (body.empty()) {
@@ -75,7 +73,8 @@ std::optional<std::string> AuthService::Authenticate(std::string_view authorizat
     const auto claims = tokens_.Verify(authorization.substr(kScheme.size()), options_.clock(), &failure);
     if (!claims) {
         denied = CloudResponse::Error(401, "unauthenticated",
-                                      failure == TokenFailure::Expired ? "the token has expired" : "the token is not valid");
+                                      failure == TokenFailure::Expired ? "the token has expired"
+                                                                       : "the token is not valid");
         return std::nullopt;
     }
     return claims->subject;
@@ -256,8 +255,7 @@ CloudResponse AuthService::Unlink(const std::string& uid, std::string_view body)
     json request;
     if (!ParseObject(body, request)) return BadRequest("the body must be a JSON object");
     const std::string providerId = StringField(request, "providerId");
-    if (!TestIdentityService::IsProvider(providerId))
-        return BadRequest("providerId must be facebook, google or apple");
+    if (!TestIdentityService::IsProvider(providerId)) return BadRequest("providerId must be facebook, google or apple");
     enum class Outcome { Unlinked, Gone, NotLinked } outcome = Outcome::Unlinked;
     json account;
     store_.Write([&](StoreTransaction& txn) {
@@ -313,9 +311,10 @@ CloudResponse AuthService::Reauthenticate(const std::string& uid, std::string_vi
                                                   {"message", "the credential belongs to another user"},
                                                   {"authCode", kUserMismatch}}));
         case Outcome::ExistsWithOther:
-            return CloudResponse::Json(400, Dump({{"error", "account-exists-with-different-credential"},
-                                                  {"message", "the account uses this e-mail address with another provider"},
-                                                  {"authCode", kAccountExistsWithDifferentCredential}}));
+            return CloudResponse::Json(400,
+                                       Dump({{"error", "account-exists-with-different-credential"},
+                                             {"message", "the account uses this e-mail address with another provider"},
+                                             {"authCode", kAccountExistsWithDifferentCredential}}));
         case Outcome::Same: break;
     }
     return CloudResponse::Json(200, reply);

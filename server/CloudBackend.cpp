@@ -41,7 +41,8 @@ bool Allows(std::string_view methods, std::string_view method) {
     size_t start = 0;
     while (start <= methods.size()) {
         const size_t comma = methods.find(", ", start);
-        const std::string_view one = methods.substr(start, comma == std::string_view::npos ? methods.npos : comma - start);
+        const std::string_view one = methods.substr(start,
+                                                    comma == std::string_view::npos ? methods.npos : comma - start);
         if (one == method) return true;
         if (comma == std::string_view::npos) return false;
         start = comma + 2;
@@ -208,8 +209,8 @@ CloudResponse CloudBackend::Impl::Route(const CloudRequest& request) {
         CloudResponse denied;
         const auto uid = Caller(request, denied);
         if (!uid) return denied;
-        CloudResponse response =
-            documents.Handle(*uid, method, std::string_view(path).substr(kDocuments.size()), request.body);
+        CloudResponse response = documents.Handle(*uid, method, std::string_view(path).substr(kDocuments.size()),
+                                                  request.body);
         if (method == "HEAD") response.body.clear();
         return response;
     }
@@ -237,8 +238,8 @@ CloudResponse CloudBackend::Impl::RouteAuth(const CloudRequest& request, std::st
         std::string_view name;
         std::string_view methods;
     };
-    static constexpr SignedIn kSignedIn[] = {{"signOut", "POST"},      {"profile", "POST"},
-                                             {"link", "POST"},         {"unlink", "POST"},
+    static constexpr SignedIn kSignedIn[] = {{"signOut", "POST"},        {"profile", "POST"},
+                                             {"link", "POST"},           {"unlink", "POST"},
                                              {"reauthenticate", "POST"}, {"account", "GET, DELETE"},
                                              {"providers", "GET"}};
     const SignedIn* route = nullptr;

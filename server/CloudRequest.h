@@ -10,10 +10,10 @@
 namespace plimsy::cloud {
 
 struct CloudRequest {
-    std::string method;  // "GET", "PUT", "POST", "DELETE", ...
-    std::string path;    // percent-decoded, without the query
+    std::string method;                                      // "GET", "PUT", "POST", "DELETE", ...
+    std::string path;                                        // percent-decoded, without the query
     std::vector<std::pair<std::string, std::string>> query;  // decoded names and values
-    std::string authorization;  // the Authorization header's value, e.g. "Bearer <token>"
+    std::string authorization;                               // the Authorization header's value, e.g. "Bearer <token>"
     std::string body;
     std::string remoteAddress;  // the client's address; rate limits are counted per address
 

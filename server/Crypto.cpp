@@ -147,8 +147,7 @@ HmacKey::HmacKey(std::string_view key) : state_(std::make_unique<State>()) {
     state_->md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     state_->inner = EVP_MD_CTX_new();
     state_->outer = EVP_MD_CTX_new();
-    if (!state_->md || !state_->inner || !state_->outer ||
-        EVP_DigestInit_ex(state_->inner, state_->md, nullptr) != 1 ||
+    if (!state_->md || !state_->inner || !state_->outer || EVP_DigestInit_ex(state_->inner, state_->md, nullptr) != 1 ||
         EVP_DigestUpdate(state_->inner, ipad.data(), ipad.size()) != 1 ||
         EVP_DigestInit_ex(state_->outer, state_->md, nullptr) != 1 ||
         EVP_DigestUpdate(state_->outer, opad.data(), opad.size()) != 1)

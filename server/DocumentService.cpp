@@ -21,7 +21,8 @@ CloudResponse BadRequest(std::string_view message) { return CloudResponse::Error
 CloudResponse NotFound(std::string_view message) { return CloudResponse::Error(404, "not-found", message); }
 CloudResponse AccountGone() { return CloudResponse::Error(401, "unauthenticated", "the account no longer exists"); }
 CloudResponse MethodNotAllowed(std::string_view allowed) {
-    return CloudResponse::Error(405, "method-not-allowed", "use " + std::string(allowed)).With("Allow", std::string(allowed));
+    return CloudResponse::Error(405, "method-not-allowed", "use " + std::string(allowed))
+        .With("Allow", std::string(allowed));
 }
 
 std::vector<std::string> Split(std::string_view path) {
@@ -29,7 +30,8 @@ std::vector<std::string> Split(std::string_view path) {
     size_t start = 0;
     for (;;) {
         const size_t slash = path.find('/', start);
-        parts.emplace_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        parts.emplace_back(
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
         if (slash == std::string_view::npos) return parts;
         start = slash + 1;
     }
@@ -42,8 +44,7 @@ int RandomShard(int shards) {
 
 }  // namespace
 
-DocumentService::DocumentService(CloudStore& store, const BackendOptions& options)
-    : store_(store), options_(options) {}
+DocumentService::DocumentService(CloudStore& store, const BackendOptions& options) : store_(store), options_(options) {}
 
 std::string DocumentService::CounterId(int packId, int levelCount) {
     return "level_" + std::to_string(packId) + "_" + std::to_string(levelCount - 1);
@@ -64,7 +65,9 @@ CloudResponse DocumentService::Handle(const std::string& uid, std::string_view m
     const std::vector<std::string> parts = Split(path);
     const size_t maxId = options_.limits.maxIdBytes;
     for (const std::string& part : parts)
-        if (!ValidId(part, maxId)) return BadRequest("a path segment is empty, too long or holds characters other than letters, digits, '_' and '-'");
+        if (!ValidId(part, maxId))
+            return BadRequest(
+                "a path segment is empty, too long or holds characters other than letters, digits, '_' and '-'");
     if (parts.size() < 2) return NotFound("a document path is COLLECTION/ID");
     const std::string& collection = parts[0];
     const std::string& id = parts[1];
@@ -138,7 +141,8 @@ CloudResponse DocumentService::Replace(const std::string& uid, const std::string
         }
         txn.LockDocument(kUsers, uid);
         const auto stored = txn.GetDocument(kUsers, uid);
-        const auto missing = document->MissingReferrals(UserDocument::StoredReferrals(stored, options_.limits.maxDepth));
+        const auto missing = document->MissingReferrals(
+            UserDocument::StoredReferrals(stored, options_.limits.maxDepth));
         if (document->ReferralCount() + missing.size() > options_.limits.maxReferredFriends) {
             outcome = Outcome::TooManyReferrals;
             return;
@@ -197,8 +201,7 @@ CloudResponse DocumentService::ArrayUnion(const std::string& uid, const std::str
     switch (outcome) {
         case Outcome::Gone: return AccountGone();
         case Outcome::NoSuchUser: return NotFound("no such user");
-        case Outcome::Full:
-            return CloudResponse::Error(409, "referral-limit", "this player's ReferredFriends is full");
+        case Outcome::Full: return CloudResponse::Error(409, "referral-limit", "this player's ReferredFriends is full");
         case Outcome::Done: break;
     }
     return CloudResponse::Json(200, "{}");

@@ -41,9 +41,9 @@ struct Connection {
     int fd = -1;
     std::string in;
     std::string out;
-    bool registered = false;    // known to epoll
-    bool draining = false;      // answered and half-closed; input is read and dropped
-    bool refused = false;       // turned away at accept (503)
+    bool registered = false;  // known to epoll
+    bool draining = false;    // answered and half-closed; input is read and dropped
+    bool refused = false;     // turned away at accept (503)
     bool requestStarted = false;
     bool sentContinue = false;
     Clock::time_point deadline;
@@ -145,8 +145,9 @@ std::string ErrorBody(const char* code, const char* reason) {
 
 std::string ErrorAnswer(int status, const char* reason, const char* code, const std::string& extraHeaders = {}) {
     const std::string body = ErrorBody(code, reason);
-    return StatusLine(status, reason) + extraHeaders + "Content-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return StatusLine(status, reason) + extraHeaders +
+           "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // Every method some route of the API answers; the library parses no other (and the backend
@@ -203,8 +204,7 @@ struct HttpServer::Impl {
 
     RefusalLog refusals;
 
-    Impl(CloudBackend& b, HttpOptions o)
-        : backend(b), options(std::move(o)), refusals(options.refusalLogInterval) {}
+    Impl(CloudBackend& b, HttpOptions o) : backend(b), options(std::move(o)), refusals(options.refusalLogInterval) {}
 
     Clock::time_point LogTime() const { return options.clock ? options.clock() : Clock::now(); }
 
@@ -642,13 +642,15 @@ int HttpServer::Start() {
     s.server.Delete(anyPath, handler);
     s.server.Options(anyPath, handler);
     // The backend's own refusals always carry a JSON body; an empty one was made by the library.
-    s.server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        libraryRefused = true;
-        res.set_content(ErrorBody(ErrorCode(res.status), res.status == 404 ? "Not Found" : "Bad Request"), "application/json");
-        res.set_header("Connection", "close");
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    s.server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            libraryRefused = true;
+            res.set_content(ErrorBody(ErrorCode(res.status), res.status == 404 ? "Not Found" : "Bad Request"),
+                            "application/json");
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     s.server.set_payload_max_length(s.options.limits.maxBodyBytes);
     s.server.set_keep_alive_timeout(std::max(1, s.options.idleTimeoutMs / 1000));
     s.server.set_keep_alive_max_count(static_cast<size_t>(s.options.maxRequestsPerConnection));

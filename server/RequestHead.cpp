@@ -104,7 +104,8 @@ RequestHead RequestHead::Scan(std::string_view buffered, const HeadLimits& limit
         if (!std::all_of(name.begin(), name.end(), IsTokenChar)) return Reject(400, "Bad Request");
         const std::string_view value = Trim(line.substr(colon + 1));
         if (EqualsNoCase(name, "Content-Length")) {
-            if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            if (value.empty() || value.size() > 18 ||
+                !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 return Reject(400, "Bad Request");
             const size_t length = std::stoull(std::string(value));
             if (haveLength && length != head.bodyBytes) return Reject(400, "Bad Request");

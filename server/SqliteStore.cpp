@@ -48,8 +48,7 @@ CREATE TABLE IF NOT EXISTS packs (pack_id INTEGER PRIMARY KEY, level_count INTEG
 )SQL";
 
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -58,7 +57,8 @@ std::string Describe(sqlite3* db) {
     std::string message = sqlite3_errmsg(db);
     const int code = sqlite3_extended_errcode(db);
     if ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_FULL || (code & 0xff) == SQLITE_CANTOPEN) {
-        if (const int system = sqlite3_system_errno(db); system != 0) message += std::string(" (") + std::strerror(system) + ")";
+        if (const int system = sqlite3_system_errno(db); system != 0)
+            message += std::string(" (") + std::strerror(system) + ")";
     }
     return message;
 }
@@ -224,9 +224,10 @@ public:
     }
     void PutAccount(const Account& account) override {
         RequireWritable();
-        Query q(c_,
-                "INSERT INTO accounts (id, created_ms, display_name) VALUES (?1, ?2, ?3) "
-                "ON CONFLICT (id) DO UPDATE SET created_ms = excluded.created_ms, display_name = excluded.display_name");
+        Query q(
+            c_,
+            "INSERT INTO accounts (id, created_ms, display_name) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (id) DO UPDATE SET created_ms = excluded.created_ms, display_name = excluded.display_name");
         q.Bind(account.id).Bind(account.createdMs).Bind(account.displayName).Run();
     }
     void DeleteAccount(std::string_view id) override {
@@ -288,8 +289,9 @@ public:
 
     void SetConfig(std::string_view key, std::string_view value) override {
         RequireWritable();
-        Query q(c_,
-                "INSERT INTO config (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+        Query q(
+            c_,
+            "INSERT INTO config (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
         q.Bind(key).Bind(value).Run();
     }
     bool UnsetConfig(std::string_view key) override {
@@ -426,8 +428,8 @@ struct SqliteStore::Impl {
             if (writer->InTransaction()) writer->Run("ROLLBACK");
         } catch (...) {
         }
-        FailAll(batch, cause.empty() ? "the write could not be committed"
-                                     : "the write could not be committed: " + cause);
+        FailAll(batch,
+                cause.empty() ? "the write could not be committed" : "the write could not be committed: " + cause);
     }
 
     static void FailAll(std::vector<Job*>& batch, const std::string& why) {

@@ -45,8 +45,10 @@ TokenSigner::TokenSigner(std::string key, std::string issuer, std::string audien
     : key_(CheckedKey(key)), issuer_(std::move(issuer)), audience_(std::move(audience)) {}
 
 std::string TokenSigner::Sign(TokenClaims claims) const {
-    nlohmann::json payload = {{"iss", issuer_},          {"aud", audience_},
-                              {"sub", claims.subject},    {"iat", claims.issuedAt},
+    nlohmann::json payload = {{"iss", issuer_},
+                              {"aud", audience_},
+                              {"sub", claims.subject},
+                              {"iat", claims.issuedAt},
                               {"exp", claims.expiresAt}};
     if (!claims.email.empty()) payload["email"] = claims.email;
     if (!claims.name.empty()) payload["name"] = claims.name;
@@ -73,8 +75,7 @@ std::optional<TokenClaims> TokenSigner::Verify(std::string_view token, int64_t n
     const std::string_view signingInput = token.substr(0, secondDot);
     const auto signature = Crypto::Base64UrlDecode(token.substr(secondDot + 1));
     if (!signature || signature->size() != 32) return fail(TokenFailure::Malformed);
-    if (!Crypto::ConstantTimeEquals(*signature, key_.Mac(signingInput)))
-        return fail(TokenFailure::BadSignature);
+    if (!Crypto::ConstantTimeEquals(*signature, key_.Mac(signingInput))) return fail(TokenFailure::BadSignature);
 
     // Past this point the payload is our own writing; it is still parsed with limits.
     const auto payloadText = Crypto::Base64UrlDecode(token.substr(firstDot + 1, secondDot - firstDot - 1));
@@ -83,13 +84,11 @@ std::optional<TokenClaims> TokenSigner::Verify(std::string_view token, int64_t n
     if (!JsonLimits::Parse(*payloadText, 4, payload) || !payload.is_object()) return fail(TokenFailure::Malformed);
 
     TokenClaims claims;
-    if (!ReadString(payload, "iss", claims.issuer, true) ||
-        !ReadString(payload, "aud", claims.audience, true) ||
-        !ReadString(payload, "sub", claims.subject, true) ||
-        !ReadInt(payload, "iat", claims.issuedAt) || !ReadInt(payload, "exp", claims.expiresAt) ||
-        !ReadString(payload, "email", claims.email, false) ||
-        !ReadString(payload, "name", claims.name, false) ||
-        !ReadString(payload, "nonce", claims.nonce, false) || claims.subject.empty())
+    if (!ReadString(payload, "iss", claims.issuer, true) || !ReadString(payload, "aud", claims.audience, true) ||
+        !ReadString(payload, "sub", claims.subject, true) || !ReadInt(payload, "iat", claims.issuedAt) ||
+        !ReadInt(payload, "exp", claims.expiresAt) || !ReadString(payload, "email", claims.email, false) ||
+        !ReadString(payload, "name", claims.name, false) || !ReadString(payload, "nonce", claims.nonce, false) ||
+        claims.subject.empty())
         return fail(TokenFailure::Malformed);
     if (claims.issuer != issuer_) return fail(TokenFailure::WrongIssuer);
     if (claims.audience != audience_) return fail(TokenFailure::WrongAudience);

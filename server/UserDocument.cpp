@@ -32,7 +32,7 @@ public:
     bool number_integer(number_integer_t value) override { return Scalar(Kind::Integer, value); }
     bool number_unsigned(number_unsigned_t value) override {
         return value > static_cast<uint64_t>(kInt32Max) ? Scalar(Kind::Other, 0)
-                                                         : Scalar(Kind::Integer, static_cast<int64_t>(value));
+                                                        : Scalar(Kind::Integer, static_cast<int64_t>(value));
     }
     bool number_float(number_float_t, const string_t&) override { return Scalar(Kind::Other, 0); }
     bool string(string_t& value) override {
@@ -44,7 +44,11 @@ public:
     bool start_object(std::size_t) override {
         const Role role = NextRole();
         switch (role) {
-            case Role::Root: case Role::Core: case Role::Completed: case Role::PackEntry: case Role::Other: break;
+            case Role::Root:
+            case Role::Core:
+            case Role::Completed:
+            case Role::PackEntry:
+            case Role::Other: break;
             default: return Fail(role);
         }
         stack_.push_back({true, role, {}, {}, 0});
@@ -97,7 +101,19 @@ public:
     }
 
 private:
-    enum class Role { Root, Version, Referrals, ReferralItem, Core, PackId, Completed, PackEntry, Levels, LevelItem, Other };
+    enum class Role {
+        Root,
+        Version,
+        Referrals,
+        ReferralItem,
+        Core,
+        PackId,
+        Completed,
+        PackEntry,
+        Levels,
+        LevelItem,
+        Other
+    };
     enum class Kind { Null, Integer, String, Other };
     struct Frame {
         bool isObject;
@@ -140,8 +156,11 @@ private:
             case Role::LevelItem:
                 if (kind != Kind::Integer || value < kInt32Min || value > kInt32Max) return Fail(role);
                 return true;
-            case Role::Referrals: case Role::Core: case Role::Completed: case Role::PackEntry: case Role::Levels:
-                return kind == Kind::Null || Fail(role);
+            case Role::Referrals:
+            case Role::Core:
+            case Role::Completed:
+            case Role::PackEntry:
+            case Role::Levels: return kind == Kind::Null || Fail(role);
             case Role::Root: return Fail(role);
         }
         return true;

@@ -77,8 +77,11 @@ std::string DefaultAllWordsPath(LanguageCode code) {
 }
 
 ProgressBar::ProgressBar(std::string label, int64_t total)
-    : label_(std::move(label)), total_(total), enabled_(!Options().quiet && isatty(STDERR_FILENO)),
-      start_(std::chrono::steady_clock::now()), lastDraw_(start_) {
+    : label_(std::move(label)),
+      total_(total),
+      enabled_(!Options().quiet && isatty(STDERR_FILENO)),
+      start_(std::chrono::steady_clock::now()),
+      lastDraw_(start_) {
     Draw(true);
 }
 

@@ -29,9 +29,9 @@ public:
 struct GlobalOptions {
     bool quiet = false;
     bool json = false;
-    bool verbose = false;       // shows the library's log lines on standard error
-    std::string dataDir;        // the shipped data folder (defaults to the source tree's data/)
-    int exitCode = 0;           // what main returns when no error was thrown (verify: 1 = invalid)
+    bool verbose = false;  // shows the library's log lines on standard error
+    std::string dataDir;   // the shipped data folder (defaults to the source tree's data/)
+    int exitCode = 0;      // what main returns when no error was thrown (verify: 1 = invalid)
 };
 GlobalOptions& Options();
 

@@ -31,7 +31,8 @@ ShippedCatalogue LoadOrThrow(double* milliseconds = nullptr) {
     try {
         ShippedCatalogue catalogue = ShippedCatalogue::Load(Options().dataDir);
         if (milliseconds)
-            *milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            *milliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         return catalogue;
     } catch (const DataError& e) {
         throw AuthorError(e.what());
@@ -58,24 +59,22 @@ void RunCheck(CheckArgs& args) {
     if (catalogue) {
         const auto started = std::chrono::steady_clock::now();
         result = CatalogueChecker::Run(*catalogue, args.options);
-        result.notes.push_back("checked in " +
-                               std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()) +
-                               " s");
+        result.notes.push_back(
+            "checked in " +
+            std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()) + " s");
     } else {
         result.problems.push_back("the catalogue does not load: " + loadProblem);
     }
     if (Options().json) {
-        std::cout << json{{"passed", result.Passed()},
-                          {"loadMilliseconds", loadMs},
-                          {"levels", result.levelsChecked},
-                          {"templates", result.templatesChecked},
-                          {"problems", result.problems},
-                          {"notes", result.notes}}
+        std::cout << json{{"passed", result.Passed()},      {"loadMilliseconds", loadMs},
+                          {"levels", result.levelsChecked}, {"templates", result.templatesChecked},
+                          {"problems", result.problems},    {"notes", result.notes}}
                          .dump(2)
                   << "\n";
     } else {
         if (!Options().quiet) {
-            if (catalogue) std::cout << "loaded the catalogue in " << std::fixed << std::setprecision(1) << loadMs << " ms\n";
+            if (catalogue)
+                std::cout << "loaded the catalogue in " << std::fixed << std::setprecision(1) << loadMs << " ms\n";
             for (const auto& n : result.notes) std::cout << n << "\n";
             std::cout << result.levelsChecked << " levels and " << result.templatesChecked << " templates checked\n";
         }
@@ -130,8 +129,9 @@ json LanguageJson(const LanguageFigures& f) {
     for (const auto& [g, n] : f.gradeMix) gradeMix[g] = n;
     json cap = json::object();
     for (const auto& [length, c] : f.cap)
-        cap[std::to_string(length)] = {{"candidates", c.candidates}, {"uses", c.uses},      {"meanUses", c.MeanUses()},
-                                       {"cap", c.cap},               {"mostUsed", c.mostUsed}, {"mostUses", c.mostUses},
+        cap[std::to_string(length)] = {{"candidates", c.candidates},    {"uses", c.uses},
+                                       {"meanUses", c.MeanUses()},      {"cap", c.cap},
+                                       {"mostUsed", c.mostUsed},        {"mostUses", c.mostUses},
                                        {"wordsOverCap", c.wordsOverCap}};
     json journey = nullptr;
     if (f.journey) {
@@ -152,34 +152,45 @@ json LanguageJson(const LanguageFigures& f) {
             {"hiddenWordsPerLevel", SpreadJson(f.hiddenWords)},
             {"bonusWordsPerLevel", SpreadJson(f.bonusWords)},
             {"gradeMix", gradeMix},
-            {"repetition", {{"distinctHiddenWords", f.distinctHiddenWords},
-                            {"hiddenWordUses", f.hiddenWords.total},
-                            {"usedOnce", f.usedOnce},
-                            {"usedTwiceOrMore", f.usedTwiceOrMore},
-                            {"usedFiveTimesOrMore", f.usedFiveTimesOrMore},
-                            {"mostUsed", top}}}};
+            {"repetition",
+             {{"distinctHiddenWords", f.distinctHiddenWords},
+              {"hiddenWordUses", f.hiddenWords.total},
+              {"usedOnce", f.usedOnce},
+              {"usedTwiceOrMore", f.usedTwiceOrMore},
+              {"usedFiveTimesOrMore", f.usedFiveTimesOrMore},
+              {"mostUsed", top}}}};
 }
 
 json ReportJson(const CatalogueReport& figures) {
     json report = {{"languages", json::object()},
                    {"modes", json::object()},
                    {"packs", json::array()},
-                   {"repetitionCap", {{"factor", figures.repetitionCap.factor}, {"floor", figures.repetitionCap.floor}}},
-                   {"journey", {{"journeys", figures.journey.journeys},
-                                {"windowPacks", figures.journey.windowPacks},
-                                {"recentWords", figures.journey.recentWords}}}};
+                   {"repetitionCap",
+                    {{"factor", figures.repetitionCap.factor}, {"floor", figures.repetitionCap.floor}}},
+                   {"journey",
+                    {{"journeys", figures.journey.journeys},
+                     {"windowPacks", figures.journey.windowPacks},
+                     {"recentWords", figures.journey.recentWords}}}};
     if (figures.capNote) report["repetitionCap"]["note"] = *figures.capNote;
-    for (const auto& [code, f] : figures.languages) report["languages"][std::string(LanguageName(code))] = LanguageJson(f);
+    for (const auto& [code, f] : figures.languages)
+        report["languages"][std::string(LanguageName(code))] = LanguageJson(f);
     for (const ModeFigures& m : figures.modes) {
         json table = json::object();
         for (const auto& [k, n] : m.levelsByKind) table[k] = n;
         json locales = json::array();
         for (const LanguageCode code : m.languages) locales.push_back(std::string(LanguageLocale(code)));
-        report["modes"][m.name] = {{"store", m.store}, {"levels", m.levels}, {"languages", locales}, {"levelsByKind", table}};
+        report["modes"][m.name] = {{"store", m.store},
+                                   {"levels", m.levels},
+                                   {"languages", locales},
+                                   {"levelsByKind", table}};
     }
     for (const PackFigures& p : figures.packs)
-        report["packs"].push_back({{"mode", p.mode}, {"id", p.id}, {"name", p.name}, {"templates", p.templates},
-                                   {"comingSoon", p.comingSoon}, {"counterId", p.counterId}});
+        report["packs"].push_back({{"mode", p.mode},
+                                   {"id", p.id},
+                                   {"name", p.name},
+                                   {"templates", p.templates},
+                                   {"comingSoon", p.comingSoon},
+                                   {"counterId", p.counterId}});
     return report;
 }
 
@@ -199,7 +210,8 @@ void RunReport() {
         const auto& r = f["repetition"];
         std::cout << "  " << language << ": " << f["levels"] << " levels; hidden words per level " << std::fixed
                   << std::setprecision(2) << h["mean"].get<double>() << " (" << h["min"] << "-" << h["max"]
-                  << "); bonus words per level " << b["mean"].get<double>() << " (" << b["min"] << "-" << b["max"] << ")\n";
+                  << "); bonus words per level " << b["mean"].get<double>() << " (" << b["min"] << "-" << b["max"]
+                  << ")\n";
         std::cout << "    grades:";
         for (const auto& [g, n] : f["gradeMix"].items()) std::cout << " " << g << " " << n;
         std::cout << "\n    repetition: " << r["distinctHiddenWords"] << " distinct of " << r["hiddenWordUses"]
@@ -211,16 +223,16 @@ void RunReport() {
                   << " family pairs in a level\n";
         for (const auto& [length, c] : f["repetitionCap"]["byLength"].items()) {
             if (std::stoi(length) > 8) continue;
-            std::cout << "      " << length << " letters: " << c["candidates"] << " candidates, " << c["uses"] << " uses, mean "
-                      << std::setprecision(1) << c["meanUses"].get<double>() << ", cap " << c["cap"] << ", most "
-                      << c["mostUsed"].get<std::string>() << " " << c["mostUses"] << "\n";
+            std::cout << "      " << length << " letters: " << c["candidates"] << " candidates, " << c["uses"]
+                      << " uses, mean " << std::setprecision(1) << c["meanUses"].get<double>() << ", cap " << c["cap"]
+                      << ", most " << c["mostUsed"].get<std::string>() << " " << c["mostUses"] << "\n";
         }
         if (!f["journey"].is_null()) {
             const auto& j = f["journey"];
             std::cout << "    journey (" << j["levels"] << " levels, " << j["hiddenWords"] << " words): most met "
                       << j["mostMet"]["word"].get<std::string>() << " " << j["mostMet"]["times"] << " times; within "
-                      << report["journey"]["windowPacks"] << " packs " << j["mostInWindow"]["word"].get<std::string>() << " "
-                      << j["mostInWindow"]["times"] << " times; three-letter words " << std::setprecision(0)
+                      << report["journey"]["windowPacks"] << " packs " << j["mostInWindow"]["word"].get<std::string>()
+                      << " " << j["mostInWindow"]["times"] << " times; three-letter words " << std::setprecision(0)
                       << j["threeLetterMet"].get<double>() << " met, " << j["threeLetterDistinct"].get<double>()
                       << " distinct; " << j["recentWordFallbacks"].get<double>() << " levels with a recent word\n";
         }
@@ -241,20 +253,24 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     {
         auto args = std::make_shared<CheckArgs>();
         CLI::App* cmd = catalogue->add_subcommand("check", "Load the shipped catalogue as the game does and prove it");
-        cmd->add_option("--words-dir", args->options.wordsDir, "Folder of the word lists (default: words/ in the data folder)");
+        cmd->add_option("--words-dir", args->options.wordsDir,
+                        "Folder of the word lists (default: words/ in the data folder)");
         cmd->add_option("--daily-from", args->options.dailyFrom, "First day that must have its levels (yyyy-MM-dd)");
         cmd->add_option("--daily-to", args->options.dailyTo, "Last day that must have its levels (yyyy-MM-dd)");
         cmd->callback([args] { RunCheck(*args); });
     }
     {
         auto args = std::make_shared<WordsArgs>();
-        CLI::App* cmd = catalogue->add_subcommand("words", "Every hidden (or bonus) word of the shipped levels, one per line");
+        CLI::App* cmd = catalogue->add_subcommand("words",
+                                                  "Every hidden (or bonus) word of the shipped levels, one per line");
         cmd->add_option("--language,-l", args->language, "Language (name or 0-7)")->required();
         cmd->add_flag("--bonus", args->bonus, "Bonus words instead of hidden words");
         cmd->callback([args] { RunWords(*args); });
     }
     {
-        CLI::App* cmd = catalogue->add_subcommand("report", "Figures per language and mode: words per level, grades, repetition, the cap, a player's journey");
+        CLI::App* cmd = catalogue->add_subcommand(
+            "report",
+            "Figures per language and mode: words per level, grades, repetition, the cap, a player's journey");
         cmd->callback([] { RunReport(); });
     }
 });

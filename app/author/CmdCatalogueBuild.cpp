@@ -49,11 +49,18 @@ SecondSetChoice ParseSecondSet(const std::string& text) {
 void PrintPlan(const CataloguePlanResult& plan) {
     if (Options().json) {
         const ThreeLetterPlan& t = plan.threeLetter;
-        std::cout << json{{"jobs", plan.jobs.size()}, {"pending", plan.pendingCommands.size()}, {"levels", plan.levels},
-                          {"set2", plan.secondSet}, {"work", plan.workDir},
-                          {"threeLetterPlaces", {{"tightestLanguage", t.tightest}, {"candidates", t.candidates},
-                                                 {"perLevelAsked", t.perLevelAsked}, {"perLevelAllowed", t.perLevelAllowed},
-                                                 {"share", t.share}}}}.dump(2)
+        std::cout << json{{"jobs", plan.jobs.size()},
+                          {"pending", plan.pendingCommands.size()},
+                          {"levels", plan.levels},
+                          {"set2", plan.secondSet},
+                          {"work", plan.workDir},
+                          {"threeLetterPlaces",
+                           {{"tightestLanguage", t.tightest},
+                            {"candidates", t.candidates},
+                            {"perLevelAsked", t.perLevelAsked},
+                            {"perLevelAllowed", t.perLevelAllowed},
+                            {"share", t.share}}}}
+                         .dump(2)
                   << "\n";
     } else if (!Options().quiet) {
         std::cout << "wrote " << plan.corePacksPath << " and " << plan.dailyPacksPath << "\n"
@@ -62,8 +69,8 @@ void PrintPlan(const CataloguePlanResult& plan) {
                   << " jobs to run, in " << plan.workDir << "\n";
         const ThreeLetterPlan& t = plan.threeLetter;
         if (t.usesPerCandidatePerThousandLevels > 0)
-            std::cout << "three-letter places: the tunings ask " << t.perLevelAsked << " per level; " << t.tightest << "'s "
-                      << t.candidates << " candidates allow " << t.perLevelAllowed << ", so the jobs keep "
+            std::cout << "three-letter places: the tunings ask " << t.perLevelAsked << " per level; " << t.tightest
+                      << "'s " << t.candidates << " candidates allow " << t.perLevelAllowed << ", so the jobs keep "
                       << static_cast<int>(t.share * 100 + 0.5) << "% of them\n";
     }
 }
@@ -108,7 +115,8 @@ GridPosition ParseBoardSize(const std::string& text) {
         const std::string hs = text.substr(x + 1);
         const int h = std::stoi(hs, &used);
         if (used != hs.size()) throw std::invalid_argument("junk");
-        if (w < LevelDemand::kMinSide || h < LevelDemand::kMinSide || w > LevelDemand::kMaxSide || h > LevelDemand::kMaxSide)
+        if (w < LevelDemand::kMinSide || h < LevelDemand::kMinSide || w > LevelDemand::kMaxSide ||
+            h > LevelDemand::kMaxSide)
             throw AuthorError("--size " + text + ": each side must be 3 to 10");
         return {w, h};
     } catch (const std::logic_error&) {
@@ -128,7 +136,9 @@ EventLevelOptions ParseEventOptions(const EventGenerateArgs& args) {
     options.definitionPath = args.definition;
     options.size = ParseBoardSize(args.size);
     const auto difficulty = ParseDifficulty(args.difficulty);
-    if (!difficulty) throw AuthorError("unknown difficulty " + QuoteForMessage(args.difficulty) + " (expected Easy, Medium, Hard or 0-2)");
+    if (!difficulty)
+        throw AuthorError("unknown difficulty " + QuoteForMessage(args.difficulty) +
+                          " (expected Easy, Medium, Hard or 0-2)");
     options.difficulty = *difficulty;
     options.list = ParseList(args.list);
     if (args.count < 1) throw AuthorError("--count must be at least 1");
@@ -153,7 +163,10 @@ void RunGenerateEvent(const EventGenerateArgs& args) {
         Options().exitCode = 1;
     }
     if (Options().json) {
-        std::cout << json{{"seed", options.seed}, {"levels", made.ids}, {"made", made.ids.size()}, {"seconds", made.seconds}}
+        std::cout << json{{"seed", options.seed},
+                          {"levels", made.ids},
+                          {"made", made.ids.size()},
+                          {"seconds", made.seconds}}
                          .dump(2)
                   << "\n";
     } else if (!args.output.empty() && !Options().quiet) {
@@ -185,7 +198,9 @@ void PrintBuildWarnings(const CatalogueBuildResult& build) {
 void PrintBuildSummary(const CatalogueBuildResult& build) {
     json summary = json::object();
     for (const auto& [mode, stats] : build.stores)
-        summary[mode] = {{"levels", stats.levels}, {"shards", stats.shards}, {"indexBytes", stats.indexBytes},
+        summary[mode] = {{"levels", stats.levels},
+                         {"shards", stats.shards},
+                         {"indexBytes", stats.indexBytes},
                          {"shardBytes", stats.shardBytes}};
     summary["droppedForBlockedHiddenWords"] = build.droppedForBlockedHiddenWords;
     summary["removedBlockedBonusWords"] = build.removedBlockedBonusWords;
@@ -233,9 +248,11 @@ const bool registered = RegisterCommand([](CLI::App& app) {
         CLI::App* cmd = catalogue->add_subcommand("plan", "Write the pack bundles and the level generation jobs");
         cmd->add_option("--design", args->design, "Design file (default: catalogue/design.json in the data folder)");
         cmd->add_option("--work", args->work, "Work folder for the jobs and their levels")->required();
-        cmd->add_option("--set2", args->set2, "Levels from the second candidate set: auto (when every language has one), yes, no");
+        cmd->add_option("--set2", args->set2,
+                        "Levels from the second candidate set: auto (when every language has one), yes, no");
         cmd->add_option("--scale", args->scale, "Scale every level count (below 1 for a quick trial run)");
-        cmd->add_flag("--pending-only", args->pendingOnly, "List only the jobs whose levels are not all made yet (resume)");
+        cmd->add_flag("--pending-only", args->pendingOnly,
+                      "List only the jobs whose levels are not all made yet (resume)");
         cmd->callback([args] { RunPlan(*args); });
     }
     {
@@ -248,7 +265,9 @@ const bool registered = RegisterCommand([](CLI::App& app) {
         cmd->add_option("--holes", args->holes, "Cells that may stay empty (default 0)");
         cmd->add_option("--words", args->words, "Words in the level (default: as the tuning gives)");
         cmd->add_option("--count,-n", args->count, "Number of levels (default 1)");
-        cmd->add_option("--seed", args->seed, "Seed of the random source")->each([args](const std::string&) { args->seedGiven = true; });
+        cmd->add_option("--seed", args->seed, "Seed of the random source")->each([args](const std::string&) {
+            args->seedGiven = true;
+        });
         cmd->add_option("--first-id", args->firstId, "Id of the first level (default 1)");
         cmd->add_option("--output,-o", args->output, "Folder for the levels (level-<id>.json)");
         cmd->callback([args] { RunGenerateEvent(*args); });
@@ -258,8 +277,9 @@ const bool registered = RegisterCommand([](CLI::App& app) {
         CLI::App* cmd = catalogue->add_subcommand("build", "Gather the generated levels into the shipped level stores");
         cmd->add_option("--work", args->work, "Work folder of catalogue plan")->required();
         cmd->add_flag("--force", args->force, "Write the stores even when some kinds of level are short");
-        cmd->add_flag("--new-tutorial", args->newTutorial,
-                      "Pick the tutorial levels again from the generated candidates (by default the shipped ones stay)");
+        cmd->add_flag(
+            "--new-tutorial", args->newTutorial,
+            "Pick the tutorial levels again from the generated candidates (by default the shipped ones stay)");
         cmd->callback([args] { RunBuild(*args); });
     }
 });

@@ -67,8 +67,8 @@ std::map<LanguageCode, std::string> ParseOverrides(const std::vector<std::string
 
 WordListChoice ParseWordLists(const WordListArgs& args, const std::vector<LanguageCode>& languages) {
     WordListChoice choice;
-    choice.definitionsPath =
-        args.definitions.empty() ? Options().dataDir + "/authoring/game-definitions.json" : args.definitions;
+    choice.definitionsPath = args.definitions.empty() ? Options().dataDir + "/authoring/game-definitions.json"
+                                                      : args.definitions;
     choice.languages = languages;
     choice.allWordsFiles = ParseOverrides(args.dictOverrides, "--dict");
     choice.candidateFiles = ParseOverrides(args.nounsOverrides, "--nouns");
@@ -129,7 +129,8 @@ LevelBatchOptions ParseBatchOptions(GenerateArgs& args) {
     ParseSizeOrThrow(args);
     const auto difficulty = ParseDifficulty(args.difficulty);
     if (!difficulty)
-        throw AuthorError("unknown difficulty " + QuoteForMessage(args.difficulty) + " (expected Easy, Medium, Hard or 0-2)");
+        throw AuthorError("unknown difficulty " + QuoteForMessage(args.difficulty) +
+                          " (expected Easy, Medium, Hard or 0-2)");
     if (args.holes < 0) throw AuthorError("--holes must not be negative");
     if (args.wordsInLevel < 0) throw AuthorError("--words must not be negative");
     if (args.count < 1) throw AuthorError("--count must be at least 1");
@@ -168,8 +169,10 @@ nlohmann::json BatchSummary(const LevelBatchOptions& options, const LevelBatchRe
                               {"seconds", batch.seconds}};
     for (const auto code : options.words.languages) summary["languages"].push_back(std::string(LanguageName(code)));
     for (const BatchLevel& made : batch.levels) {
-        nlohmann::json entry = {
-            {"id", made.id}, {"seed", made.seed}, {"sequences", made.sequences}, {"bonusWords", BonusJson(made.bonusWords)}};
+        nlohmann::json entry = {{"id", made.id},
+                                {"seed", made.seed},
+                                {"sequences", made.sequences},
+                                {"bonusWords", BonusJson(made.bonusWords)}};
         if (!made.file.empty()) entry["file"] = made.file;
         else if (made.level) entry["level"] = nlohmann::json::parse(LevelToJson(*made.level));
         summary["levels"].push_back(std::move(entry));
@@ -197,8 +200,8 @@ void RunGenerate(GenerateArgs& args) {
     if (Options().json) {
         std::cout << BatchSummary(options, batch).dump(2) << "\n";
     } else if (!args.output.empty() && !Options().quiet) {
-        std::cout << "wrote " << batch.levels.size() << " level(s) to " << args.output << " (seed " << options.seed << ", "
-                  << batch.seconds << " s)\n";
+        std::cout << "wrote " << batch.levels.size() << " level(s) to " << args.output << " (seed " << options.seed
+                  << ", " << batch.seconds << " s)\n";
     }
 }
 
@@ -215,7 +218,9 @@ void SaveEdited(const EditArgs& args, LevelDefinition& level, const char* comman
     const std::string target = args.output.empty() ? args.file : args.output;
     SaveLevelFile(target, level);
     if (Options().json) {
-        nlohmann::json out = {{"command", command}, {"file", target}, {"bonusWords", BonusJson(BonusWordCounts(level))}};
+        nlohmann::json out = {{"command", command},
+                              {"file", target},
+                              {"bonusWords", BonusJson(BonusWordCounts(level))}};
         nlohmann::json words = nlohmann::json::object();
         for (const auto code : level.Languages()) {
             auto& list = words[std::string(LanguageName(code))] = nlohmann::json::array();
@@ -242,16 +247,17 @@ void FinishEdit(const EditArgs& args, LevelDefinition& level, const LevelEditRes
 
 void RunRefill(EditArgs& args) {
     LevelDefinition level = LoadLevelFile(args.file);
-    const LevelEditResult edit =
-        RefillLevel(level, ParseWordLists(args.words, ParseLanguages(args.words.languages)), args.file);
+    const LevelEditResult edit = RefillLevel(level, ParseWordLists(args.words, ParseLanguages(args.words.languages)),
+                                             args.file);
     FinishEdit(args, level, edit, "refill");
 }
 
 void RunChangeWord(EditArgs& args) {
     LevelDefinition level = LoadLevelFile(args.file);
     if (args.word.empty()) throw AuthorError("change-word: --word must not be empty");
-    const LevelEditResult edit =
-        ChangeHiddenWord(level, args.word, ParseWordLists(args.words, ParseLanguages(args.words.languages)), args.file);
+    const LevelEditResult edit = ChangeHiddenWord(level, args.word,
+                                                  ParseWordLists(args.words, ParseLanguages(args.words.languages)),
+                                                  args.file);
     FinishEdit(args, level, edit, "change-word");
 }
 

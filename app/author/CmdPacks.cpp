@@ -39,7 +39,8 @@ GameModeType ParseModeOrThrow(const std::string& text) {
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (lower == name || lower == std::to_string(i)) return static_cast<GameModeType>(i);
     }
-    throw AuthorError("--collection: unknown game mode type " + QuoteForMessage(text) + " (expected Core, Daily, Event or 0-2)");
+    throw AuthorError("--collection: unknown game mode type " + QuoteForMessage(text) +
+                      " (expected Core, Daily, Event or 0-2)");
 }
 
 GamePackBundle LoadOrThrow(const std::string& path) {
@@ -116,8 +117,9 @@ std::vector<LevelPack*> SelectPacks(GamePackBundle& bundle, const EditArgs& args
     }
     if (args.pack)
         throw AuthorError(args.catalogue + ": no pack with id " + std::to_string(*args.pack) +
-                          (args.comingSoon ? " in the coming-soon collection"
-                           : args.collection.empty() ? "" : " in the " + args.collection + " collections"));
+                          (args.comingSoon           ? " in the coming-soon collection"
+                           : args.collection.empty() ? ""
+                                                     : " in the " + args.collection + " collections"));
     return out;
 }
 
@@ -134,20 +136,23 @@ int32_t SeedRandom(const EditArgs& args) {
 }
 
 // Loads, seeds, lets the edit change the packs it returns the number of, saves, reports.
-void RunEdit(const EditArgs& args, const std::string& what,
-             const std::function<size_t(GamePackBundle&)>& edit) {
+void RunEdit(const EditArgs& args, const std::string& what, const std::function<size_t(GamePackBundle&)>& edit) {
     GamePackBundle bundle = LoadOrThrow(args.catalogue);
     const int32_t seed = SeedRandom(args);
     const size_t changed = edit(bundle);
     const std::string out = args.output.empty() ? args.catalogue : args.output;
     SaveOrThrow(bundle, args.catalogue, out);
     if (Options().json) {
-        std::cout << json{{"file", args.catalogue}, {"output", out}, {"command", what},
-                          {"packsChanged", changed}, {"seed", seed}}.dump()
+        std::cout << json{{"file", args.catalogue},
+                          {"output", out},
+                          {"command", what},
+                          {"packsChanged", changed},
+                          {"seed", seed}}
+                         .dump()
                   << "\n";
     } else if (!Options().quiet) {
-        std::cout << out << ": " << what << " on " << changed << (changed == 1 ? " pack" : " packs") << " (seed " << seed
-                  << ")\n";
+        std::cout << out << ": " << what << " on " << changed << (changed == 1 ? " pack" : " packs") << " (seed "
+                  << seed << ")\n";
     }
 }
 
@@ -168,10 +173,8 @@ json PackSummary(const LevelPack& pack) {
     int randomSize = 0, overrides = 0;
     int difficulties[3] = {0, 0, 0};
     for (const auto& t : pack.packLevels) {
-        if (t.RandomSize)
-            ++randomSize;
-        else
-            ++sizes[{t.boardSize.x, t.boardSize.y}];
+        if (t.RandomSize) ++randomSize;
+        else ++sizes[{t.boardSize.x, t.boardSize.y}];
         if (t.EnableLevelOverrides && !t.overrideLevels.empty()) ++overrides;
         const int d = static_cast<int>(t.difficulty);
         if (d >= 0 && d < 3) ++difficulties[d];
@@ -215,7 +218,8 @@ void PrintCollection(const std::string& title, const json& c) {
         if (sizes.tellp() > 0) std::cout << "; " << sizes.str();
         std::cout << "; Easy " << d["Easy"].get<int>() << ", Medium " << d["Medium"].get<int>() << ", Hard "
                   << d["Hard"].get<int>();
-        if (p["withOverrides"].get<int>() > 0) std::cout << "; " << p["withOverrides"].get<int>() << " with fixed levels";
+        if (p["withOverrides"].get<int>() > 0)
+            std::cout << "; " << p["withOverrides"].get<int>() << " with fixed levels";
         std::cout << "\n";
     }
 }
@@ -244,7 +248,8 @@ void InstallPacks(CLI::App& app) {
 
     {
         auto args = std::make_shared<ShowArgs>();
-        CLI::App* cmd = packs->add_subcommand("show", "List collections, packs, template counts, sizes and difficulties");
+        CLI::App* cmd = packs->add_subcommand("show",
+                                              "List collections, packs, template counts, sizes and difficulties");
         cmd->add_option("CATALOGUE", args->catalogue, "Pack catalogue (JSON)")->required();
         cmd->callback([args] { RunShow(*args); });
     }
@@ -258,11 +263,12 @@ void InstallPacks(CLI::App& app) {
         cmd->callback([args, width, height] {
             CheckSide(*width, "--width");
             CheckSide(*height, "--height");
-            RunEdit(*args, "set size " + std::to_string(*width) + "x" + std::to_string(*height), [&](GamePackBundle& b) {
-                auto selected = SelectPacks(b, *args, "set-size");
-                for (LevelPack* p : selected) p->SetAllBoardSize(*width, *height);
-                return selected.size();
-            });
+            RunEdit(*args, "set size " + std::to_string(*width) + "x" + std::to_string(*height),
+                    [&](GamePackBundle& b) {
+                        auto selected = SelectPacks(b, *args, "set-size");
+                        for (LevelPack* p : selected) p->SetAllBoardSize(*width, *height);
+                        return selected.size();
+                    });
         });
     }
     {
@@ -280,17 +286,15 @@ void InstallPacks(CLI::App& app) {
     {
         auto args = std::make_shared<EditArgs>();
         auto value = std::make_shared<std::string>();
-        CLI::App* cmd = packs->add_subcommand("nouns-set2", "Allow (true) or refuse (false) second-set levels in the packs");
+        CLI::App* cmd = packs->add_subcommand("nouns-set2",
+                                              "Allow (true) or refuse (false) second-set levels in the packs");
         AddEditOptions(cmd, *args, true);
         cmd->add_option("VALUE", *value, "true or false")->required();
         cmd->callback([args, value] {
             bool allow;
-            if (*value == "true" || *value == "1")
-                allow = true;
-            else if (*value == "false" || *value == "0")
-                allow = false;
-            else
-                throw AuthorError("nouns-set2: expected true or false, found " + QuoteForMessage(*value));
+            if (*value == "true" || *value == "1") allow = true;
+            else if (*value == "false" || *value == "0") allow = false;
+            else throw AuthorError("nouns-set2: expected true or false, found " + QuoteForMessage(*value));
             RunEdit(*args, std::string("set NounSet2Levels ") + (allow ? "true" : "false"), [&](GamePackBundle& b) {
                 auto selected = SelectPacks(b, *args, "nouns-set2");
                 for (LevelPack* p : selected) allow ? p->SetNounsSetTrue() : p->SetNounsSetFalse();
@@ -325,7 +329,9 @@ void InstallPacks(CLI::App& app) {
                 return;
             }
             if (!r->amount || !r->widthMin || !r->widthMax || !r->heightMax)
-                throw AuthorError("random-between: give --amount, --width-min, --width-max and --height-max together, or none of them");
+                throw AuthorError(
+                    "random-between: give --amount, --width-min, --width-max and --height-max together, or none of "
+                    "them");
             if (*r->amount < 1 || *r->amount > 10000)
                 throw AuthorError("--amount: expected 1-10000, found " + std::to_string(*r->amount));
             CheckSide(*r->widthMin, "--width-min");
@@ -333,7 +339,8 @@ void InstallPacks(CLI::App& app) {
             CheckSide(*r->heightMax, "--height-max");
             if (r->heightMin) CheckSide(*r->heightMin, "--height-min");
             if (*r->widthMin > *r->widthMax) throw AuthorError("--width-min: must not exceed --width-max");
-            if (r->heightMin && *r->heightMin > *r->heightMax) throw AuthorError("--height-min: must not exceed --height-max");
+            if (r->heightMin && *r->heightMin > *r->heightMax)
+                throw AuthorError("--height-min: must not exceed --height-max");
             RunEdit(*args, "drew " + std::to_string(*r->amount) + " templates", [&](GamePackBundle& b) {
                 auto selected = SelectPacks(b, *args, "random-between");
                 for (LevelPack* p : selected)
@@ -346,7 +353,8 @@ void InstallPacks(CLI::App& app) {
     {
         auto args = std::make_shared<EditArgs>();
         CLI::App* cmd = packs->add_subcommand(
-            "hardcode", "Refill every pack of the chosen collections with the twenty-template mix (random-between without ranges)");
+            "hardcode",
+            "Refill every pack of the chosen collections with the twenty-template mix (random-between without ranges)");
         AddEditOptions(cmd, *args, false);
         cmd->callback([args] {
             if (args->collection.empty() && !args->comingSoon && !args->all)
@@ -363,7 +371,8 @@ void InstallPacks(CLI::App& app) {
     }
     {
         auto args = std::make_shared<EditArgs>();
-        CLI::App* cmd = packs->add_subcommand("remove-9", "Turn every 8x9 template into 8x8 (all collections unless one is chosen)");
+        CLI::App* cmd = packs->add_subcommand(
+            "remove-9", "Turn every 8x9 template into 8x8 (all collections unless one is chosen)");
         AddEditOptions(cmd, *args, false);
         cmd->callback([args] {
             RunEdit(*args, "replaced 8x9 by 8x8", [&](GamePackBundle& b) {

@@ -37,12 +37,9 @@ void Show(const RecordOptions& o) {
 
 void New(const RecordOptions& o) {
     std::vector<uint8_t> bytes;
-    if (o.type == "userstate")
-        bytes = RecordFile::Encode(UserState{});
-    else if (o.type == "localuserstate")
-        bytes = RecordFile::Encode(LocalUserState{});
-    else
-        throw AuthorError(o.type + ": unknown record type (userstate or localuserstate)");
+    if (o.type == "userstate") bytes = RecordFile::Encode(UserState{});
+    else if (o.type == "localuserstate") bytes = RecordFile::Encode(LocalUserState{});
+    else throw AuthorError(o.type + ": unknown record type (userstate or localuserstate)");
     std::error_code ec;
     if (!o.force && std::filesystem::exists(std::filesystem::symlink_status(o.output, ec)))
         throw AuthorError(o.output + ": already exists (use --force to replace it)");

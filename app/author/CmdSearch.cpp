@@ -44,14 +44,12 @@ void RunSearch(const SearchArgs& args) {
     std::vector<GridPosition> starts;
     for (int32_t x = 0; x < level.width; ++x)
         for (int32_t y = 0; y < level.height; ++y)
-            if (const Tile* tile = grid.At(x, y); tile != nullptr && tile->StartTile)
-                starts.push_back({x, y});
-    const std::vector<std::string> found =
-        GeneratorUtils::FindWordsInGrid(grid, allWords, level.width, level.height, starts);
+            if (const Tile* tile = grid.At(x, y); tile != nullptr && tile->StartTile) starts.push_back({x, y});
+    const std::vector<std::string> found = GeneratorUtils::FindWordsInGrid(grid, allWords, level.width, level.height,
+                                                                           starts);
 
     if (Options().json) {
-        std::cout << nlohmann::json(found).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                  << "\n";
+        std::cout << nlohmann::json(found).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         return;
     }
     std::string out;
@@ -68,8 +66,7 @@ const bool registered = RegisterCommand([](CLI::App& app) {
         "search", "Every word of the language's all-words list traceable on the level's board, one per path");
     cmd->add_option("LEVEL", args->file, "Level record (JSON)")->required();
     cmd->add_option("--language,-l", args->language, "Language (name or 0-7)")->required();
-    cmd->add_option("--dict", args->dict,
-                    "All-words list, one word per line (.gz allowed); default the data folder's");
+    cmd->add_option("--dict", args->dict, "All-words list, one word per line (.gz allowed); default the data folder's");
     cmd->callback([args] { RunSearch(*args); });
 });
 

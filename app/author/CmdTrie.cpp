@@ -39,8 +39,7 @@ void RunWords(const std::string& file) {
     std::string text = ReadInput(file);
     const std::string name = file.empty() ? "<stdin>" : file;
     // Every well-formed text ends with "#", so trailing white space is never part of it.
-    while (!text.empty() &&
-           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
         text.pop_back();
     Tries trie;
     try {
@@ -70,8 +69,8 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     trie->require_subcommand(1);
 
     auto serializeFile = std::make_shared<std::string>();
-    CLI::App* serialize = trie->add_subcommand(
-        "serialize", "Words, one per line and added in that order, to the serialized text");
+    CLI::App* serialize = trie->add_subcommand("serialize",
+                                               "Words, one per line and added in that order, to the serialized text");
     serialize->add_option("FILE", *serializeFile, "Word list (standard input without it)");
     serialize->callback([serializeFile] { RunSerialize(*serializeFile); });
 

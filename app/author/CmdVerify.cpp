@@ -48,7 +48,8 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     auto args = std::make_shared<VerifyArgs>();
     CLI::App* cmd = app.add_subcommand("verify", "Check that every hidden word can be traced only along its own cells");
     cmd->add_option("LEVEL", args->file, "Level record (JSON)")->required();
-    cmd->add_option("--language,-l", args->language, "Only this language (name or number); without it every language of the level");
+    cmd->add_option("--language,-l", args->language,
+                    "Only this language (name or number); without it every language of the level");
     cmd->add_flag("--no-word-check", args->noWordCheck, "Skip the empty and duplicate word check");
     cmd->callback([args] { RunVerify(*args); });
 });

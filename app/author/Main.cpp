@@ -38,8 +38,13 @@ int main(int argc, char** argv) {
     options.dataDir = PLIMSY_DEFAULT_DATA_DIR;
     app.add_flag("--quiet,-q", options.quiet, "No progress output");
     app.add_flag("--json", options.json, "Machine-readable results where the command supports them");
-    app.add_flag_callback("--verbose,-v", [&] { options.verbose = true; Log::SetEnabled(true); },
-                          "Show the library's log lines on standard error");
+    app.add_flag_callback(
+        "--verbose,-v",
+        [&] {
+            options.verbose = true;
+            Log::SetEnabled(true);
+        },
+        "Show the library's log lines on standard error");
     app.add_option("--data", options.dataDir, "The shipped data folder")->envname("PLIMSY_DATA_DIR");
 
     for (const auto& install : RegisteredCommands()) install(app);

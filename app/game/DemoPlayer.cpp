@@ -199,8 +199,8 @@ void DemoPlayer::HandleBoard(double now) {
     if (now - boardSince_ > kStallSeconds / 2 && found < probe_.HiddenWordCount()) {
         boardSince_ = now;
         board->FinishLevelAdAnimationIncludeFinger();
-        log_ << "demo: no word found for " << kStallSeconds / 2 << " s (" << found << " of "
-             << probe_.HiddenWordCount() << " found); the hand starts again\n";
+        log_ << "demo: no word found for " << kStallSeconds / 2 << " s (" << found << " of " << probe_.HiddenWordCount()
+             << " found); the hand starts again\n";
     }
 }
 
@@ -236,9 +236,8 @@ std::string DemoPlayer::Summary() const {
     out << "demo: " << stats_.levelsCompleted << " levels completed of " << stats_.levelsStarted << " started, "
         << stats_.bonusWordsTraced << " bonus words traced, " << stats_.buttonsTapped << " taps, " << stats_.backKeys
         << " back keys, " << stats_.adsClosed << " adverts closed; gems " << stats_.firstGems << " -> "
-        << stats_.lastGems << "; " << stats_.stalls
-        << " stalls, " << stats_.wordsMissed << " words missed, " << stats_.gemDrops << " gem drops, " << errorLines_
-        << " errors and " << warningLines_ << " warnings logged";
+        << stats_.lastGems << "; " << stats_.stalls << " stalls, " << stats_.wordsMissed << " words missed, "
+        << stats_.gemDrops << " gem drops, " << errorLines_ << " errors and " << warningLines_ << " warnings logged";
     return out.str();
 }
 

@@ -78,7 +78,7 @@ private:
 
     double nextActionAt_ = 0;
     std::optional<Vec2> tapUpAt_;  // a finger is down; it lifts next frame here
-    std::vector<Vec2> drag_;      // a finger tracing these points, one step a frame
+    std::vector<Vec2> drag_;       // a finger tracing these points, one step a frame
     size_t dragStep_ = 0;
 
     std::string popup_;
@@ -86,8 +86,8 @@ private:
     int popupAttempts_ = 0;
 
     GameGrid* board_ = nullptr;  // the board the hand is finishing
-    double boardSince_ = 0;    // when the board last found a word (or came)
-    size_t boardFound_ = 0;    // words found then
+    double boardSince_ = 0;      // when the board last found a word (or came)
+    size_t boardFound_ = 0;      // words found then
     bool bonusTried_ = false;
     bool finishing_ = false;
     bool completionChecked_ = false;

@@ -62,8 +62,9 @@ GameCommandLineResult ParseGameCommandLine(const std::vector<std::string>& args,
         ->check(CLI::Validator(CheckLocale, "LOCALE"));
     auto* headless = app.add_flag("--headless", o.headless, "No window: run on the headless backend");
     app.add_flag("--fast", o.fast, "Virtual time, as fast as the machine allows");
-    app.add_option("--script", o.script, "Play a scripted session from FILE")->type_name("FILE")->check(
-        CLI::ExistingFile);
+    app.add_option("--script", o.script, "Play a scripted session from FILE")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile);
     app.add_option("--screenshot-on-exit", o.screenshotOnExit, "Save the last screen as a PNG on exit")
         ->type_name("FILE");
     app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds of game time")

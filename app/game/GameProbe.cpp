@@ -235,7 +235,7 @@ std::optional<Vec2> GameProbe::MoveOnPoint(const std::string& popupName, bool wi
     if (auto ad = AdClosePoint()) return ad;
     if (popupName.empty()) return std::nullopt;
     // Most wanted first.
-    static constexpr const char* kMoveOnWords[] = {"accept", "next",  "claim", "collect",  "continue", "ok",
+    static constexpr const char* kMoveOnWords[] = {"accept", "next", "claim", "collect",  "continue", "ok",
                                                    "close",  "done", "later", "nothanks", "back"};
     const auto buttons = ButtonsUnder(popupName);
     for (const char* word : kMoveOnWords)

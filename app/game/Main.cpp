@@ -118,8 +118,8 @@ int Run(const GameCommandLine& o) {
     // Before anything reads or writes a player file: a second game on the same folder would
     // save over the first one's progress.
     std::string lockError;
-    const auto folderLock =
-        PlayerFolderLock::Acquire(o.userDir.empty() ? UserFolders::DataDir() : o.userDir, lockError);
+    const auto folderLock = PlayerFolderLock::Acquire(o.userDir.empty() ? UserFolders::DataDir() : o.userDir,
+                                                      lockError);
     if (!folderLock) {
         std::cerr << "plimsy: " << lockError << "\n";
 #ifdef PLIMSY_HAVE_SDL

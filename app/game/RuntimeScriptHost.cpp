@@ -19,8 +19,8 @@ void RuntimeScriptHost::SetClock(DateTime localNow) { Clock::SetOverride(localNo
 void RuntimeScriptHost::AdvanceClock(double days) {
     // From the device's own clock too: its zone's offset stays as it is.
     const DateTime local = Clock::Now();
-    const int64_t offsetSeconds =
-        std::llround(static_cast<double>(local.Ticks() - Clock::UtcNow().Ticks()) / DateTime::kTicksPerSecond);
+    const int64_t offsetSeconds = std::llround(static_cast<double>(local.Ticks() - Clock::UtcNow().Ticks()) /
+                                               DateTime::kTicksPerSecond);
     Clock::SetOverride(local.AddDays(days), offsetSeconds, ClockPace::GameTime);
 }
 

@@ -40,9 +40,10 @@ struct KeyName {
     Key key;
 };
 constexpr KeyName kKeys[] = {
-    {"escape", Key::Escape}, {"back", Key::Back},   {"f11", Key::F11},   {"enter", Key::Enter},
-    {"space", Key::Space},   {"backspace", Key::Backspace}, {"tab", Key::Tab}, {"left", Key::Left},
-    {"right", Key::Right},   {"up", Key::Up},       {"down", Key::Down},
+    {"escape", Key::Escape}, {"back", Key::Back},   {"f11", Key::F11},
+    {"enter", Key::Enter},   {"space", Key::Space}, {"backspace", Key::Backspace},
+    {"tab", Key::Tab},       {"left", Key::Left},   {"right", Key::Right},
+    {"up", Key::Up},         {"down", Key::Down},
 };
 
 std::string Trim(const std::string& s) {
@@ -197,7 +198,8 @@ Script ParseScript(std::istream& in, const std::string& file) {
             }
             case ScriptOp::ExpectRecord: {
                 std::string arg = rest;
-                if (!SplitWithin(arg, cmd.seconds)) fail("expect-record: 'within' needs a number of seconds, more than 0");
+                if (!SplitWithin(arg, cmd.seconds))
+                    fail("expect-record: 'within' needs a number of seconds, more than 0");
                 const size_t gap = arg.find_first_of(" \t");
                 if (gap == std::string::npos) fail("expect-record: expected FIELD VALUE");
                 cmd.text = arg.substr(0, gap);

@@ -94,14 +94,14 @@ inline constexpr int kRemainingWords = -1;
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
     int line = 0;
-    double seconds = 0;  // wait and drag: how long; checks: how long they may take to hold
-    double days = 0;  // advance-days
-    DateTime clock;  // set-clock: local
+    double seconds = 0;        // wait and drag: how long; checks: how long they may take to hold
+    double days = 0;           // advance-days
+    DateTime clock;            // set-clock: local
     std::vector<Vec2> points;  // design coordinates, y down
     Key key = Key::Unknown;
-    std::string text;  // file, scene, popup, text or record field
-    std::string value;  // expect-record: the expected JSON
-    std::string compare = "=";  // expect-record: = >= <= > <
+    std::string text;             // file, scene, popup, text or record field
+    std::string value;            // expect-record: the expected JSON
+    std::string compare = "=";    // expect-record: = >= <= > <
     int word = kNextUnfoundWord;  // trace-word: 1-based, or kNextUnfoundWord
 };
 

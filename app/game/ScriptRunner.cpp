@@ -223,7 +223,7 @@ bool ScriptRunner::Step(const ScriptCommand& cmd) {
                 const double have = std::strtod(value->c_str(), &end);
                 const double want = std::strtod(wanted.c_str(), nullptr);
                 const bool number = end && *end == '\0' && !value->empty();
-                holds = number && (cmd.compare == ">=" ? have >= want
+                holds = number && (cmd.compare == ">="   ? have >= want
                                    : cmd.compare == "<=" ? have <= want
                                    : cmd.compare == ">"  ? have > want
                                                          : have < want);
@@ -231,9 +231,7 @@ bool ScriptRunner::Step(const ScriptCommand& cmd) {
             return Check(cmd, holds,
                          "expected " + cmd.text + " " + cmd.compare + " " + wanted + ", the record holds " + *value);
         }
-        case ScriptOp::Key:
-            host_.Inject(KeyEvent{cmd.key, phase_ == 0, false});
-            return phase_++ == 1;
+        case ScriptOp::Key: host_.Inject(KeyEvent{cmd.key, phase_ == 0, false}); return phase_++ == 1;
         case ScriptOp::Screenshot:
             if (const std::string e = host_.Screenshot(cmd.text); !e.empty()) Fail(cmd, e);
             return true;
@@ -262,8 +260,8 @@ bool ScriptRunner::Step(const ScriptCommand& cmd) {
                 shown += (shown.empty() ? "'" : ", '") + t + "'";
             }
             return Check(cmd, found,
-                         "no text on screen contains '" + cmd.text + "' (shown: " + (shown.empty() ? "nothing" : shown) +
-                             ")");
+                         "no text on screen contains '" + cmd.text +
+                             "' (shown: " + (shown.empty() ? "nothing" : shown) + ")");
         }
         case ScriptOp::Pause:
             host_.Inject(LifecycleEvent{LifecycleKind::FocusLost});
@@ -273,15 +271,9 @@ bool ScriptRunner::Step(const ScriptCommand& cmd) {
             host_.Inject(LifecycleEvent{LifecycleKind::Resumed});
             host_.Inject(LifecycleEvent{LifecycleKind::FocusGained});
             return true;
-        case ScriptOp::SetClock:
-            host_.SetClock(cmd.clock);
-            return true;
-        case ScriptOp::AdvanceDays:
-            host_.AdvanceClock(cmd.days);
-            return true;
-        case ScriptOp::Quit:
-            state_ = State::Quit;
-            return true;
+        case ScriptOp::SetClock: host_.SetClock(cmd.clock); return true;
+        case ScriptOp::AdvanceDays: host_.AdvanceClock(cmd.days); return true;
+        case ScriptOp::Quit: state_ = State::Quit; return true;
     }
     return true;
 }
@@ -295,8 +287,7 @@ ScriptRunner::State ScriptRunner::BeforeFrame() {
         const ScriptCommand& cmd = script_.commands[next_];
         const bool injects = cmd.op == ScriptOp::Tap || cmd.op == ScriptOp::Drag || cmd.op == ScriptOp::Key ||
                              cmd.op == ScriptOp::TraceWord || cmd.op == ScriptOp::TraceBonusWord ||
-                             cmd.op == ScriptOp::TapButton || cmd.op == ScriptOp::Pause ||
-                             cmd.op == ScriptOp::Resume;
+                             cmd.op == ScriptOp::TapButton || cmd.op == ScriptOp::Pause || cmd.op == ScriptOp::Resume;
         const bool done = Step(cmd);
         if (state_ == State::Failed) break;
         if (done) {

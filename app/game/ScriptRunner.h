@@ -97,7 +97,7 @@ private:
     double startedAt_ = 0;
     std::vector<Vec2> dragPoints_;
     Vec2 tapAt_;
-    int traces_ = 0;  // trace-word rest: words traced so far
+    int traces_ = 0;        // trace-word rest: words traced so far
     double nextTapAt_ = 0;  // dismiss-popups
     std::string lastPopup_;
     int dismissTaps_ = 0;

@@ -66,7 +66,8 @@ std::string LoadTokenKey(const std::string& secretFile, const std::string& dataD
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
             const std::string key = Crypto::Hex(Crypto::RandomBytes(32)) + "\n";
-            const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
+            const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
+                                 ::fsync(fd) == 0;
             ::close(fd);
             if (!written) throw std::runtime_error("cannot write " + path);
         }
@@ -131,7 +132,8 @@ int Serve(const ServeFlags& flags) {
     BackendOptions options;
     options.tokenKey = LoadTokenKey(flags.secretFile, flags.store.data);
     options.testIdentity = flags.testIdentity;
-    options.publicUrl = flags.publicUrl.empty() ? "http://" + flags.bind + ":" + std::to_string(flags.port) : flags.publicUrl;
+    options.publicUrl = flags.publicUrl.empty() ? "http://" + flags.bind + ":" + std::to_string(flags.port)
+                                                : flags.publicUrl;
     options.limits.maxBytes = flags.maxDocumentBytes;
     options.rates.requestsPerSecondPerAddress = flags.ratePerAddress;
     options.rates.requestBurstPerAddress = flags.ratePerAddress * 4;
@@ -172,19 +174,22 @@ int Serve(const ServeFlags& flags) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"plimsy-cloud: the Plimsy cloud backend (accounts, cloud save, referrals, pack counters, remote "
-                 "configuration)"};
+    CLI::App app{
+        "plimsy-cloud: the Plimsy cloud backend (accounts, cloud save, referrals, pack counters, remote "
+        "configuration)"};
     app.require_subcommand(1);
 
     ServeFlags serve;
     CLI::App* serveCommand = app.add_subcommand("serve", "Serve the HTTP API until SIGTERM or SIGINT");
     AddStoreFlags(*serveCommand, serve.store);
-    serveCommand->add_option("--database-connections", serve.store.databaseConnections,
-                             "PostgreSQL connections at most")
+    serveCommand
+        ->add_option("--database-connections", serve.store.databaseConnections, "PostgreSQL connections at most")
         ->envname("PLIMSY_CLOUD_DATABASE_CONNECTIONS")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
-    serveCommand->add_option("--bind", serve.bind, "Address to listen on")->envname("PLIMSY_CLOUD_BIND")->capture_default_str();
+    serveCommand->add_option("--bind", serve.bind, "Address to listen on")
+        ->envname("PLIMSY_CLOUD_BIND")
+        ->capture_default_str();
     serveCommand->add_option("--port", serve.port, "Port to listen on (0: any free port)")
         ->envname("PLIMSY_CLOUD_PORT")
         ->check(CLI::Range(0, 65535))
@@ -192,13 +197,15 @@ int main(int argc, char** argv) {
     serveCommand->add_option("--threads", serve.threads, "Request worker threads (0: four per core, at least 32)")
         ->envname("PLIMSY_CLOUD_THREADS")
         ->check(CLI::Range(0, 4096));
-    serveCommand->add_option("--secret-file", serve.secretFile,
-                             "File holding the token signing key (default: DATA/token-key, made on first start)")
+    serveCommand
+        ->add_option("--secret-file", serve.secretFile,
+                     "File holding the token signing key (default: DATA/token-key, made on first start)")
         ->envname("PLIMSY_CLOUD_SECRET_FILE");
     serveCommand->add_option("--public-url", serve.publicUrl, "Base address of invitation links")
         ->envname("PLIMSY_CLOUD_PUBLIC_URL");
-    serveCommand->add_flag("--test-identity", serve.testIdentity,
-                           "Enable the test identity service (mints provider tokens; never in production)")
+    serveCommand
+        ->add_flag("--test-identity", serve.testIdentity,
+                   "Enable the test identity service (mints provider tokens; never in production)")
         ->envname("PLIMSY_CLOUD_TEST_IDENTITY");
     serveCommand->add_option("--log-level", serve.logLevel, "debug (every request), info, warning or error")
         ->envname("PLIMSY_CLOUD_LOG_LEVEL")
@@ -211,12 +218,14 @@ int main(int argc, char** argv) {
         ->envname("PLIMSY_CLOUD_MAX_CONNECTIONS")
         ->check(CLI::Range(1, 1000000))
         ->capture_default_str();
-    serveCommand->add_option("--max-connections-per-address", serve.maxConnectionsPerAddress,
-                             "Open connections at most from one client address (an IPv6 client: its /64)")
+    serveCommand
+        ->add_option("--max-connections-per-address", serve.maxConnectionsPerAddress,
+                     "Open connections at most from one client address (an IPv6 client: its /64)")
         ->envname("PLIMSY_CLOUD_MAX_CONNECTIONS_PER_ADDRESS")
         ->check(CLI::Range(1, 1000000))
         ->capture_default_str();
-    serveCommand->add_option("--rate-per-address", serve.ratePerAddress, "Requests per second per client address (0: off)")
+    serveCommand
+        ->add_option("--rate-per-address", serve.ratePerAddress, "Requests per second per client address (0: off)")
         ->envname("PLIMSY_CLOUD_RATE_PER_ADDRESS")
         ->check(CLI::Range(0.0, 1e9))
         ->capture_default_str();
@@ -224,7 +233,8 @@ int main(int argc, char** argv) {
         ->envname("PLIMSY_CLOUD_RATE_PER_ACCOUNT")
         ->check(CLI::Range(0.0, 1e9))
         ->capture_default_str();
-    serveCommand->add_option("--signups-per-hour", serve.signUpsPerHour, "Anonymous sign-ups per hour per address (0: off)")
+    serveCommand
+        ->add_option("--signups-per-hour", serve.signUpsPerHour, "Anonymous sign-ups per hour per address (0: off)")
         ->envname("PLIMSY_CLOUD_SIGNUPS_PER_HOUR")
         ->check(CLI::Range(0.0, 1e9))
         ->capture_default_str();
@@ -250,7 +260,8 @@ int main(int argc, char** argv) {
 
     int packId = 0;
     int levelCount = 0;
-    CLI::App* packs = app.add_subcommand("packs", "The pack table: template count per pack, for the completion counters");
+    CLI::App* packs = app.add_subcommand("packs",
+                                         "The pack table: template count per pack, for the completion counters");
     packs->require_subcommand(1);
     CLI::App* packsSet = packs->add_subcommand("set", "Set the number of level templates of pack ID");
     packsSet->add_option("id", packId)->required()->check(CLI::Range(0, 999999999));

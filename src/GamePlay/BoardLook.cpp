@@ -52,7 +52,8 @@ void ForceHighContrastLook(bool on) { ForcedHighContrast() = on; }
 
 BoardLook ChosenBoardLook() {
     IKeyValueStore& keys = DeviceKeys::Get();
-    if (ForcedHighContrast() && !DeviceKeyNames::HighContrast.IsOn(keys)) DeviceKeyNames::HighContrast.SetOn(keys, true);
+    if (ForcedHighContrast() && !DeviceKeyNames::HighContrast.IsOn(keys))
+        DeviceKeyNames::HighContrast.SetOn(keys, true);
     return DeviceKeyNames::HighContrast.IsOn(keys) ? HighContrastBoardLook() : DefaultBoardLook();
 }
 

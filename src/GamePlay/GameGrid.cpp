@@ -138,7 +138,8 @@ void GameGrid::Update() {
         HandleTouch(touch.fingerId, touch.position, touch.phase);
         return;
     }
-    if (input.GetMouseButtonDown(MouseButton::Left)) HandleTouch(kMouseFinger, input.MousePosition(), TouchPhase::Began);
+    if (input.GetMouseButtonDown(MouseButton::Left))
+        HandleTouch(kMouseFinger, input.MousePosition(), TouchPhase::Began);
     if (input.GetMouseButton(MouseButton::Left)) HandleTouch(kMouseFinger, input.MousePosition(), TouchPhase::Moved);
     if (input.GetMouseButtonUp(MouseButton::Left)) HandleTouch(kMouseFinger, input.MousePosition(), TouchPhase::Ended);
 }
@@ -167,7 +168,8 @@ void GameGrid::HandleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase tou
             if (gameController->IsLevelComplete()) gameController->CompletedLevel();
         } else if (IsWordInWordBag()) {
             gameController->AddNewWordToWordbag(currentSequence.Word(), false);
-        } else if (const bool repeat = IsWordAlreadyInBag(); repeat || currentSequence.Tiles().size() >= kShortestWord) {
+        } else if (const bool repeat = IsWordAlreadyInBag();
+                   repeat || currentSequence.Tiles().size() >= kShortestWord) {
             // Short slips stay quiet; a real attempt that counts for nothing gets an answer.
             for (TileActive* t : currentSequence.Tiles()) t->Shake();
             gameController->OnWordRejected.Invoke(currentSequence, repeat);
@@ -237,7 +239,8 @@ void GameGrid::CheatMakeWord() {
     std::vector<size_t> open;
     for (size_t i = 0; i < sequences.size(); ++i) {
         bool found = false;
-        for (const WordSequence& w : gameController->FoundSequences()) found = found || w.EqualsToSequence(sequences[i]);
+        for (const WordSequence& w : gameController->FoundSequences())
+            found = found || w.EqualsToSequence(sequences[i]);
         if (!found) open.push_back(i);
     }
     if (open.empty()) return;

@@ -89,8 +89,8 @@ GameBoard BuildGameBoard(GameObject& root, GameBoardSetup setup) {
         bag->onClick = [controller, show = setup.showWordBag] { show(controller->FoundWordBagWords()); };
 
     auto* wiring = root.AddComponent<BoardWiring>();
-    wiring->connections.emplace_back(
-        controller->OnChangesToSequence.Connect([indicator](const WordSequence& s) { indicator->OnSequenceChanged(s); }));
+    wiring->connections.emplace_back(controller->OnChangesToSequence.Connect(
+        [indicator](const WordSequence& s) { indicator->OnSequenceChanged(s); }));
     wiring->connections.emplace_back(
         controller->OnWordBagFound.Connect([indicator](const std::string& w) { indicator->OnWordBagFound(w); }));
     wiring->connections.emplace_back(
@@ -99,8 +99,8 @@ GameBoard BuildGameBoard(GameObject& root, GameBoardSetup setup) {
         [indicator](const WordSequence& s, bool alreadyFound) { indicator->OnWordRejected(s, alreadyFound); }));
     const float topBarBottom = setup.topBarBottom, bottomControlsTop = setup.bottomControlsTop;
     wiring->connections.emplace_back(grid->OnGridSetupFinished.Connect([=] {
-        const BoardPlacement at =
-            PlaceBoard(grid->Height(), WordIndicator::kBannerHeight, topBarBottom, bottomControlsTop);
+        const BoardPlacement at = PlaceBoard(grid->Height(), WordIndicator::kBannerHeight, topBarBottom,
+                                             bottomControlsTop);
         grid->Owner().SetLocalPosition({0, at.gridY});
         indicator->Owner().SetLocalPosition({0, at.indicatorY});
         bag->OnGridSetupFinished(static_cast<int32_t>(controller->FoundWordBagWords().size()));

@@ -25,7 +25,8 @@ std::string FormatTimeSpan(int64_t ticks) {
     int n = std::snprintf(buf, sizeof buf, "%s", negative ? "-" : "");
     if (days) n += std::snprintf(buf + n, sizeof buf - n, "%llu.", static_cast<unsigned long long>(days));
     n += std::snprintf(buf + n, sizeof buf - n, "%02llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
-                       static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+                       static_cast<unsigned long long>(seconds / 60 % 60),
+                       static_cast<unsigned long long>(seconds % 60));
     if (fraction) std::snprintf(buf + n, sizeof buf - n, ".%07llu", static_cast<unsigned long long>(fraction));
     return buf;
 }

@@ -57,7 +57,7 @@ private:
     Task Wire();
     int64_t NowTicks() const;
 
-    int64_t startTicks_ = 0;  // runtime time when the running stretch began
+    int64_t startTicks_ = 0;        // runtime time when the running stretch began
     int64_t currentTimeSpent_ = 0;  // ticks banked before startTicks_
     bool paused_ = false;
     bool carriedRead_ = false;  // the stored span of earlier runs was taken

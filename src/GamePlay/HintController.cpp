@@ -27,7 +27,7 @@ namespace {
 // The shop's word for a price of nothing, so the hint button says it in the player's language.
 constexpr const char* kFreeTable = "Shop";
 constexpr const char* kFreeKey = "PRICE_FREE";
-}
+}  // namespace
 
 HintController* HintController::Create(GameObject& parent, HintKind kind, Vec2 position, const Item* item,
                                        GameGrid* grid, GameController* controller, const PicturePlacer& placePicture) {
@@ -108,7 +108,8 @@ void HintController::Ready() {
     ready_ = true;
     ShowPrice();
     wallet_ = &Commerce().GetWallet(hintWalletCurrency);
-    walletChanged_ = wallet_->OnWalletChanged.Connect([this](int32_t amount, bool animate) { OnWalletChanged(amount, animate); });
+    walletChanged_ = wallet_->OnWalletChanged.Connect(
+        [this](int32_t amount, bool animate) { OnWalletChanged(amount, animate); });
     OnWalletChanged(wallet_->Amount(), false);
     if (button) clicked_ = button->OnClick.Connect([this] { OnClick(); });
     if (gameGrid && kind == HintKind::ShowOneTile) {
@@ -181,7 +182,7 @@ std::vector<TileActive*> HintController::GetNextTileOfWords(const GameGrid& grid
 }
 
 TileActive* HintController::GetStartTileForTile(const GameGrid& grid, const LevelDefinition& level,
-                                                 const TileActive& tile) {
+                                                const TileActive& tile) {
     const GridPosition position = tile.Position();
     for (const Sequence& sequence : level.sequences) {
         for (const GridPosition& p : sequence.positions) {

@@ -60,15 +60,13 @@ public:
 
     // Builds a button under parent at a local position with this component on it. Without a
     // picture placer the button shows a letter mark instead of the item's picture.
-    static HintController* Create(GameObject& parent, HintKind kind, Vec2 position, const Item* item,
-                                  GameGrid* grid, GameController* controller,
-                                  const PicturePlacer& placePicture = {});
+    static HintController* Create(GameObject& parent, HintKind kind, Vec2 position, const Item* item, GameGrid* grid,
+                                  GameController* controller, const PicturePlacer& placePicture = {});
 
     // The first tile of each unfound word, in the level's word order, that is neither a start
     // tile nor hinted already; at most one per word.
     static std::vector<TileActive*> GetNextTileOfWords(const GameGrid& grid, const LevelDefinition& level);
-    static TileActive* GetStartTileForTile(const GameGrid& grid, const LevelDefinition& level,
-                                           const TileActive& tile);
+    static TileActive* GetStartTileForTile(const GameGrid& grid, const LevelDefinition& level, const TileActive& tile);
     // Every tile, column by column, that is not locked, not hinted and not a start tile.
     static std::vector<TileActive*> GetFreePositions(const GameGrid& grid);
 

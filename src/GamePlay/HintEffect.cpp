@@ -26,8 +26,9 @@ GameObject* HintEffect::Fly(GameObject& from, const TileActive& tile, bool circl
     // Opposite eases on the two axes bend the path; which way is drawn per flight.
     const bool bendUp = Random::Value01() <= 0.5;
     Tween::MoveLocalX(*effect, target.x, 0.5f).SetEase(bendUp ? Ease::InQuad : Ease::OutQuad);
-    Tween::MoveLocalY(*effect, targetY, 0.5f).SetEase(bendUp ? Ease::OutQuad : Ease::InQuad).OnComplete(
-        [effect, target, h, circleTile] {
+    Tween::MoveLocalY(*effect, targetY, 0.5f)
+        .SetEase(bendUp ? Ease::OutQuad : Ease::InQuad)
+        .OnComplete([effect, target, h, circleTile] {
             if (!circleTile) {
                 Tween::Scale(*effect, 0.f, 1.f).OnComplete([effect] { effect->GetRuntime().Destroy(effect); });
                 return;
@@ -37,7 +38,9 @@ GameObject* HintEffect::Fly(GameObject& from, const TileActive& tile, bool circl
             std::vector<Vec2> points = {{X + h, Y},     {X + q, Y - h}, {X + h, Y - q}, {X, Y + h},
                                         {X + h, Y + q}, {X + q, Y + h}, {X - h, Y},     {X - q, Y + h},
                                         {X - h, Y + q}, {X, Y - h},     {X - h, Y - q}, {X - q, Y - h}};
-            Tween::Path(*effect, points, 0.5f, PathType::CubicBezier, true).SetLoops(2).OnComplete([effect] { effect->GetRuntime().Destroy(effect); });
+            Tween::Path(*effect, points, 0.5f, PathType::CubicBezier, true).SetLoops(2).OnComplete([effect] {
+                effect->GetRuntime().Destroy(effect);
+            });
         });
     return effect;
 }

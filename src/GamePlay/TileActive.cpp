@@ -57,7 +57,7 @@ bool ShapeForCorners(const CornerFlags& c, Direction direction, TileShape& shape
     const int count = bl + br + tl + tr;
     if (count == 4) {
         shape = (direction == Direction::Up || direction == Direction::Down) ? TileShape::SquareVertical
-                                                                              : TileShape::SquareHorizontal;
+                                                                             : TileShape::SquareHorizontal;
         return true;
     }
     if (count == 3) {
@@ -68,10 +68,22 @@ bool ShapeForCorners(const CornerFlags& c, Direction direction, TileShape& shape
         return true;
     }
     if (count == 2) {
-        if (bl && br) { shape = TileShape::Up; return true; }
-        if (tl && tr) { shape = TileShape::Down; return true; }
-        if (bl && tl) { shape = TileShape::Right; return true; }
-        if (br && tr) { shape = TileShape::Left; return true; }
+        if (bl && br) {
+            shape = TileShape::Up;
+            return true;
+        }
+        if (tl && tr) {
+            shape = TileShape::Down;
+            return true;
+        }
+        if (bl && tl) {
+            shape = TileShape::Right;
+            return true;
+        }
+        if (br && tr) {
+            shape = TileShape::Left;
+            return true;
+        }
     }
     return false;
 }
@@ -197,7 +209,8 @@ void TileActive::Deactivate(float) {
         background->SetNormalMaterial();
     } else {
         text->SetColor(Ink());
-        if (isUsingCheckerMark) background->SetCheckerColors(originalGradient.Evaluate(0), originalGradient.Evaluate(1));
+        if (isUsingCheckerMark)
+            background->SetCheckerColors(originalGradient.Evaluate(0), originalGradient.Evaluate(1));
     }
 }
 
@@ -252,9 +265,13 @@ void TileActive::ShowHint(bool animate) {
             if (isUsingCheckerMark) {
                 background->SetCheckerMaterial(colors::White, colors::White, cell_ * 0.25f);
                 Image* bg = background;
-                Tween::Value(rt, 0.f, 1.f, 1.f, [bg, g](float t) {
-                    bg->SetCheckerColors(Lerp(colors::White, g.Evaluate(0), t), Lerp(colors::White, g.Evaluate(1), t));
-                }).SetDelay(0.6f).SetLink(*this);
+                Tween::Value(rt, 0.f, 1.f, 1.f,
+                             [bg, g](float t) {
+                                 bg->SetCheckerColors(Lerp(colors::White, g.Evaluate(0), t),
+                                                      Lerp(colors::White, g.Evaluate(1), t));
+                             })
+                    .SetDelay(0.6f)
+                    .SetLink(*this);
             }
             background->SetColor(colors::White);
             Tween::ColorTo(*background, g.Evaluate(0), 1.f).SetDelay(0.6f);
@@ -292,11 +309,12 @@ void TileActive::Shake() {
     shaking_ = true;
     GameObject& self = Owner();
     const float home = homeX_, reach = cell_ * 0.08f;
-    Tween::Value(GetRuntime(), 0.f, 1.f, kShakeSeconds, [&self, home, reach](float t) {
-        Vec2 p = self.LocalPosition();
-        p.x = home + reach * (1 - t) * std::sin(t * 6 * std::numbers::pi_v<float>);
-        self.SetLocalPosition(p);
-    })
+    Tween::Value(GetRuntime(), 0.f, 1.f, kShakeSeconds,
+                 [&self, home, reach](float t) {
+                     Vec2 p = self.LocalPosition();
+                     p.x = home + reach * (1 - t) * std::sin(t * 6 * std::numbers::pi_v<float>);
+                     self.SetLocalPosition(p);
+                 })
         .SetLink(*this)
         .OnComplete([this] {
             Vec2 p = Owner().LocalPosition();

@@ -26,7 +26,7 @@ enum class TileShape {
     Normal,
     SquareHorizontal,
     SquareVertical,
-    Left,   // rounded on the left side only
+    Left,  // rounded on the left side only
     Right,
     Up,
     Down,
@@ -81,9 +81,9 @@ public:
     Text* hintIndicator = nullptr;
     Image* background = nullptr;
     Image* hintSprite = nullptr;
-    Image* outline = nullptr;     // the found look: a bold ring, so found words differ in more than colour
-    Image* tick = nullptr;        // and a small tick in the corner
-    Image* partices = nullptr;    // the burst when the word is found
+    Image* outline = nullptr;   // the found look: a bold ring, so found words differ in more than colour
+    Image* tick = nullptr;      // and a small tick in the corner
+    Image* partices = nullptr;  // the burst when the word is found
     ColorGradient originalGradient;
     Tile tile;
     bool isUsingCheckerMark = false;

@@ -62,8 +62,8 @@ Task TutorialHelper::Startup() {
     }
     levelComplete_ = gameController->OnLevelComplete.Connect([this] { OnLevelComplete(); });
     if (!KeyPresent(DeviceKeyNames::BonusWordTutorialUsed)) {
-        bonusWordFound_ =
-            gameController->OnWordBagFound.Connect([this](const std::string& word) { ShowBonusBagTutorial(word); });
+        bonusWordFound_ = gameController->OnWordBagFound.Connect(
+            [this](const std::string& word) { ShowBonusBagTutorial(word); });
         allHintsShown = false;
     }
     co_await WaitForSeconds{0.3};
@@ -128,7 +128,8 @@ int TutorialHelper::GetFirstNotFoundSeq() const {
     if (sequences.empty()) return -1;
     for (size_t i = 0; i < sequences.size(); ++i) {
         bool found = false;
-        for (const WordSequence& w : gameController->FoundSequences()) found = found || w.EqualsToSequence(sequences[i]);
+        for (const WordSequence& w : gameController->FoundSequences())
+            found = found || w.EqualsToSequence(sequences[i]);
         if (!found) return static_cast<int>(i);
     }
     return static_cast<int>(sequences.size() - 1);
@@ -185,7 +186,8 @@ Task TutorialHelper::LoopHint(float multiplier, float waitInterval) {
             if (t < fadeIn) alpha = t / fadeIn;
             else if (t < fadeIn + travel) along = (t - fadeIn) / travel;
             else along = 1;
-            if (t > fadeIn + travel + waitInterval) alpha = std::max(0.f, 1 - (t - fadeIn - travel - waitInterval) / fadeOut);
+            if (t > fadeIn + travel + waitInterval)
+                alpha = std::max(0.f, 1 - (t - fadeIn - travel - waitInterval) / fadeOut);
             handImage_->SetAlpha(alpha);
             handInstance->SetWorldPosition(AlongPath(waypoints, along));
             co_await NextFrame{};

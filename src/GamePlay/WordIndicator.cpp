@@ -57,8 +57,7 @@ void WordIndicator::OnSequenceChanged(const WordSequence& sequence) {
     currentColor = sequence.Gradient();
     if (sequence.Tiles().front()->UseCheckermark())
         bg->SetCheckerMaterial(currentColor.Evaluate(0), currentColor.Evaluate(1), 22.5f);
-    else
-        bg->SetNormalMaterial();
+    else bg->SetNormalMaterial();
     bg->SetColor(currentColor.Evaluate(0));
     text->SetColor(LetterInk(currentColor, kDefaultLetterContrast));
     bg->Owner().SetActive(true);

@@ -25,11 +25,11 @@ public:
 
     Text* text = nullptr;
     Image* bg = nullptr;
-    GameObject* layout = nullptr;      // parent of the flying letters
+    GameObject* layout = nullptr;        // parent of the flying letters
     GameObject* animateToPos = nullptr;  // where they fly (the bag)
     int32_t targetWidth = 750;
     float padding = 50;
-    float spacing = 50;  // banner width per letter, in units
+    float spacing = 50;        // banner width per letter, in units
     float letterSpacing = 10;  // between flying letters
     float letterSize = 28;
     ColorGradient currentColor;

@@ -27,8 +27,7 @@ std::string_view TrimEnds(std::string_view text) {
     while (end > begin) {
         // The last character starts at the last byte that is not a continuation byte.
         size_t start = end - 1;
-        while (start > begin && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-            --start;
+        while (start > begin && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
         size_t next = start;
         const char32_t c = NextChar(text, next);
         if (next != end || !IsUnicodeWhiteSpace(c)) break;
@@ -148,8 +147,8 @@ bool WordSpread::Allows(LanguageCode code, const std::string& word, size_t candi
     if (it == language->second.end()) return true;
     int lengthUses = 0;
     if (auto l = lengthUses_.find({code, CharCount(word)}); l != lengthUses_.end()) lengthUses = l->second;
-    const double quota =
-        std::max(1.0, std::floor(factor_ * static_cast<double>(lengthUses + 1) / static_cast<double>(candidates)));
+    const double quota = std::max(1.0, std::floor(factor_ * static_cast<double>(lengthUses + 1) /
+                                                  static_cast<double>(candidates)));
     return it->second < quota;
 }
 
@@ -243,8 +242,7 @@ size_t Dictionary::CandidateCount(int32_t length, LanguageCode code, bool useSet
     return list == lang->second.end() ? 0 : list->second.size();
 }
 
-void Dictionary::ParseNouns(std::string_view text, LanguageCode language,
-                            std::map<LanguageCode, LengthLookup>& nouns) {
+void Dictionary::ParseNouns(std::string_view text, LanguageCode language, std::map<LanguageCode, LengthLookup>& nouns) {
     if (nouns.count(language)) {
         Log::Error("A word list for " + std::string(LanguageName(language)) +
                    " is already loaded; the second is ignored");
@@ -272,10 +270,8 @@ void Dictionary::BuildAllWords(std::string_view text, Tries& trie) {
     trie.Freeze();
 }
 
-std::string Dictionary::GetRandomWordWithLength(int32_t length, LanguageCode code,
-                                                const LevelParameters& parameters,
-                                                const std::vector<std::string>& bannedWords,
-                                                bool useSet2) const {
+std::string Dictionary::GetRandomWordWithLength(int32_t length, LanguageCode code, const LevelParameters& parameters,
+                                                const std::vector<std::string>& bannedWords, bool useSet2) const {
     const auto& sets = useSet2 ? bothSets : nounsFirstSet;
     const std::vector<WordDifficulty>* candidates = nullptr;
     if (auto lang = sets.find(code); lang != sets.end()) {
@@ -312,16 +308,13 @@ std::string Dictionary::GetRandomWordWithLength(int32_t length, LanguageCode cod
 
     if (easy.size() + medium.size() + hard.size() < 30) {
         Log::Warning("Not enough words with length: " + std::to_string(length));
-        return (*candidates)[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(candidates->size())))]
-            .word;
+        return (*candidates)[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(candidates->size())))].word;
     }
 
     const float r = Random::Range(0.f, 1.f);
     if (r < parameters.pickEasyWords && easy.size() > 5) return PickUniform(easy);
-    if (r < parameters.pickEasyWords + parameters.pickMediumWords && medium.size() > 15)
-        return PickUniform(medium);
-    if (r < parameters.pickEasyWords + parameters.pickMediumWords + parameters.pickHardWords &&
-        hard.size() > 15)
+    if (r < parameters.pickEasyWords + parameters.pickMediumWords && medium.size() > 15) return PickUniform(medium);
+    if (r < parameters.pickEasyWords + parameters.pickMediumWords + parameters.pickHardWords && hard.size() > 15)
         return PickUniform(hard);
     return filtered[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(filtered.size())))].word;
 }
@@ -367,8 +360,7 @@ void Dictionary::PrintLevelWordsWithLength(int32_t length, LanguageCode code) co
     Log::Info("FOUND --> " + std::to_string(count));
 }
 
-void Dictionary::PrintAllWordsWithLength(int32_t length, LanguageCode code,
-                                         const GameDefinitions& definition) const {
+void Dictionary::PrintAllWordsWithLength(int32_t length, LanguageCode code, const GameDefinitions& definition) const {
     size_t count = 0;
     if (const DictionaryAsset* asset = definition.GetDictionaryWithCode(code)) {
         std::unordered_set<std::u32string> seen;

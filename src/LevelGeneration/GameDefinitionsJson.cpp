@@ -14,12 +14,15 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& where, const std::string& problem) { throw DataError(where + ": " + problem); }
+[[noreturn]] void Fail(const std::string& where, const std::string& problem) {
+    throw DataError(where + ": " + problem);
+}
 
 int32_t ReadInt(const JsonReader& value, int64_t lo, int64_t hi) {
     if (!value.Value().is_number_integer()) value.Expected("an integer");
     const int64_t n = value.AsInt64();
-    if (n < lo || n > hi) value.Fail(std::to_string(n) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+    if (n < lo || n > hi)
+        value.Fail(std::to_string(n) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
     return static_cast<int32_t>(n);
 }
 
@@ -226,8 +229,7 @@ WordListFilter OnlyLanguages(std::vector<LanguageCode> languages) {
     };
 }
 
-GameDefinitions GameDefinitionsFromJson(std::string_view text, const std::string& baseDir,
-                                        const WordListFilter& read) {
+GameDefinitions GameDefinitionsFromJson(std::string_view text, const std::string& baseDir, const WordListFilter& read) {
     const json doc = ParseJson(text);
     const JsonReader root(doc);
     root.ExpectObject();
@@ -239,7 +241,8 @@ GameDefinitions GameDefinitionsFromJson(std::string_view text, const std::string
         const JsonReader language = entry.Get("language");
         DictionaryAsset asset;
         asset.language = ReadLanguage(language);
-        if (!seen.insert(asset.language).second) language.Fail(std::string(LanguageName(asset.language)) + " is listed twice");
+        if (!seen.insert(asset.language).second)
+            language.Fail(std::string(LanguageName(asset.language)) + " is listed twice");
         bool any = false;
         const auto wanted = [&](std::string_view field) {
             const bool yes = !read || read(asset.language, field);
@@ -263,7 +266,8 @@ GameDefinitions GameDefinitionsFromJson(std::string_view text, const std::string
         definitions.LevelParams = ReadLevelParametersList(JsonReader(doc["LevelParams"], "LevelParams"));
     } else if (paramsFile) {
         const JsonReader file(doc["levelParamsFile"], "levelParamsFile");
-        if (!file.Value().is_string() || file.Value().get_ref<const std::string&>().empty()) file.Expected("a file name");
+        if (!file.Value().is_string() || file.Value().get_ref<const std::string&>().empty())
+            file.Expected("a file name");
         try {
             definitions.LevelParams = LoadLevelParametersFile(ResolvePath(baseDir, file.AsString()));
         } catch (const DataError& e) {

@@ -35,9 +35,9 @@ std::string LevelParametersToJson(const std::vector<LevelParameters>& parameters
 // is no rule; one that exists is read strictly.
 //
 // Decides which word list files are read, by language and field ("nouns", "nounsSet2",
-// "dictionaryAllWords", "rules" for reviewed and families together): the all-words lists are large, and a tool may bring its own. Fields
-// not read stay empty, an entry none of whose files is read is left out, and every entry is
-// still checked for shape. An empty filter reads everything.
+// "dictionaryAllWords", "rules" for reviewed and families together): the all-words lists are large, and a tool may
+// bring its own. Fields not read stay empty, an entry none of whose files is read is left out, and every entry is still
+// checked for shape. An empty filter reads everything.
 using WordListFilter = std::function<bool(LanguageCode language, std::string_view field)>;
 // A filter that reads every file of the given languages.
 WordListFilter OnlyLanguages(std::vector<LanguageCode> languages);

@@ -82,55 +82,55 @@ uint32_t StepLetter(const Impl& t, uint32_t node, std::string_view letter, int& 
 template <bool kWide, bool kCollect>
 class Search {
 public:
-  Search(const Grid& grid, const Impl& trie, int width, int height, Scratch& scratch)
-      : grid_(grid),
-        trie_(trie),
-        nodes_(trie.nodes.data()),
-        wideLabels_(trie.wideLabels.data()),
-        symbols_(trie.symbols.data()),
-        denseRows_(trie.denseRows),
-        w_(width),
-        h_(height),
-        stride_(static_cast<size_t>(height) + 2),
-        scratch_(scratch) {
-      const size_t cells = (static_cast<size_t>(width) + 2) * stride_;
-      scratch.codes.assign(cells, kUnknown);
-      scratch.cellHints.assign(cells, 0xFFFF);
-      codes_ = scratch.codes.data();
-      cellHints_ = scratch.cellHints.data();
-      auto block = [&](size_t p) {
-          codes_[p] = kBlocked;
-          cellHints_[p] = 0;
-      };
-      for (size_t y = 0; y < stride_; ++y) {
-          block(y);
-          block(cells - stride_ + y);
-      }
-      for (size_t x = 1; x <= static_cast<size_t>(width); ++x) {
-          block(x * stride_);
-          block(x * stride_ + stride_ - 1);
-      }
-      if constexpr (kCollect) {
-          scratch.path.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-          path_ = scratch.path.data();
-          scratch.text.clear();
-          scratch.found.clear();
-      }
-      if (trie.NodeTotal() >= kEagerTreeNodes) {
-          for (int x = 0; x < width; ++x)
-              for (int y = 0; y < height; ++y) Convert(Index(x, y), x, y);
-          // Which hint bits the neighbours of each cell can match: a path whose node has
-          // none of them stops without looking at a single neighbour.
-          scratch.neighbourHints.resize(cells);
-          hints_ = scratch.neighbourHints.data();
-          for (int x = 0; x < width; ++x) {
-              size_t p = Index(x, 0);
-              for (int y = 0; y < height; ++y, ++p)
-                  hints_[p] = cellHints_[p - stride_] | cellHints_[p - 1] | cellHints_[p + 1] |
-                              cellHints_[p + stride_];
-          }
-      }
-  }
+    Search(const Grid& grid, const Impl& trie, int width, int height, Scratch& scratch)
+        : grid_(grid),
+          trie_(trie),
+          nodes_(trie.nodes.data()),
+          wideLabels_(trie.wideLabels.data()),
+          symbols_(trie.symbols.data()),
+          denseRows_(trie.denseRows),
+          w_(width),
+          h_(height),
+          stride_(static_cast<size_t>(height) + 2),
+          scratch_(scratch) {
+        const size_t cells = (static_cast<size_t>(width) + 2) * stride_;
+        scratch.codes.assign(cells, kUnknown);
+        scratch.cellHints.assign(cells, 0xFFFF);
+        codes_ = scratch.codes.data();
+        cellHints_ = scratch.cellHints.data();
+        auto block = [&](size_t p) {
+            codes_[p] = kBlocked;
+            cellHints_[p] = 0;
+        };
+        for (size_t y = 0; y < stride_; ++y) {
+            block(y);
+            block(cells - stride_ + y);
+        }
+        for (size_t x = 1; x <= static_cast<size_t>(width); ++x) {
+            block(x * stride_);
+            block(x * stride_ + stride_ - 1);
+        }
+        if constexpr (kCollect) {
+            scratch.path.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+            path_ = scratch.path.data();
+            scratch.text.clear();
+            scratch.found.clear();
+        }
+        if (trie.NodeTotal() >= kEagerTreeNodes) {
+            for (int x = 0; x < width; ++x)
+                for (int y = 0; y < height; ++y) Convert(Index(x, y), x, y);
+            // Which hint bits the neighbours of each cell can match: a path whose node has
+            // none of them stops without looking at a single neighbour.
+            scratch.neighbourHints.resize(cells);
+            hints_ = scratch.neighbourHints.data();
+            for (int x = 0; x < width; ++x) {
+                size_t p = Index(x, 0);
+                for (int y = 0; y < height; ++y, ++p)
+                    hints_[p] = cellHints_[p - stride_] | cellHints_[p - 1] | cellHints_[p + 1] |
+                                cellHints_[p + stride_];
+            }
+        }
+    }
 
     void From(GridPosition p) {
         if (p.x < 0 || p.y < 0 || p.x >= w_ || p.y >= h_) return;
@@ -147,9 +147,7 @@ public:
     int count = 0;
 
 private:
-  size_t Index(int x, int y) const {
-      return (static_cast<size_t>(x) + 1) * stride_ + static_cast<size_t>(y) + 1;
-  }
+    size_t Index(int x, int y) const { return (static_cast<size_t>(x) + 1) * stride_ + static_cast<size_t>(y) + 1; }
 
     const Tile* TileAt(size_t p) const {
         return grid_.At(static_cast<int>(p / stride_) - 1, static_cast<int>(p % stride_) - 1);
@@ -199,15 +197,13 @@ private:
         if (n.count == 0) return;
         if (hints_ != nullptr && !(n.hint & hints_[p])) return;
         const uint32_t begin = n.first & Impl::kIndexMask;
-        const Span children{node, begin, n.count == Impl::kManyChildren ? trie_.ManyChildren(node) : n.count,
-                            n.hint};
+        const Span children{node, begin, n.count == Impl::kManyChildren ? trie_.ManyChildren(node) : n.count, n.hint};
         // Which of left, down, up and right may continue, as bits in that order: testing all
         // four at once and walking the bits costs far fewer mispredicted branches than four
         // separate tests.
         const size_t around[4] = {p - stride_, p - 1, p + 1, p + stride_};
         unsigned open = 0;
-        for (unsigned d = 0; d < 4; ++d)
-            open |= static_cast<unsigned>((n.hint & cellHints_[around[d]]) != 0) << d;
+        for (unsigned d = 0; d < 4; ++d) open |= static_cast<unsigned>((n.hint & cellHints_[around[d]]) != 0) << d;
         if (open == 0) return;
         const uint16_t saved = cellHints_[p];
         cellHints_[p] = 0;
@@ -293,8 +289,7 @@ int RunWith(const Grid& grid, const Impl& t, int width, int height, const std::v
         // Made once at the end, at their final size: growing the list word by word would move
         // every word several times.
         found->reserve(scratch.found.size());
-        for (const auto& [offset, size] : scratch.found)
-            found->emplace_back(scratch.text.data() + offset, size);
+        for (const auto& [offset, size] : scratch.found) found->emplace_back(scratch.text.data() + offset, size);
     }
     return search.count;
 }
@@ -313,9 +308,8 @@ int Run(const Grid& grid, const Tries& trie, int width, int height, const std::v
 
 }  // namespace
 
-std::vector<std::string> GeneratorUtils::FindWordsInGrid(const Grid& grid, const Tries& wordsToFind,
-                                                         int width, int height,
-                                                         const std::vector<GridPosition>& startPositions) {
+std::vector<std::string> GeneratorUtils::FindWordsInGrid(const Grid& grid, const Tries& wordsToFind, int width,
+                                                         int height, const std::vector<GridPosition>& startPositions) {
     std::vector<std::string> found;
     Run<true>(grid, wordsToFind, width, height, startPositions, &found);
     return found;

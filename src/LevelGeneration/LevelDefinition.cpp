@@ -47,8 +47,7 @@ bool Sequence::IsTileInSequence(const Tile& tile) const {
 
 std::string Sequence::ToString() const {
     std::string out = "Word: " + DefaultWord() + " ";
-    for (const GridPosition& p : positions)
-        out += " x: " + std::to_string(p.x) + " y:" + std::to_string(p.y) + ",  ";
+    for (const GridPosition& p : positions) out += " x: " + std::to_string(p.x) + " y:" + std::to_string(p.y) + ",  ";
     return out;
 }
 

@@ -57,8 +57,7 @@ bool LevelGenerator::GenerateRandomLevel(LevelDefinition& levelDefinition, Diffi
     FillLevelParams(gameDefinition);
     for (int attempt = 0; attempt < kLevelAttempts; ++attempt) {
         const LevelParameters& parameter = GetParameter(difficulty, width, height);
-        if (!GenerateLevel(levelDefinition, parameter, width, height, difficulty, holesAllowed, wordsInLevel))
-            continue;
+        if (!GenerateLevel(levelDefinition, parameter, width, height, difficulty, holesAllowed, wordsInLevel)) continue;
         if (acceptLayout && !acceptLayout(levelDefinition)) continue;
         if (!FillLevelWithRandomWords(levelDefinition, parameter, supportedLanguages, dictionary, useNounsSet2))
             continue;
@@ -71,11 +70,10 @@ bool LevelGenerator::GenerateRandomLevel(LevelDefinition& levelDefinition, Diffi
 
 bool LevelGenerator::GenerateRandomLevelEvent(LevelDefinition& levelDefinition, Difficulty difficulty, int32_t width,
                                               int32_t height, const EventGameDefinition& gameDefinition,
-                                              int32_t holesAllowed, int32_t wordsInLevel,
-                                              const Dictionary& dictionary, bool useNounsSet2,
-                                              const std::vector<LanguageCode>& supportedLanguages) {
-    return GenerateRandomLevel(levelDefinition, difficulty, width, height, gameDefinition, holesAllowed,
-                               wordsInLevel, dictionary, useNounsSet2, supportedLanguages);
+                                              int32_t holesAllowed, int32_t wordsInLevel, const Dictionary& dictionary,
+                                              bool useNounsSet2, const std::vector<LanguageCode>& supportedLanguages) {
+    return GenerateRandomLevel(levelDefinition, difficulty, width, height, gameDefinition, holesAllowed, wordsInLevel,
+                               dictionary, useNounsSet2, supportedLanguages);
 }
 
 bool LevelGenerator::GenerateLevelWithWords(LevelDefinition& levelDefinition, Difficulty difficulty, int32_t width,
@@ -119,8 +117,8 @@ bool LevelGenerator::FillLevelWithNewWords(LevelDefinition& levelDefinition, Dif
     return finished;
 }
 
-bool LevelGenerator::ChangeWord(LevelDefinition& levelDefinition, Difficulty difficulty, int32_t width,
-                                int32_t height, const GameDefinitions& gameDefinition,
+bool LevelGenerator::ChangeWord(LevelDefinition& levelDefinition, Difficulty difficulty, int32_t width, int32_t height,
+                                const GameDefinitions& gameDefinition,
                                 const std::vector<LanguageCode>& supportedLanguages, const std::string& word,
                                 const Dictionary& dictionary) {
     FillLevelParams(gameDefinition);
@@ -163,8 +161,7 @@ const LevelParameters& LevelGenerator::GetParameter(Difficulty difficulty, int32
 // ---- Layout -----------------------------------------------------------------------------
 
 bool LevelGenerator::GenerateLevel(LevelDefinition& wordOutput, const LevelParameters& levelParam, int32_t width,
-                                   int32_t height, Difficulty difficulty, int32_t holesAllowed,
-                                   int32_t wordsInLevel) {
+                                   int32_t height, Difficulty difficulty, int32_t holesAllowed, int32_t wordsInLevel) {
     const int32_t seed = Random::Range(0, kMaxSeed);
     Random::Seed(seed);
     Grid grid(width, height);
@@ -272,8 +269,8 @@ bool LevelGenerator::RecursiveFindNextPosition(Sequence& currentSequence, Grid& 
             currentSequence.positions.clear();
             return false;
         }
-        const GridPosition next =
-            GetRandomDirection(currentSequence, std::move(candidates), levelParams.directionProbability);
+        const GridPosition next = GetRandomDirection(currentSequence, std::move(candidates),
+                                                     levelParams.directionProbability);
         PlacePlaceholder(grid, currentSequence, next);
         if (length == 1) return true;
         --length;
@@ -283,9 +280,8 @@ bool LevelGenerator::RecursiveFindNextPosition(Sequence& currentSequence, Grid& 
 
 std::vector<GridPosition> LevelGenerator::GetStartCandidates(const Grid& grid) {
     std::vector<GridPosition> cells = GetFreePositions(grid);
-    std::stable_sort(cells.begin(), cells.end(), [](const GridPosition& a, const GridPosition& b) {
-        return a.x != b.x ? a.x < b.x : a.y > b.y;
-    });
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const GridPosition& a, const GridPosition& b) { return a.x != b.x ? a.x < b.x : a.y > b.y; });
     return cells;
 }
 
@@ -297,8 +293,7 @@ GridPosition LevelGenerator::GetRandomStart(const Grid& grid, const LevelParamet
     float sum = 0;
     for (const auto& entry : levelParams.startPosProbability) {
         sum += entry.percent;
-        if (r < sum && count >= entry.length)
-            return cells[static_cast<size_t>(Random::Range(0, entry.length))];
+        if (r < sum && count >= entry.length) return cells[static_cast<size_t>(Random::Range(0, entry.length))];
     }
     return cells[static_cast<size_t>(Random::Range(0, count))];
 }
@@ -377,8 +372,8 @@ bool LevelGenerator::FillLevelWithRandomWords(LevelDefinition& levelDefinition, 
             const auto length = static_cast<int32_t>(sequence.positions.size());
             bool placed = false;
             for (int attempt = 0; attempt < kRandomFillAttempts && !placed; ++attempt) {
-                std::string word =
-                    ToLowerUnicode(dictionary.GetRandomWordWithLength(length, language, parameters, banned, useSet2));
+                std::string word = ToLowerUnicode(
+                    dictionary.GetRandomWordWithLength(length, language, parameters, banned, useSet2));
                 // An empty word (no candidate of this length) would pass the check below, which
                 // skips sequences without a word; it counts as a failed attempt instead.
                 if (word.empty() || relatives.count(word)) continue;
@@ -421,8 +416,8 @@ bool LevelGenerator::ChangeWord(LevelDefinition& levelDefinition, const LevelPar
             const auto length = static_cast<int32_t>(sequence.positions.size());
             bool placed = false;
             for (int attempt = 0; attempt < kReplaceAttempts && !placed; ++attempt) {
-                std::string word =
-                    ToLowerUnicode(dictionary.GetRandomWordWithLength(length, language, parameters, banned, useSet2));
+                std::string word = ToLowerUnicode(
+                    dictionary.GetRandomWordWithLength(length, language, parameters, banned, useSet2));
                 if (word.empty() || relatives.count(word)) continue;
                 sequence.AddWord(language, word);
                 placed = levelDefinition.VerifyLevelWithResults(language, false).valid;
@@ -454,8 +449,8 @@ void LevelGenerator::FindAllPossibleWords(LevelDefinition& levelDefinition,
                 if (tile != nullptr && tile->StartTile && !tile->Letter.empty()) starts.push_back({x, y});
             }
         }
-        const std::vector<std::string> found = GeneratorUtils::FindWordsInGrid(
-            grid, dictionary.GetAllWords(language), grid.Width(), grid.Height(), starts);
+        const std::vector<std::string> found = GeneratorUtils::FindWordsInGrid(grid, dictionary.GetAllWords(language),
+                                                                               grid.Width(), grid.Height(), starts);
 
         std::unordered_set<std::string> hidden;
         for (const auto& sequence : levelDefinition.sequences) hidden.insert(sequence.GetWord(language));

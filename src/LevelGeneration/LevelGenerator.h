@@ -62,8 +62,8 @@ public:
     // Keeps the layout and draws new words. On failure the words the level had are restored.
     static bool FillLevelWithNewWords(LevelDefinition& levelDefinition, Difficulty difficulty, int32_t width,
                                       int32_t height, const GameDefinitions& gameDefinition,
-                                      const std::vector<LanguageCode>& supportedLanguages,
-                                      const Dictionary& dictionary, bool useSet2);
+                                      const std::vector<LanguageCode>& supportedLanguages, const Dictionary& dictionary,
+                                      bool useSet2);
     // Replaces the hidden word `word` (exact text). On failure the level is left unchanged.
     static bool ChangeWord(LevelDefinition& levelDefinition, Difficulty difficulty, int32_t width, int32_t height,
                            const GameDefinitions& gameDefinition, const std::vector<LanguageCode>& supportedLanguages,
@@ -83,8 +83,8 @@ public:
                                  int32_t wordsOnLevel, int32_t wordsCurrently);
 
     // Both return false (and leave no cell of the path occupied) when the word could not be laid.
-    static bool FindNextWord(Sequence& currentSequence, Grid& grid, int32_t length,
-                             const LevelParameters& levelParams, bool forceLength);
+    static bool FindNextWord(Sequence& currentSequence, Grid& grid, int32_t length, const LevelParameters& levelParams,
+                             bool forceLength);
     static bool RecursiveFindNextPosition(Sequence& currentSequence, Grid& grid, int32_t length,
                                           GridPosition currentPosition, const LevelParameters& levelParams,
                                           bool forceLength);
@@ -115,8 +115,7 @@ public:
     // The bonus-word pass: every dictionary word of 3+ letters traceable from a start tile,
     // without the hidden words, stored per language in allWords.
     static void FindAllPossibleWords(LevelDefinition& levelDefinition,
-                                     const std::vector<LanguageCode>& supportedLanguages,
-                                     const Dictionary& dictionary);
+                                     const std::vector<LanguageCode>& supportedLanguages, const Dictionary& dictionary);
 };
 
 }  // namespace plimsy

@@ -35,9 +35,10 @@ struct LevelParameters {
     float pickHardWords = 0.2f;
     std::vector<LengthProbability> lengthProbabilities = {{3, 0.2f}, {4, 0.4f}, {5, 0.2f}};
     std::vector<LengthProbability> startPosProbability = {{1, 0.2f}, {4, 0.4f}, {6, 0.2f}};
-    std::vector<DirectionProbability> directionProbability = {
-        DirectionProbability(Direction::Up), DirectionProbability(Direction::Right),
-        DirectionProbability(Direction::Down), DirectionProbability(Direction::Left)};
+    std::vector<DirectionProbability> directionProbability = {DirectionProbability(Direction::Up),
+                                                              DirectionProbability(Direction::Right),
+                                                              DirectionProbability(Direction::Down),
+                                                              DirectionProbability(Direction::Left)};
 
     // Logs "Normalize values", then scales the direction weights to add up to 100.
     void NormalizeProbabilities();

@@ -27,12 +27,12 @@ std::string QuoteForMessage(std::string_view text, size_t maxChars) {
         }
         const auto c = static_cast<char32_t>(decoded);
         switch (c) {
-        case U'"': out += "\\\""; continue;
-        case U'\\': out += "\\\\"; continue;
-        case U'\n': out += "\\n"; continue;
-        case U'\r': out += "\\r"; continue;
-        case U'\t': out += "\\t"; continue;
-        default: break;
+            case U'"': out += "\\\""; continue;
+            case U'\\': out += "\\\\"; continue;
+            case U'\n': out += "\\n"; continue;
+            case U'\r': out += "\\r"; continue;
+            case U'\t': out += "\\t"; continue;
+            default: break;
         }
         if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029) hex("\\u%04X", static_cast<unsigned>(c));
         else out.append(text.substr(at, i - at));

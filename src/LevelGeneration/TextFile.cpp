@@ -17,9 +17,7 @@ namespace {
 // Far above any word list, low enough that a hostile archive cannot exhaust memory.
 constexpr size_t kMaxUncompressed = size_t{1} << 30;
 
-bool EndsWithGz(const std::string& path) {
-    return path.size() >= 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
-}
+bool EndsWithGz(const std::string& path) { return path.size() >= 3 && path.compare(path.size() - 3, 3, ".gz") == 0; }
 
 }  // namespace
 
@@ -37,8 +35,7 @@ std::string TextFile::Read(const std::string& path) {
 }
 
 std::string TextFile::Gunzip(std::string_view data) {
-    if (data.size() < 2 || static_cast<unsigned char>(data[0]) != 0x1F ||
-        static_cast<unsigned char>(data[1]) != 0x8B)
+    if (data.size() < 2 || static_cast<unsigned char>(data[0]) != 0x1F || static_cast<unsigned char>(data[1]) != 0x8B)
         throw DataError("not gzip data");
     z_stream zs{};
     // 16 + MAX_WBITS: gzip wrapper only.

@@ -16,8 +16,12 @@ public:
     Tile() = default;
     explicit Tile(std::string letter) : Letter(std::move(letter)) {}
     Tile(std::string letter, int32_t orderInSequence, GridPosition at)
-        : Letter(std::move(letter)), StartTile(orderInSequence == 0), x(at.x), y(at.y),
-          position(at), OrderInSequence(orderInSequence) {}
+        : Letter(std::move(letter)),
+          StartTile(orderInSequence == 0),
+          x(at.x),
+          y(at.y),
+          position(at),
+          OrderInSequence(orderInSequence) {}
 
     std::string Letter;  // one character as UTF-8, or empty
     bool StartTile = false;

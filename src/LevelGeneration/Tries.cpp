@@ -82,8 +82,7 @@ uint32_t Tries::Impl::FindOrCreateChild(uint32_t parent, char32_t c) {
     const BuildNode& p = build[parent];
     // A sorted list adds each node's children in ascending order; then a character beyond
     // the last child's is new without looking at the others.
-    if (p.lastChild == kNone || (p.Ascending() && c > build[p.lastChild].Label()))
-        return AppendChild(parent, c);
+    if (p.lastChild == kNone || (p.Ascending() && c > build[p.lastChild].Label())) return AppendChild(parent, c);
     const uint32_t found = FindChild(parent, c);
     return found != kNone ? found : AppendChild(parent, c);
 }
@@ -273,8 +272,7 @@ void Tries::Impl::FreezeLocked() {
         out[head].first = begin | (b.End() ? kEndBit : 0);
         if (count >= kScannedChildren) {
             for (uint32_t k = begin; k < tail; ++k)
-                wideIndex.emplace_back(
-                    (static_cast<uint64_t>(head) << 32) | (wide ? wideLabels[k] : out[k].label), k);
+                wideIndex.emplace_back((static_cast<uint64_t>(head) << 32) | (wide ? wideLabels[k] : out[k].label), k);
         }
         if (count >= kManyChildren) {
             out[head].count = kManyChildren;
@@ -565,9 +563,8 @@ size_t Tries::MemoryBytes() const {
     return sizeof(*this) + sizeof(Impl) + t.build.capacity() * sizeof(Impl::BuildNode) +
            t.lastWord.capacity() * sizeof(char32_t) + t.lastPath.capacity() * sizeof(uint32_t) +
            t.nodes.capacity() * sizeof(Impl::Node) + t.wideLabels.capacity() * sizeof(uint32_t) +
-           t.manyChildren.capacity() * sizeof(t.manyChildren[0]) +
-           t.symbols.capacity() * sizeof(char32_t) + t.wideIndex.capacity() * sizeof(t.wideIndex[0]) +
-           t.dense.capacity() * sizeof(uint32_t) +
+           t.manyChildren.capacity() * sizeof(t.manyChildren[0]) + t.symbols.capacity() * sizeof(char32_t) +
+           t.wideIndex.capacity() * sizeof(t.wideIndex[0]) + t.dense.capacity() * sizeof(uint32_t) +
            t.buildIndex.size() * (sizeof(uint64_t) + sizeof(uint32_t) + 2 * sizeof(void*)) +
            t.otherSymbols.capacity() * sizeof(t.otherSymbols[0]);
 }

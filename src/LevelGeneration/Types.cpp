@@ -8,8 +8,8 @@
 namespace plimsy {
 namespace {
 
-constexpr std::array<std::string_view, kLanguageCount> kLanguageNames = {
-    "English", "Swedish", "French", "German", "Norwegian", "Spanish", "Italian", "Danish"};
+constexpr std::array<std::string_view, kLanguageCount> kLanguageNames = {"English",   "Swedish", "French",  "German",
+                                                                         "Norwegian", "Spanish", "Italian", "Danish"};
 constexpr std::array<std::string_view, kLanguageCount> kLocales = {"en", "sv", "fr", "de", "no", "es", "it", "da"};
 constexpr std::array<std::string_view, 3> kDifficultyNames = {"Easy", "Medium", "Hard"};
 

@@ -44,7 +44,8 @@ void CheckWord(std::string_view word, const std::string& fileName, size_t line) 
         if (c < 0x20 || c == 0x7F || IsUnicodeWhiteSpace(c))
             Refuse(fileName, line, "the word " + QuoteForMessage(word) + " holds white space or a control character");
     }
-    if (ToLowerUnicode(word) != word) Refuse(fileName, line, "the word " + QuoteForMessage(word) + " is not lower-case");
+    if (ToLowerUnicode(word) != word)
+        Refuse(fileName, line, "the word " + QuoteForMessage(word) + " is not lower-case");
 }
 
 std::vector<std::string_view> SplitAt(std::string_view line, char separator) {
@@ -65,7 +66,8 @@ void WordRules::AddReviewed(std::string_view text, const std::string& fileName) 
         const auto fields = SplitAt(content, '\t');
         if (fields.size() != 4)
             Refuse(fileName, line,
-                   "expected 4 fields separated by tabs (word, action, tag, reason), found " + std::to_string(fields.size()));
+                   "expected 4 fields separated by tabs (word, action, tag, reason), found " +
+                       std::to_string(fields.size()));
         const std::string word(fields[0]);
         CheckWord(word, fileName, line);
         const std::string_view action = fields[1];
@@ -73,10 +75,12 @@ void WordRules::AddReviewed(std::string_view text, const std::string& fileName) 
             Refuse(fileName, line, "unknown action " + QuoteForMessage(action) + " (expected sensitive or drop)");
         if (Trim(fields[2]).empty()) Refuse(fileName, line, "the tag of " + QuoteForMessage(word) + " is empty");
         if (Trim(fields[3]).empty()) Refuse(fileName, line, "the reason of " + QuoteForMessage(word) + " is empty");
-        const auto [it, added] = reviewed_.try_emplace(
-            word, ReviewedWord{std::string(action), std::string(fields[2]), std::string(fields[3]), static_cast<int>(line)});
+        const auto [it, added] = reviewed_.try_emplace(word,
+                                                       ReviewedWord{std::string(action), std::string(fields[2]),
+                                                                    std::string(fields[3]), static_cast<int>(line)});
         if (!added)
-            Refuse(fileName, line, QuoteForMessage(word) + " is listed twice (first on line " + std::to_string(it->second.line) + ")");
+            Refuse(fileName, line,
+                   QuoteForMessage(word) + " is listed twice (first on line " + std::to_string(it->second.line) + ")");
     });
     reviewedFile = fileName;
 }

@@ -52,8 +52,7 @@ void Progression(ProgressionStatus status, const std::vector<std::string>& names
 void Design(std::string_view name, std::optional<double> value = std::nullopt) {
     if (auto* s = AnalyticsServices::GameAnalytics()) s->AddDesignEvent(name, value);
 }
-void Resource(ResourceFlow flow, std::string_view currency, double amount, std::string_view type,
-              std::string_view id) {
+void Resource(ResourceFlow flow, std::string_view currency, double amount, std::string_view type, std::string_view id) {
     if (auto* s = AnalyticsServices::GameAnalytics()) s->AddResourceEvent(flow, currency, amount, type, id);
 }
 void Ad(AdAction action, AdType type, const AdPlacement& placement) {
@@ -86,9 +85,9 @@ AnalyticsParameters LevelParameters(const LevelDefinition& level, int32_t totalL
             P{"GameModeType", std::string(ModeName(mode))}};
 }
 
-constexpr std::array<std::string_view, 12> kEnglishMonths = {"January", "February", "March",     "April",
-                                                            "May",     "June",     "July",      "August",
-                                                            "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kEnglishMonths = {"January",   "February", "March",    "April",
+                                                             "May",       "June",     "July",     "August",
+                                                             "September", "October",  "November", "December"};
 
 std::string TwoDigits(int n) {
     std::string out = std::to_string(n);
@@ -157,7 +156,8 @@ std::string EventManager::DailyProgressionName(DateTime date) {
 }
 
 std::string EventManager::ShortDate(DateTime date) {
-    std::unique_ptr<icu::DateFormat> base(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, ReportCulture()));
+    std::unique_ptr<icu::DateFormat> base(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kShort, ReportCulture()));
     auto* format = dynamic_cast<icu::SimpleDateFormat*>(base.get());
     if (!format) return EnglishShortDate(date);
     // The culture's short date with the whole year (5/14/2027, 14.05.2027, 2027-05-14), as
@@ -282,9 +282,9 @@ void EventManager::PayedToUnlockDaily(DateTime date) {
 }
 
 void EventManager::PayedToUnlockEventTier(std::string_view tierTitle, bool video, int32_t gemsLeft) {
-    Analytics("unlocked_event_tier", {P{"Tier", std::string(tierTitle)},
-                                      P{"WatchedVideo", std::string(video ? "True" : "False")},
-                                      P{"GemsLeft", int64_t{gemsLeft}}});
+    Analytics("unlocked_event_tier",
+              {P{"Tier", std::string(tierTitle)}, P{"WatchedVideo", std::string(video ? "True" : "False")},
+               P{"GemsLeft", int64_t{gemsLeft}}});
     Design("unlocked_event_tier");
 }
 
@@ -323,12 +323,11 @@ void EventManager::EventAdImpression(std::string_view mediation, const AdImpress
     // A value the service could not give still counts the impression, without adding to the
     // revenue: a sum over the reports must stay a number.
     const double value = std::isfinite(impression.revenue) && impression.revenue > 0 ? impression.revenue : 0.0;
-    Analytics(Standard::AdImpression, {P{"ad_platform", std::string(mediation)},
-                                       P{"ad_source", impression.adNetwork},
-                                       P{"ad_format", std::string(AdFormatName(impression.format))},
-                                       P{"ad_unit_name", impression.placement},
-                                       P{"currency", impression.currency.empty() ? std::string("USD") : impression.currency},
-                                       P{"value", value}});
+    Analytics(Standard::AdImpression,
+              {P{"ad_platform", std::string(mediation)}, P{"ad_source", impression.adNetwork},
+               P{"ad_format", std::string(AdFormatName(impression.format))}, P{"ad_unit_name", impression.placement},
+               P{"currency", impression.currency.empty() ? std::string("USD") : impression.currency},
+               P{"value", value}});
 }
 
 void EventManager::EventUsedFreeHintTutorial() { Analytics("clicked_free_hint_tutorial"); }
@@ -355,7 +354,9 @@ void EventManager::EventRateUsBad() {
 
 void EventManager::EventShare() { Analytics(Standard::Share); }
 
-void EventManager::EventClaimReward(int32_t tier) { Analytics("event_claimed_reward", {P{"RewardTier", int64_t{tier}}}); }
+void EventManager::EventClaimReward(int32_t tier) {
+    Analytics("event_claimed_reward", {P{"RewardTier", int64_t{tier}}});
+}
 
 void EventManager::EventAppOpen() { Analytics(Standard::AppOpen); }
 

@@ -121,11 +121,12 @@ bool CommerceMethods::PayForHint(const Item& hintItem, Completion onComplete) {
     return false;
 }
 
-void CommerceMethods::HandlePurchaseSuccess(const Item& item, int32_t amount, bool updateWallets,
-                                            Completion onComplete, std::vector<CurrencyWallet*>& walletsToUpdate) {
+void CommerceMethods::HandlePurchaseSuccess(const Item& item, int32_t amount, bool updateWallets, Completion onComplete,
+                                            std::vector<CurrencyWallet*>& walletsToUpdate) {
     if (const auto* bundle = dynamic_cast<const BundleItem*>(&item)) {
         for (const BundleContent& content : bundle->bundleItems)
-            if (content.item) HandleItemDeposits(*content.item, ClampToInt32(int64_t{amount} * content.multiplier), walletsToUpdate);
+            if (content.item)
+                HandleItemDeposits(*content.item, ClampToInt32(int64_t{amount} * content.multiplier), walletsToUpdate);
     } else {
         HandleItemDeposits(item, amount, walletsToUpdate);
     }

@@ -15,7 +15,9 @@ namespace {
 // Problems of an item's meaning name the item; problems of a field's type name the field's path.
 struct Context {
     std::string item;
-    [[noreturn]] void Fail(const std::string& problem) const { throw DataError("item " + DescribeJsonValue(item) + ": " + problem); }
+    [[noreturn]] void Fail(const std::string& problem) const {
+        throw DataError("item " + DescribeJsonValue(item) + ": " + problem);
+    }
 };
 
 int32_t Int(const JsonReader& o, const char* key, int32_t fallback, const Context& c, int64_t min = 0) {

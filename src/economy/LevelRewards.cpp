@@ -44,10 +44,8 @@ bool LevelRewards::Pay(LevelReward reward) {
     }
     CommerceMethods& shop = commerce ? *commerce : CommerceMethods::Instance();
     shop.PurchaseItem(*item, Amount(reward), false, [](bool ok) {
-        if (ok)
-            Log::Info("update valid");
-        else
-            Log::Warning("The level reward could not be granted");
+        if (ok) Log::Info("update valid");
+        else Log::Warning("The level reward could not be granted");
     });
     return true;
 }

@@ -73,7 +73,8 @@ OfferCatalogue OfferCatalogue::Parse(std::string_view text, const ItemCatalogue&
             }
             offer->alwaysAvailable = v.Bool("alwaysAvailable", false);
             offer->duration = Int(v, "duration", 0, c, 0);
-            if (!offer->alwaysAvailable && offer->duration <= 0) c.Fail("a limited offer needs a \"duration\" in hours");
+            if (!offer->alwaysAvailable && offer->duration <= 0)
+                c.Fail("a limited offer needs a \"duration\" in hours");
             offer->priority = Int(v, "priority", 0, c, std::numeric_limits<int32_t>::min());
             offer->offerCellTemplate = v.String("offerCellTemplate");
             offer->purchaseAmount = Int(v, "purchaseAmount", 1, c, 1);

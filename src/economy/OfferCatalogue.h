@@ -18,7 +18,8 @@ class OfferCatalogue {
 public:
     static constexpr const char* kFileName = "offers.json";
 
-    static OfferCatalogue Parse(std::string_view json, const ItemCatalogue& items, const std::string& source = kFileName);
+    static OfferCatalogue Parse(std::string_view json, const ItemCatalogue& items,
+                                const std::string& source = kFileName);
     static OfferCatalogue Load(const std::string& path, const ItemCatalogue& items);
     static OfferCatalogue LoadShipped(const ItemCatalogue& items);
 

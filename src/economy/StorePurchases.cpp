@@ -19,7 +19,8 @@ StorePurchases::StorePurchases(std::shared_ptr<IStore> store, CommerceMethods& c
         if (l.item && !l.productId.empty()) ids.push_back(l.productId);
     const std::vector<StoreProduct> products = store_->Products(ids);
     for (const StoreListing& l : listings_) {
-        auto it = std::find_if(products.begin(), products.end(), [&](const StoreProduct& p) { return p.id == l.productId; });
+        auto it = std::find_if(products.begin(), products.end(),
+                               [&](const StoreProduct& p) { return p.id == l.productId; });
         if (l.item && it != products.end()) onSale_.push_back({l.item, *it});
     }
 }
@@ -37,7 +38,8 @@ const Item* StorePurchases::ItemOf(const std::string& productId) const {
 }
 
 void StorePurchases::Buy(const Item& item, Done done) {
-    const auto offered = std::find_if(onSale_.begin(), onSale_.end(), [&](const Offered& o) { return o.item == &item; });
+    const auto offered = std::find_if(onSale_.begin(), onSale_.end(),
+                                      [&](const Offered& o) { return o.item == &item; });
     if (offered == onSale_.end()) {
         if (done) done({StoreOutcome::Failed, {}, "Not for sale: " + item.name});
         return;

@@ -59,9 +59,7 @@ void AdMediationManager::Init() {
     service_->SetDynamicUserId(user.CurrentUserId());
 }
 
-double AdMediationManager::RunningTime() const {
-    return secondsNow_() - startSeconds_;
-}
+double AdMediationManager::RunningTime() const { return secondsNow_() - startSeconds_; }
 
 int32_t AdMediationManager::CoreLevelsPlayed() const {
     return GameMethods::Instance().CoreGameState().TotalLevelsPlayed;
@@ -123,8 +121,7 @@ void AdMediationManager::LevelCompleteTryShowAd(GameModeType gameModeType) {
         case GameModeType::Daily:
             ShowInterstitial(RemoteConfigs::GetText(RemoteConfigs::DailyInterstitialPlacement));
             return;
-        case GameModeType::Core:
-            break;
+        case GameModeType::Core: break;
     }
     if (CanShowInterstitialAds()) {
         ShowInterstitial({});
@@ -142,10 +139,8 @@ void AdMediationManager::LoadBanner(std::string_view placement) {
 
 void AdMediationManager::ShowBanner() {
     if (!CanShowBannerAds()) return;
-    if (bannerLoaded_)
-        service_->DisplayBanner();
-    else
-        LoadBanner({});
+    if (bannerLoaded_) service_->DisplayBanner();
+    else LoadBanner({});
     bannerVisible_ = true;
 }
 
@@ -170,9 +165,7 @@ void AdMediationManager::HandleEvent(const AdMediationEvent& event) {
     const auto placementOf = [this](std::string name) { return AdPlacement{std::move(name), service_->NetworkName()}; };
     using E = AdMediationEventType;
     switch (event.type) {
-        case E::BannerLoaded:
-            bannerLoaded_ = true;
-            break;
+        case E::BannerLoaded: bannerLoaded_ = true; break;
         case E::BannerLoadFailed:
             bannerLoaded_ = false;
             LoadBanner({});
@@ -181,9 +174,7 @@ void AdMediationManager::HandleEvent(const AdMediationEvent& event) {
             EventManager::EventClickedBanner(placementOf(std::exchange(currentPlacement_, {})));
             break;
         case E::InterstitialLoadFailed:
-        case E::InterstitialShowFailed:
-            interstitialVisible_ = false;
-            break;
+        case E::InterstitialShowFailed: interstitialVisible_ = false; break;
         case E::InterstitialShowSucceeded:
             interstitialVisible_ = true;
             interstitialOnScreen_ = std::exchange(currentPlacement_, {});
@@ -199,9 +190,7 @@ void AdMediationManager::HandleEvent(const AdMediationEvent& event) {
             interstitialVisible_ = false;
             service_->LoadInterstitial();
             break;
-        case E::RewardedVideoOpened:
-            rewardedVideoVisible_ = true;
-            break;
+        case E::RewardedVideoOpened: rewardedVideoVisible_ = true; break;
         case E::RewardedVideoClosed:
             rewardedVideoVisible_ = false;
             OnRewardedVideoClosed.Invoke();
@@ -210,9 +199,7 @@ void AdMediationManager::HandleEvent(const AdMediationEvent& event) {
             rewardedVideoVisible_ = false;
             OnRewardedVideoClosed.Invoke();
             break;
-        case E::RewardedVideoClicked:
-            EventManager::EventClickedRewardedVideo(placementOf(event.placement));
-            break;
+        case E::RewardedVideoClicked: EventManager::EventClickedRewardedVideo(placementOf(event.placement)); break;
         case E::RewardedVideoRewarded:
             EventManager::EventWatchingRewardedVideo(placementOf(event.placement));
             OnRewardedVideoSuccess.Invoke();
@@ -224,8 +211,7 @@ void AdMediationManager::HandleEvent(const AdMediationEvent& event) {
         case E::InterstitialOpened:
         case E::RewardedVideoAvailabilityChanged:
         case E::RewardedVideoStarted:
-        case E::RewardedVideoEnded:
-            break;
+        case E::RewardedVideoEnded: break;
     }
 }
 

@@ -51,20 +51,20 @@ void Referrals::Claim(Side side, const Item* item, const std::string& ownUserId,
     *claiming_ = true;
     commerce.PurchaseItem(*item, Amount(side), true,
                           [side, user, claiming = claiming_, done = std::move(done)](bool succeeded) {
-        *claiming = false;
-        if (!succeeded) {
-            Log::Error("Invitation reward: the reward could not be granted");
-            if (done) done(false);
-            return;
-        }
-        UserState& state = user->State();
-        if (side == Side::Invited)
-            state.ReferredByUser = std::string(kClaimedPrefix) + state.ReferredByUser.value_or("");
-        else
-            state.RewardClaimed += 1;
-        user->UpdateUserState(true, {});
-        if (done) done(true);
-    });
+                              *claiming = false;
+                              if (!succeeded) {
+                                  Log::Error("Invitation reward: the reward could not be granted");
+                                  if (done) done(false);
+                                  return;
+                              }
+                              UserState& state = user->State();
+                              if (side == Side::Invited)
+                                  state.ReferredByUser = std::string(kClaimedPrefix) +
+                                                         state.ReferredByUser.value_or("");
+                              else state.RewardClaimed += 1;
+                              user->UpdateUserState(true, {});
+                              if (done) done(true);
+                          });
 }
 
 }  // namespace plimsy

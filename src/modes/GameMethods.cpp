@@ -15,8 +15,6 @@
 namespace plimsy {
 namespace {
 
-
-
 void UpdateLongestWord(UserState& user, const std::string& word) {
     if (!user.LongestWord || user.LongestWord->empty() || CharCount(*user.LongestWord) < CharCount(word))
         user.LongestWord = word;
@@ -27,7 +25,6 @@ std::string_view SelectedLanguageName() { return LanguageName(LanguageMethods::S
 }  // namespace
 
 GameMethods& GameMethods::Instance() { return GameSession::Current().Get<GameMethods>(); }
-
 
 void GameMethods::Init() {
     CoreGameState();

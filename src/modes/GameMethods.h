@@ -54,7 +54,6 @@ public:
     void UpdateBrilliance(int32_t increaseBy);
 
 private:
-
     bool instantiated_ = false;
     Connection clearedConnection_;
 };

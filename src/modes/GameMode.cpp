@@ -153,8 +153,8 @@ GameMode::LevelPtr GameMode::GetRandomLevel(LevelTemplate* levelTemplate) {
         }
     }
 
-    const Difficulty difficulty =
-        levelTemplate->RandomDifficulty ? LevelSelectHelper::GetRandomDifficulty() : levelTemplate->difficulty;
+    const Difficulty difficulty = levelTemplate->RandomDifficulty ? LevelSelectHelper::GetRandomDifficulty()
+                                                                  : levelTemplate->difficulty;
     if (levelTemplate->RandomSize) levelTemplate->boardSize = LevelSelectHelper::GetRandomBoardSize(*levelTemplate);
     const int32_t width = levelTemplate->boardSize.x;
     const int32_t height = levelTemplate->boardSize.y;
@@ -186,7 +186,8 @@ GameMode::LevelPtr GameMode::GetRandomLevel(LevelTemplate* levelTemplate) {
         const std::set<int32_t> ids(blocked->begin(), blocked->end());
         auto isBlocked = [&ids](const LevelCandidate& c) { return ids.count(c.Entry().Id) > 0; };
         std::vector<LevelCandidate> kept;
-        std::copy_if(copy.begin(), copy.end(), std::back_inserter(kept), [&](const LevelCandidate& c) { return !isBlocked(c); });
+        std::copy_if(copy.begin(), copy.end(), std::back_inserter(kept),
+                     [&](const LevelCandidate& c) { return !isBlocked(c); });
         if (kept.empty()) {
             // Blocked levels are pulled for a reason, so a played but unblocked level comes first.
             ReportError(SizeText("No levels to select from block list blocking", width, height));

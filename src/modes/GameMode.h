@@ -87,8 +87,7 @@ public:
     // Appends the other difficulties of the size, then one row and one column smaller.
     void GetFallBackLevels(const LevelTemplate& levelTemplate, std::vector<LevelCandidate>& selectFrom,
                            Difficulty selectedDifficulty);
-    std::vector<LevelCandidate> GetLevels(int32_t width, int32_t height, Difficulty difficulty,
-                                          bool canUseSet2) const;
+    std::vector<LevelCandidate> GetLevels(int32_t width, int32_t height, Difficulty difficulty, bool canUseSet2) const;
     // The remote block list's level ids; none when it is unset.
     std::optional<std::vector<int32_t>> GetLevelBlockList() const;
 

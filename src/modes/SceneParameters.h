@@ -20,12 +20,12 @@ public:
     static constexpr std::string_view ObjectName = "SceneParameters";
 
     // Keys of Parameters and their value types.
-    static constexpr std::string_view GameModeKey = "gameModeType";  // GameModeType
+    static constexpr std::string_view GameModeKey = "gameModeType";        // GameModeType
     static constexpr std::string_view PreviousSceneKey = "previousScene";  // Scenes
-    static constexpr std::string_view ShowBlackFade = "showBlackFade";  // bool
-    static constexpr std::string_view ImageTexture = "image";  // the shell's picture handle
-    static constexpr std::string_view DailyDate = "dateDaily";  // DateTime
-    static constexpr std::string_view EventIndex = "eventIndex";  // int32_t
+    static constexpr std::string_view ShowBlackFade = "showBlackFade";     // bool
+    static constexpr std::string_view ImageTexture = "image";              // the shell's picture handle
+    static constexpr std::string_view DailyDate = "dateDaily";             // DateTime
+    static constexpr std::string_view EventIndex = "eventIndex";           // int32_t
 
     std::string SceneName;
     Parameters parameters;

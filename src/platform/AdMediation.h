@@ -43,9 +43,9 @@ enum class AdMediationEventType {
 
 struct AdMediationEvent {
     AdMediationEventType type = AdMediationEventType::BannerLoaded;
-    std::string placement;  // the placement shown, where the event concerns one ("" for none)
-    std::string error;      // what went wrong, for the failure events
-    bool available = false; // RewardedVideoAvailabilityChanged: whether a video is now ready
+    std::string placement;   // the placement shown, where the event concerns one ("" for none)
+    std::string error;       // what went wrong, for the failure events
+    bool available = false;  // RewardedVideoAvailabilityChanged: whether a video is now ready
 };
 
 enum class AdFormat { Banner, Interstitial, RewardedVideo };

@@ -28,7 +28,8 @@ public:
     virtual ~IFacebookClient() = default;
     virtual bool IsInitialized() const = 0;
     // onHideGame(false) while the client's own screens cover the game, (true) when they close.
-    virtual void Init(std::function<void(bool succeeded)> onInitComplete, std::function<void(bool gameShown)> onHideGame) = 0;
+    virtual void Init(std::function<void(bool succeeded)> onInitComplete,
+                      std::function<void(bool gameShown)> onHideGame) = 0;
     virtual void ActivateApp() = 0;
     virtual bool IsLoggedIn() const = 0;
     virtual void LogInWithReadPermissions(const std::vector<std::string>& permissions,

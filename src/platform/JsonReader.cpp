@@ -203,7 +203,9 @@ void JsonReader::Fail(const std::string& problem) const {
     throw JsonError((path_.empty() ? std::string("top level") : path_) + ": " + problem);
 }
 
-void JsonReader::Expected(const std::string& what) const { Fail("expected " + what + ", got " + DescribeJsonValue(*value_)); }
+void JsonReader::Expected(const std::string& what) const {
+    Fail("expected " + what + ", got " + DescribeJsonValue(*value_));
+}
 
 const JsonReader& JsonReader::ExpectObject() const {
     if (!value_->is_object()) Expected("an object");

@@ -157,8 +157,8 @@ public:
             });
         };
         // The locale slot keeps the handler alive until the returned connection goes away.
-        handler->locale =
-            tables->SelectedLocaleChanged().Connect([handler, request](const std::string&) { request(); });
+        handler->locale = tables->SelectedLocaleChanged().Connect(
+            [handler, request](const std::string&) { request(); });
         request();
         return Connection(handler, 0);
     }

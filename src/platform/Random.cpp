@@ -59,8 +59,6 @@ double Random::Value01() {
     return static_cast<double>(Generator().Next()) / 4294967295.0;
 }
 
-float Random::Range(float lo, float hi) {
-    return static_cast<float>(lo + (static_cast<double>(hi) - lo) * Value01());
-}
+float Random::Range(float lo, float hi) { return static_cast<float>(lo + (static_cast<double>(hi) - lo) * Value01()); }
 
 }  // namespace plimsy

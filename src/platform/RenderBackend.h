@@ -27,7 +27,7 @@ struct QuadCommand {
     std::array<Vec2, 4> corners;
     // Final colour per corner (tint, vertex colour and group alpha already multiplied).
     std::array<Color, 4> colors;
-    std::string_view sprite;          // empty and no picture: a plain filled quad
+    std::string_view sprite;           // empty and no picture: a plain filled quad
     const Picture* picture = nullptr;  // drawn instead of a sprite when set
     Material material = Material::Normal;
     // The checker material: two colours in square cells counted from the bottom-left corner.
@@ -55,7 +55,7 @@ struct TextCommand {
 struct FrameInfo {
     int windowWidth = 0;
     int windowHeight = 0;
-    Rect viewport;                 // the camera's area of the window, pixels
+    Rect viewport;  // the camera's area of the window, pixels
     Color clearColor = colors::Black;
     Color barColor = colors::Black;  // outside the viewport (letterbox bars)
 };

@@ -114,8 +114,7 @@ private:
             if (depth == 0) Compact();
         }
         void Compact() {
-            slots.erase(std::remove_if(slots.begin(), slots.end(), [](const Slot& s) { return !s.fn; }),
-                        slots.end());
+            slots.erase(std::remove_if(slots.begin(), slots.end(), [](const Slot& s) { return !s.fn; }), slots.end());
         }
     };
     std::shared_ptr<Core> core_;

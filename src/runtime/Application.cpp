@@ -35,7 +35,10 @@ void Ensure(const std::filesystem::path& dir) {
 }  // namespace
 
 Application::Application(IBackend& backend, std::string version, std::string appFolderName, GetEnv getEnv)
-    : backend_(backend), version_(std::move(version)), appFolder_(std::move(appFolderName)), getEnv_(std::move(getEnv)) {
+    : backend_(backend),
+      version_(std::move(version)),
+      appFolder_(std::move(appFolderName)),
+      getEnv_(std::move(getEnv)) {
     if (!getEnv_) getEnv_ = [](const char* name) -> const char* { return std::getenv(name); };
 }
 

@@ -52,8 +52,8 @@ public:
     void HandleLifecycle(LifecycleKind kind);
 
     // XDG folder resolution, for the app folder below it: variable, or home + fallback.
-    static std::filesystem::path ResolveXdgFolder(const GetEnv& getEnv, const char* variable,
-                                                  const char* homeFallback, const std::string& appFolderName);
+    static std::filesystem::path ResolveXdgFolder(const GetEnv& getEnv, const char* variable, const char* homeFallback,
+                                                  const std::string& appFolderName);
 
 private:
     IBackend& backend_;

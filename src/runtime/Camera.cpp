@@ -5,8 +5,12 @@
 namespace plimsy {
 
 Camera::Camera(float designWidth, float designHeight, bool letterbox)
-    : designWidth_(designWidth), designHeight_(designHeight), letterbox_(letterbox), halfHeight_(designHeight / 2),
-      windowWidth_(static_cast<int>(designWidth)), windowHeight_(static_cast<int>(designHeight)) {}
+    : designWidth_(designWidth),
+      designHeight_(designHeight),
+      letterbox_(letterbox),
+      halfHeight_(designHeight / 2),
+      windowWidth_(static_cast<int>(designWidth)),
+      windowHeight_(static_cast<int>(designHeight)) {}
 
 void Camera::SetOrthographicSize(float halfHeight) { halfHeight_ = std::max(1e-3f, halfHeight); }
 
@@ -39,8 +43,7 @@ Rect Camera::WorldBounds() const {
 
 Rect Camera::WindowWorldBounds() const {
     const Vec2 topLeft = ScreenToWorld({0, 0});
-    const Vec2 bottomRight =
-        ScreenToWorld({static_cast<float>(windowWidth_), static_cast<float>(windowHeight_)});
+    const Vec2 bottomRight = ScreenToWorld({static_cast<float>(windowWidth_), static_cast<float>(windowHeight_)});
     return Rect::FromMinMax({topLeft.x, bottomRight.y}, {bottomRight.x, topLeft.y});
 }
 

@@ -39,8 +39,7 @@ bool HitShape::ContainsLocal(Vec2 p) const {
             const size_t n = polygon_.size();
             for (size_t i = 0, j = n - 1; i < n; j = i++) {
                 const Vec2 a = polygon_[i], b = polygon_[j];
-                if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-                    inside = !inside;
+                if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
             }
             return inside;
         }

@@ -42,8 +42,8 @@ QuadCommand Image::MakeQuad(const RenderContext& ctx) const {
 
 void Image::Emit(const RenderContext& ctx) const {
     QuadCommand q = MakeQuad(ctx);
-    const bool checkerVisible =
-        material_ == Material::Checker && (q.checker1.a > 1.f / 512 || q.checker2.a > 1.f / 512);
+    const bool checkerVisible = material_ == Material::Checker &&
+                                (q.checker1.a > 1.f / 512 || q.checker2.a > 1.f / 512);
     if (Invisible(q.colors) && !checkerVisible) return;
     ctx.AddQuad(q);
 }

@@ -26,7 +26,10 @@ public:
     void SetNormalMaterial() { material_ = Material::Normal; }
     // Two colours in square cells of cellSize local units, counted from the bottom-left.
     void SetCheckerMaterial(Color color1, Color color2, float cellSize);
-    void SetCheckerColors(Color color1, Color color2) { checker1_ = color1; checker2_ = color2; }
+    void SetCheckerColors(Color color1, Color color2) {
+        checker1_ = color1;
+        checker2_ = color2;
+    }
     Color CheckerColor1() const { return checker1_; }
     Color CheckerColor2() const { return checker2_; }
     float CheckerCellSize() const { return checkerCell_; }

@@ -17,9 +17,8 @@ void Input::BeginFrame(std::vector<InputEvent>& polled) {
     std::fill(std::begin(keyDown_), std::end(keyDown_), false);
     std::fill(std::begin(keyUp_), std::end(keyUp_), false);
     // Lifted fingers leave; the others stand still until an event says otherwise.
-    std::erase_if(touches_, [](const TouchState& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-    });
+    std::erase_if(touches_,
+                  [](const TouchState& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (TouchState& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.delta = {};

@@ -18,7 +18,8 @@ float Pager::PageSize() const { return Horizontal() ? ViewportSize().x : Viewpor
 void Pager::SetPageCount(int pages) {
     pages_ = std::max(1, pages);
     const Vec2 view = ViewportSize();
-    SetContentSize(Horizontal() ? Vec2{view.x * static_cast<float>(pages_), view.y} : Vec2{view.x, view.y * static_cast<float>(pages_)});
+    SetContentSize(Horizontal() ? Vec2{view.x * static_cast<float>(pages_), view.y}
+                                : Vec2{view.x, view.y * static_cast<float>(pages_)});
     page_ = std::clamp(page_, 0, pages_ - 1);
 }
 

@@ -78,10 +78,10 @@ struct ParticleSettings {
     ParticleRange startSize{16, 16};
     ParticleCurve sizeOverLifetime;  // multiplies the start size
     Color startColor = colors::White;
-    Color startColor2 = colors::White;  // each particle's colour is drawn between the two
+    Color startColor2 = colors::White;    // each particle's colour is drawn between the two
     ParticleColorRamp colorOverLifetime;  // multiplies the start colour (alpha fades here)
-    ParticleRange startRotation{0, 0};  // degrees
-    ParticleRange rotationSpeed{0, 0};  // degrees a second
+    ParticleRange startRotation{0, 0};    // degrees
+    ParticleRange rotationSpeed{0, 0};    // degrees a second
 
     std::string sprite;  // empty: a plain quad
     bool unscaledTime = false;

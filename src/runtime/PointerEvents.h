@@ -15,8 +15,8 @@ struct PointerEvent {
     int pointerId = 0;  // the finger, or -1 for the mouse
     Vec2 position;      // world units
     Vec2 pressPosition;
-    Vec2 delta;         // since the previous event of this pointer
-    Vec2 scrollDelta;   // OnScroll only
+    Vec2 delta;        // since the previous event of this pointer
+    Vec2 scrollDelta;  // OnScroll only
     bool dragging = false;
     bool eligibleForClick = true;
     GameObject* hitObject = nullptr;  // the object hit at the press

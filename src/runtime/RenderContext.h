@@ -22,10 +22,10 @@ struct DrawItem {
 };
 
 struct RenderContext {
-    Affine2D toPixel;   // the object's local space to window pixels
-    float alpha = 1;    // product of the canvas groups above
+    Affine2D toPixel;  // the object's local space to window pixels
+    float alpha = 1;   // product of the canvas groups above
     bool clipped = false;
-    Rect clip;          // pixels
+    Rect clip;                          // pixels
     IRenderBackend* backend = nullptr;  // text metrics
     std::string_view label;
 

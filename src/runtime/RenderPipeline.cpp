@@ -102,8 +102,8 @@ void RenderPipeline::Build(uint64_t stamp) {
     // frames draw one layer at one order, which hierarchy order already sorts).
     order_.resize(items_.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
-    const bool sorted =
-        std::is_sorted(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    const bool sorted = std::is_sorted(items_.begin(), items_.end(),
+                                       [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
     if (!sorted)
         std::stable_sort(order_.begin(), order_.end(),
                          [this](uint32_t a, uint32_t b) { return items_[a].key < items_[b].key; });
@@ -184,7 +184,8 @@ std::vector<RaycastHit> RenderPipeline::Raycast(Vec2 world) const {
             if (o.layer_) s.layer = *o.layer_;
             if (o.order_) s.order = *o.order_;
             // Outside a clip nothing below can be hit.
-            if (const RectClip* c = o.GetRectClip(); c && c->Enabled() && !Bounds(s.world, c->LocalRect()).Contains(world))
+            if (const RectClip* c = o.GetRectClip();
+                c && c->Enabled() && !Bounds(s.world, c->LocalRect()).Contains(world))
                 continue;
             ++seq;
             if (HitShape* h = o.GetHitShape(); h && h->Enabled() && !h->IsPendingDestroy()) {

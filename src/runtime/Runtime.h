@@ -76,10 +76,12 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        ForEachObject([&](GameObject& o) {
-            for (T* t : o.GetComponents<T>()) out.push_back(t);
-            return false;
-        }, includeInactive);
+        ForEachObject(
+            [&](GameObject& o) {
+                for (T* t : o.GetComponents<T>()) out.push_back(t);
+                return false;
+            },
+            includeInactive);
         return out;
     }
 

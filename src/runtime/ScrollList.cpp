@@ -125,7 +125,8 @@ void ScrollList::ApplyOffset(Vec2 offset) {
 }
 
 void ScrollList::Place() {
-    if (GameObject* c = content_.Get()) c->SetLocalPosition({-viewport_.x / 2 - offset_.x, viewport_.y / 2 + offset_.y});
+    if (GameObject* c = content_.Get())
+        c->SetLocalPosition({-viewport_.x / 2 - offset_.x, viewport_.y / 2 + offset_.y});
 }
 
 Vec2 ScrollList::LocalPointer(Vec2 world) const {

@@ -98,7 +98,8 @@ void Slider::RefreshVisuals() {
         }
     }
     if (GameObject* h = handle_.Get()) {
-        h->SetLocalPosition(horizontal ? Vec2{r.x + r.width * t, r.Center().y} : Vec2{r.Center().x, r.y + r.height * t});
+        h->SetLocalPosition(horizontal ? Vec2{r.x + r.width * t, r.Center().y}
+                                       : Vec2{r.Center().x, r.y + r.height * t});
     }
 }
 

@@ -158,51 +158,60 @@ void Tween::Complete() {
 
 Tween Tween::Move(GameObject& target, Vec2 worldTo, float duration) {
     GameObject* t = &target;
-    return MakeProperty<Vec2>(target, target, [t] { return t->WorldPosition(); },
-                              [t](Vec2 v) { t->SetWorldPosition(v); }, worldTo, duration);
+    return MakeProperty<Vec2>(
+        target, target, [t] { return t->WorldPosition(); }, [t](Vec2 v) { t->SetWorldPosition(v); }, worldTo, duration);
 }
 Tween Tween::MoveLocal(GameObject& target, Vec2 to, float duration) {
     GameObject* t = &target;
-    return MakeProperty<Vec2>(target, target, [t] { return t->LocalPosition(); },
-                              [t](Vec2 v) { t->SetLocalPosition(v); }, to, duration);
+    return MakeProperty<Vec2>(
+        target, target, [t] { return t->LocalPosition(); }, [t](Vec2 v) { t->SetLocalPosition(v); }, to, duration);
 }
 Tween Tween::MoveLocalX(GameObject& target, float to, float duration) {
     GameObject* t = &target;
-    return MakeProperty<float>(target, target, [t] { return t->LocalPosition().x; },
-                               [t](float v) { t->SetLocalPosition({v, t->LocalPosition().y}); }, to, duration);
+    return MakeProperty<float>(
+        target, target, [t] { return t->LocalPosition().x; },
+        [t](float v) {
+            t->SetLocalPosition({v, t->LocalPosition().y});
+        },
+        to, duration);
 }
 Tween Tween::MoveLocalY(GameObject& target, float to, float duration) {
     GameObject* t = &target;
-    return MakeProperty<float>(target, target, [t] { return t->LocalPosition().y; },
-                               [t](float v) { t->SetLocalPosition({t->LocalPosition().x, v}); }, to, duration);
+    return MakeProperty<float>(
+        target, target, [t] { return t->LocalPosition().y; },
+        [t](float v) {
+            t->SetLocalPosition({t->LocalPosition().x, v});
+        },
+        to, duration);
 }
 Tween Tween::Scale(GameObject& target, Vec2 to, float duration) {
     GameObject* t = &target;
-    return MakeProperty<Vec2>(target, target, [t] { return t->LocalScale(); }, [t](Vec2 v) { t->SetLocalScale(v); },
-                              to, duration);
+    return MakeProperty<Vec2>(
+        target, target, [t] { return t->LocalScale(); }, [t](Vec2 v) { t->SetLocalScale(v); }, to, duration);
 }
 Tween Tween::Scale(GameObject& target, float uniformTo, float duration) {
     return Scale(target, Vec2{uniformTo, uniformTo}, duration);
 }
 Tween Tween::Rotate(GameObject& target, float degreesTo, float duration) {
     GameObject* t = &target;
-    return MakeProperty<float>(target, target, [t] { return t->LocalRotation(); },
-                               [t](float v) { t->SetLocalRotation(v); }, degreesTo, duration);
+    return MakeProperty<float>(
+        target, target, [t] { return t->LocalRotation(); }, [t](float v) { t->SetLocalRotation(v); }, degreesTo,
+        duration);
 }
 Tween Tween::Fade(Graphic& target, float alphaTo, float duration) {
     Graphic* g = &target;
-    return MakeProperty<float>(target.Owner(), target, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); },
-                               alphaTo, duration);
+    return MakeProperty<float>(
+        target.Owner(), target, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); }, alphaTo, duration);
 }
 Tween Tween::Fade(CanvasGroup& target, float alphaTo, float duration) {
     CanvasGroup* g = &target;
-    return MakeProperty<float>(target.Owner(), target, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); },
-                               alphaTo, duration);
+    return MakeProperty<float>(
+        target.Owner(), target, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); }, alphaTo, duration);
 }
 Tween Tween::ColorTo(Graphic& target, Color to, float duration) {
     Graphic* g = &target;
-    return MakeProperty<Color>(target.Owner(), target, [g] { return g->GetColor(); },
-                               [g](Color c) { g->SetColor(c); }, to, duration);
+    return MakeProperty<Color>(
+        target.Owner(), target, [g] { return g->GetColor(); }, [g](Color c) { g->SetColor(c); }, to, duration);
 }
 Tween Tween::Path(GameObject& target, std::vector<Vec2> points, float duration, PathType type, bool closed) {
     return Register(target.GetRuntime(), std::make_shared<PathCore>(target, std::move(points), duration, type, closed),

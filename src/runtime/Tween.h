@@ -84,8 +84,8 @@ public:
     static Tween ColorTo(Graphic& target, Color to, float duration);
     // Local positions along a path; see PathType. closed returns to the start (smoothly for
     // CubicBezier).
-    static Tween Path(GameObject& target, std::vector<Vec2> points, float duration,
-                      PathType type = PathType::Linear, bool closed = false);
+    static Tween Path(GameObject& target, std::vector<Vec2> points, float duration, PathType type = PathType::Linear,
+                      bool closed = false);
     static Tween Value(Runtime& runtime, float from, float to, float duration, std::function<void(float)> set);
     static Tween Value(Runtime& runtime, Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> set);
     static Tween Value(Runtime& runtime, Color from, Color to, float duration, std::function<void(Color)> set);
@@ -120,12 +120,30 @@ public:
     TweenSequence& AppendCallback(std::function<void()> fn);
     TweenSequence& InsertCallback(float at, std::function<void()> fn);
 
-    TweenSequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
-    TweenSequence& SetDelay(float s) { Tween::SetDelay(s); return *this; }
-    TweenSequence& SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return *this; }
-    TweenSequence& SetUnscaled(bool u = true) { Tween::SetUnscaled(u); return *this; }
-    TweenSequence& SetLink(const RuntimeObject& o) { Tween::SetLink(o); return *this; }
-    TweenSequence& OnComplete(std::function<void()> fn) { Tween::OnComplete(std::move(fn)); return *this; }
+    TweenSequence& SetEase(Ease ease) {
+        Tween::SetEase(ease);
+        return *this;
+    }
+    TweenSequence& SetDelay(float s) {
+        Tween::SetDelay(s);
+        return *this;
+    }
+    TweenSequence& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        Tween::SetLoops(loops, type);
+        return *this;
+    }
+    TweenSequence& SetUnscaled(bool u = true) {
+        Tween::SetUnscaled(u);
+        return *this;
+    }
+    TweenSequence& SetLink(const RuntimeObject& o) {
+        Tween::SetLink(o);
+        return *this;
+    }
+    TweenSequence& OnComplete(std::function<void()> fn) {
+        Tween::OnComplete(std::move(fn));
+        return *this;
+    }
 
 private:
     explicit TweenSequence(std::shared_ptr<detail::TweenCore> core) : Tween(std::move(core)) {}

@@ -30,14 +30,14 @@ Template GDPRPopup::MakeTemplate() {
                 GameObject* mark = ui::Child(*panel, "Emblem", {0, 370});
                 ui::AddImage(*mark, sprites::LogoMark, {170, 170});
 
-                Text* title = ui::Label(*panel, "Title", "Welcome to Plimsy!", 50, palette::Ink, {580, 80},
-                                        {0, 225}, "GDPR_TITLE");
+                Text* title = ui::Label(*panel, "Title", "Welcome to Plimsy!", 50, palette::Ink, {580, 80}, {0, 225},
+                                        "GDPR_TITLE");
                 title->SetBold(true);
                 // One line in every language: a wrapped title ran into the text below it.
                 TextFitter::Attach(*title, 30);
                 Text* body = ui::Label(*panel, "Description",
-                                       "Before you start, please accept our Terms of Use and Privacy Policy.",
-                                       31, palette::InkMuted, {540, 300}, {0, 30}, "GDPR_DESCRIPTION");
+                                       "Before you start, please accept our Terms of Use and Privacy Policy.", 31,
+                                       palette::InkMuted, {540, 300}, {0, 30}, "GDPR_DESCRIPTION");
                 body->SetVerticalAlignment(VerticalAlignment::Top);
                 body->Owner().AddComponent<OpenHyperlinks>();
                 popup->description = body->Owner().GetComponent<LocalizeText>();

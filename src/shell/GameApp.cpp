@@ -254,7 +254,8 @@ void GameApp::Start() {
     PopupTemplates::Register(std::string(ClaimInvitePopup::kTemplateName), ClaimInvitePopup::MakeTemplate());
     PopupTemplates::Register(std::string(FriendsPopup::kTemplateName), FriendsPopup::MakeTemplate());
     PopupTemplates::Register(std::string(SaveProgressPopup::kTemplateName), SaveProgressPopup::MakeTemplate());
-    PopupTemplates::Register(std::string(SuccessLinkServicePopup::kTemplateName), SuccessLinkServicePopup::MakeTemplate());
+    PopupTemplates::Register(std::string(SuccessLinkServicePopup::kTemplateName),
+                             SuccessLinkServicePopup::MakeTemplate());
     PopupTemplates::Register(std::string(MergeAccountPopup::kTemplateName), MergeAccountPopup::MakeTemplate());
     PopupTemplates::Register(std::string(TestIdentityPopup::kTemplateName), TestIdentityPopup::MakeTemplate());
     PopupTemplates::Register(std::string(ClaimPopup::kTemplateName), ClaimPopup::MakeTemplate());

@@ -13,21 +13,21 @@ namespace plimsy {
 class Runtime;
 
 struct GameOptions {
-    std::string userDir;                 // empty: the XDG folders (UserFolders in src/services/local)
-    std::optional<std::string> locale;   // --lang
-    bool demo = false;                   // --demo (later)
-    std::optional<std::string> openLink; // --open-link URL
-    std::optional<std::string> cloudUrl; // --cloud URL (later)
-    bool testStore = false;              // --test-store: real-money products through the test store
+    std::string userDir;                  // empty: the XDG folders (UserFolders in src/services/local)
+    std::optional<std::string> locale;    // --lang
+    bool demo = false;                    // --demo (later)
+    std::optional<std::string> openLink;  // --open-link URL
+    std::optional<std::string> cloudUrl;  // --cloud URL (later)
+    bool testStore = false;               // --test-store: real-money products through the test store
 };
 
 class GameApp {
 public:
     GameApp(Runtime& runtime, GameOptions options);
     ~GameApp();
-    void Start();                          // registers the scenes and loads the splash scene
-    std::string ActiveSceneName() const;   // "SplashScene", "MainScene", "GameScene"
-    std::string TopPopupName() const;      // "" when no popup is open
+    void Start();                         // registers the scenes and loads the splash scene
+    std::string ActiveSceneName() const;  // "SplashScene", "MainScene", "GameScene"
+    std::string TopPopupName() const;     // "" when no popup is open
     std::vector<std::string> OpenPopupNames() const;
 
 private:

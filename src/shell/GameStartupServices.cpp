@@ -27,18 +27,20 @@ void RegisterStartupManagers() {
                                     {[] { GameMethods::Instance().Init(); },
                                      [] { return GameMethods::Instance().Instantiated(); }});
     // Balances change only through CommerceMethods, so it starts with the record it mirrors.
-    ServiceManager::RegisterManager(
-        StartupManager::CommerceMethods,
-        {[] {
-             // The session's catalogue outlives every purchase: the welcome gift is kept by pointer.
-             CommerceMethods& commerce = CommerceMethods::Instance();
-             commerce.Attach(std::make_shared<UserMethodsCommerceUser>(),
-                             ShippedData::Current().items->Find(ItemCatalogue::kWelcomeItem));
-             commerce.Init();
-             // A payment the store took while the game was not there to grant it is owed now.
-             ShopServices::EnsureShipped().Store().RestoreUnfinished();
-         },
-         [] { return CommerceMethods::Instance().Instantiated(); }});
+    ServiceManager::RegisterManager(StartupManager::CommerceMethods,
+                                    {[] {
+                                         // The session's catalogue outlives every purchase: the welcome gift is kept by
+                                         // pointer.
+                                         CommerceMethods& commerce = CommerceMethods::Instance();
+                                         commerce.Attach(std::make_shared<UserMethodsCommerceUser>(),
+                                                         ShippedData::Current().items->Find(
+                                                             ItemCatalogue::kWelcomeItem));
+                                         commerce.Init();
+                                         // A payment the store took while the game was not there to grant it is owed
+                                         // now.
+                                         ShopServices::EnsureShipped().Store().RestoreUnfinished();
+                                     },
+                                     [] { return CommerceMethods::Instance().Instantiated(); }});
     ServiceManager::RegisterManager(StartupManager::AdMediationManager,
                                     {[] { AdServices::StartManager(); }, [] { return AdServices::ManagerReady(); }});
     ServiceManager::RegisterManager(StartupManager::FacebookManager, {[] { FacebookManager::Instance().Init(); }, {}});

@@ -28,12 +28,12 @@ Template HintPricePopup::MakeTemplate() {
                                         "HINT_PRICE_TITLE");
                 title->SetBold(true);
                 Text* body = ui::Label(*panel, "Description",
-                                       "A hint shows a letter of a word you have not found yet. It costs {0} gems.",
-                                       32, palette::InkMuted, {520, 180}, {0, 10}, "HINT_PRICE_TEXT", {"0"});
+                                       "A hint shows a letter of a word you have not found yet. It costs {0} gems.", 32,
+                                       palette::InkMuted, {520, 180}, {0, 10}, "HINT_PRICE_TEXT", {"0"});
                 body->SetWrap(true);
                 popup->description = body;
-                GameObject* buy = ui::MakeButton(*panel, "BuyButton", ui::ButtonStyle::Primary, {400, 116},
-                                                 {0, -170}, "Use hint", "HINT_PRICE_BUY", 44);
+                GameObject* buy = ui::MakeButton(*panel, "BuyButton", ui::ButtonStyle::Primary, {400, 116}, {0, -170},
+                                                 "Use hint", "HINT_PRICE_BUY", 44);
                 popup->buyButton = buy->GetComponent<Button>();
                 GameObject* cancel = ui::MakeButton(*panel, "CancelButton", ui::ButtonStyle::Secondary, {400, 96},
                                                     {0, -300}, "Not now", "HINT_PRICE_CANCEL", 38);

@@ -41,9 +41,7 @@
 
 namespace plimsy {
 
-LevelCompletePopup::SessionState& LevelCompletePopup::Session() {
-    return GameSession::Current().Get<SessionState>();
-}
+LevelCompletePopup::SessionState& LevelCompletePopup::Session() { return GameSession::Current().Get<SessionState>(); }
 
 namespace {
 
@@ -111,12 +109,10 @@ BrillianceIndicator* MakeTotalIndicator(GameObject& parent) {
     return total;
 }
 
-GameObject* MakeCard(GameObject& parent, std::string name, Vec2 position, std::string title,
-                     std::string_view key) {
+GameObject* MakeCard(GameObject& parent, std::string name, Vec2 position, std::string title, std::string_view key) {
     GameObject* content = ui::Child(parent, std::move(name), position);
     ui::MakePanel(*content, "Card", {600, 170});
-    Text* label =
-        ui::Label(*content, "Label", std::move(title), 30, palette::InkMuted, {540, 44}, {0, 48}, key);
+    Text* label = ui::Label(*content, "Label", std::move(title), 30, palette::InkMuted, {540, 44}, {0, 48}, key);
     label->SetBold(true);
     return content;
 }
@@ -141,8 +137,8 @@ Template LevelCompletePopup::MakeTemplate() {
             GameObject* logo = ui::Child(root, "Logo", {0, 430});
             GameObject* ribbon = ui::Child(*logo, "Ribbon");
             ui::AddImage(*ribbon, sprites::complete::Ribbon, {600, 150});
-            Text* title = ui::Label(*logo, "Title", "Level complete!", 46, palette::OnButton, {470, 64},
-                                    {0, 8}, "LEVEL_COMPLETE_TITLE");
+            Text* title = ui::Label(*logo, "Title", "Level complete!", 46, palette::OnButton, {470, 64}, {0, 8},
+                                    "LEVEL_COMPLETE_TITLE");
             title->SetBold(true);
             // The ribbon holds one line; the Italian and Scandinavian titles come near its ends.
             TextFitter::Attach(*title, 30);
@@ -152,28 +148,23 @@ Template LevelCompletePopup::MakeTemplate() {
             popup->packIndicator = pack;
             GameObject* packPicture = ui::Child(*pack, "Picture", {0, 30});
             popup->packImage = ui::AddImage(*packPicture, sprites::LogoMark, {180, 180});
-            popup->eventPackName =
-                ui::Label(*pack, "EventPackName", "", 36, palette::OnButton, {540, 50}, {0, -90});
-            popup->eventPackText =
-                ui::Label(*pack, "EventPackText", "", 36, palette::OnButton, {540, 50}, {0, -90});
+            popup->eventPackName = ui::Label(*pack, "EventPackName", "", 36, palette::OnButton, {540, 50}, {0, -90});
+            popup->eventPackText = ui::Label(*pack, "EventPackText", "", 36, palette::OnButton, {540, 50}, {0, -90});
             pack->SetActive(false);
 
-            GameObject* reward =
-                MakeCard(root, "RewardContent", {0, -15}, "Pack progress", "LEVEL_COMPLETE_PACK");
+            GameObject* reward = MakeCard(root, "RewardContent", {0, -15}, "Pack progress", "LEVEL_COMPLETE_PACK");
             popup->rewardContent = reward;
             GameObject* bar = ui::Child(*reward, "ProgressBar", {-50, -22});
             GameObject* track = ui::Child(*bar, "Track");
             ui::AddSliced(*track, sprites::ProgressTrack, {400, 46}, 23, palette::TrackBlue);
             GameObject* fill = ui::Child(*bar, "Fill");
-            SlicedImage* fillImage =
-                ui::AddSliced(*fill, sprites::ProgressFill, {0, 30}, 15, palette::FillGreen);
+            SlicedImage* fillImage = ui::AddSliced(*fill, sprites::ProgressFill, {0, 30}, 15, palette::FillGreen);
             bar->AddComponent<HitShape>()->SetRect({384, 30});
             auto* slider = bar->AddComponent<Slider>();
             slider->SetInteractable(false);
             slider->SetFill(fillImage);
             popup->progressBar = slider;
-            Text* progress =
-                ui::Label(*reward, "ProgressText", "0/0", 30, palette::Ink, {300, 44}, {-50, -22});
+            Text* progress = ui::Label(*reward, "ProgressText", "0/0", 30, palette::Ink, {300, 44}, {-50, -22});
             progress->SetBold(true);
             popup->progressText = progress;
             // How many players finished the pack; shown only once the counter answers above 0.
@@ -189,8 +180,7 @@ Template LevelCompletePopup::MakeTemplate() {
             GameObject* brilliance = MakeCard(root, "BrillianceContent", {0, -190}, "Today's brilliance",
                                               "LEVEL_COMPLETE_BRILLIANCE");
             popup->brillianceContent = brilliance;
-            BrillianceIndicator* today =
-                BrillianceIndicator::Create(*brilliance, "Brilliance", {0, -20}, true);
+            BrillianceIndicator* today = BrillianceIndicator::Create(*brilliance, "Brilliance", {0, -20}, true);
             popup->brillianceIndicator = today;
             popup->giftBoxBrilliance = ui::Child(*brilliance, "GiftBoxBrilliance", {-190, -16});
 
@@ -202,8 +192,8 @@ Template LevelCompletePopup::MakeTemplate() {
             popup->tapToClose = tap;
 
             GameObject* blocker = ui::Child(root, "ClaimBlocker", {0, kClaimRowY});
-            GameObject* claim = ui::MakeButton(*blocker, "ClaimButton", ui::ButtonStyle::Primary, {380, 120},
-                                               {0, 0}, "Claim", "LEVEL_COMPLETE_CLAIM", 48);
+            GameObject* claim = ui::MakeButton(*blocker, "ClaimButton", ui::ButtonStyle::Primary, {380, 120}, {0, 0},
+                                               "Claim", "LEVEL_COMPLETE_CLAIM", 48);
             popup->claimButton = claim->GetComponent<Button>();
             popup->claimBlocker = blocker;
             blocker->SetActive(false);
@@ -259,17 +249,14 @@ void LevelCompletePopup::Setup(const std::shared_ptr<PopupParameters>& parameter
     if (GameObject* o = logo.Get()) o->SetLocalScale(0);
     if (GameObject* o = rewardContent.Get()) {
         o->SetLocalScale(0);
-        o->SetActive(!parameters_.comingSoonPack && mode != GameModeType::Event &&
-                     parameters_.packLevels > 0);
+        o->SetActive(!parameters_.comingSoonPack && mode != GameModeType::Event && parameters_.packLevels > 0);
     }
     if (GameObject* o = brillianceContent.Get()) o->SetLocalScale(0);
 
     const int32_t thisLevel = brillianceController ? brillianceController->CollectedThisLevel() : 0;
     const UserState& user = UserMethods::Instance().State();
-    if (BrillianceIndicator* b = brillianceIndicator.Get())
-        b->Setup(user.GetBrilliance(Clock::Now()) - thisLevel);
-    if (BrillianceIndicator* b = totalBrillianceIndicator.Get())
-        b->SetupTotal(user.TotalBrilliance - thisLevel);
+    if (BrillianceIndicator* b = brillianceIndicator.Get()) b->Setup(user.GetBrilliance(Clock::Now()) - thisLevel);
+    if (BrillianceIndicator* b = totalBrillianceIndicator.Get()) b->SetupTotal(user.TotalBrilliance - thisLevel);
 
     s_ = parameters_.packCompleted ? 1.0f : 0.7f;
     const int32_t levels = parameters_.packLevels;
@@ -493,8 +480,7 @@ TweenSequence LevelCompletePopup::ProgressBars() {
     if (GameObject* content = brillianceContent.Get())
         sequence.Append(Tween::Scale(*content, 1.f, 0.15f).SetEase(Ease::InOutSine));
     BrillianceIndicator* today = brillianceIndicator.Get();
-    if (today)
-        sequence.Append(today->AnimateProgress(UserMethods::Instance().State().GetBrilliance(Clock::Now())));
+    if (today) sequence.Append(today->AnimateProgress(UserMethods::Instance().State().GetBrilliance(Clock::Now())));
     if (GoalCompleted()) {
         sequence.AppendInterval(0.3f);
         if (today) sequence.Append(today->FadeOutIcon());
@@ -502,8 +488,7 @@ TweenSequence LevelCompletePopup::ProgressBars() {
         sequence.AppendCallback([self] {
             if (!self) return;
             if (GameObject* box = self->giftBoxBrilliance.Get()) {
-                if (GiftPicture* old = self->itemViewBrilliance_.Get())
-                    self->GetRuntime().Destroy(&old->Owner());
+                if (GiftPicture* old = self->itemViewBrilliance_.Get()) self->GetRuntime().Destroy(&old->Owner());
                 GiftPicture* gift = GiftPicture::Create(*box, "ItemViewBrilliance", 92);
                 gift->PlayJump();
                 self->itemViewBrilliance_ = gift;
@@ -564,10 +549,8 @@ void LevelCompletePopup::Unchain() {
 
 void LevelCompletePopup::RunNext() {
     const NextStep next = pendingNext_;
-    if (next == NextStep::ClaimBrilliance)
-        ClaimBrillianceReward();
-    else if (next == NextStep::Close)
-        ClosePopup();
+    if (next == NextStep::ClaimBrilliance) ClaimBrillianceReward();
+    else if (next == NextStep::Close) ClosePopup();
 }
 
 void LevelCompletePopup::ClaimBrillianceReward() {

@@ -1,8 +1,8 @@
 // The screen after the last word of a level. It turns the board's tiles into bubbles that fly
 // into the brilliance counter, runs the pack progress and today's brilliance, and hands out the
 // rewards of the moment (the finished pack's gift, then the daily brilliance gift, as the level
-// reward rules decide and pay them) through the claim popup. When the player has seen everything it raises AnimationsDone, which the level
-// controller waits for before it goes on to the next level.
+// reward rules decide and pay them) through the claim popup. When the player has seen everything it raises
+// AnimationsDone, which the level controller waits for before it goes on to the next level.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,7 @@ class Text;
 class TileActive;
 
 class LevelCompletePopup : public BasePopup, public Injectable {
-  public:
+public:
     static constexpr std::string_view kTemplateName = "LevelCompletePopup";
     static constexpr std::string_view kTriggerName = "LevelCompleteTrigger";
     static plimsy::Template MakeTemplate();
@@ -105,12 +105,12 @@ class LevelCompletePopup : public BasePopup, public Injectable {
     GameModeType Mode() const;
     bool GoalCompleted() const;
 
-  protected:
+protected:
     void Awake() override;
     void Start() override;
     void Update() override;
 
-  private:
+private:
     Task Choreography();
     void FlyBubbles(const std::vector<TileActive*>& tiles);
     void BubbleHitTarget();

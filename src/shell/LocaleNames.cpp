@@ -38,9 +38,9 @@ std::string Symbol(Kind kind, int index, std::string_view locale, bool shortForm
     if (U_FAILURE(status)) return {};
     const auto width = shortForm ? icu::DateFormatSymbols::ABBREVIATED : icu::DateFormatSymbols::WIDE;
     int32_t count = 0;
-    const icu::UnicodeString* names =
-        kind == Kind::Month ? symbols.getMonths(count, icu::DateFormatSymbols::STANDALONE, width)
-                            : symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, width);
+    const icu::UnicodeString* names = kind == Kind::Month
+                                          ? symbols.getMonths(count, icu::DateFormatSymbols::STANDALONE, width)
+                                          : symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, width);
     // Months count from 0 (January); weekdays from 1 (Sunday), index 0 being empty.
     const int at = kind == Kind::Month ? index - 1 : index + 1;
     if (!names || at < 0 || at >= count) return {};

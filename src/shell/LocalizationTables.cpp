@@ -85,7 +85,8 @@ std::shared_ptr<LocalizationTables::Loaded> Load(const std::string& folder, cons
         const std::string path = folder + "/" + code + ".json";
         const auto text = ReadFile(path);
         LocaleTables tables;
-        std::optional<std::string> problem = text ? ParseLocale(*text, tables) : std::optional<std::string>("cannot be read");
+        std::optional<std::string> problem = text ? ParseLocale(*text, tables)
+                                                  : std::optional<std::string>("cannot be read");
         if (problem) {
             // One broken language must not take the others down; it is simply not offered.
             Log::Warning("Localisation table " + path + " left out: " + *problem);
@@ -174,7 +175,8 @@ std::string LocalizationTables::ChooseLocale(const Loaded& loaded) const {
     if (settings_.forcedLocale) {
         const std::string forced = LanguagePart(*settings_.forcedLocale);
         if (available(forced)) return forced;
-        Log::Warning("No texts for the language \"" + *settings_.forcedLocale + "\"; using the saved or system language");
+        Log::Warning("No texts for the language \"" + *settings_.forcedLocale +
+                     "\"; using the saved or system language");
     }
     if (IKeyValueStore* store = settings_.store ? settings_.store() : nullptr; store && store->HasKey(kLocaleKey)) {
         const std::string saved = store->GetString(kLocaleKey);
@@ -206,7 +208,9 @@ std::vector<LocaleInfo> LocalizationTables::AvailableLocales() const {
     return loaded_ ? loaded_->locales : std::vector<LocaleInfo>{};
 }
 
-std::string LocalizationTables::SelectedLocale() const { return selected_.empty() ? settings_.fallbackLocale : selected_; }
+std::string LocalizationTables::SelectedLocale() const {
+    return selected_.empty() ? settings_.fallbackLocale : selected_;
+}
 
 bool LocalizationTables::SetSelectedLocale(std::string_view code) {
     if (!loaded_ || !loaded_->byLocale.count(code)) return false;

@@ -24,14 +24,14 @@ namespace plimsy {
 class IKeyValueStore;
 
 struct LocalizationSettings {
-    std::string folder;                      // holds locales.json and <code>.json
+    std::string folder;  // holds locales.json and <code>.json
     // Keeps the player's choice (asked for when needed: start-up installs the device store
     // after the tables); empty or null: not kept.
     std::function<IKeyValueStore*()> store;
-    std::optional<std::string> forcedLocale; // --lang
+    std::optional<std::string> forcedLocale;         // --lang
     std::function<const char*(const char*)> getEnv;  // the process environment when empty
     std::string fallbackLocale = "en";
-    bool loadOnThread = true;                // false: read at once, still answered on the main thread
+    bool loadOnThread = true;  // false: read at once, still answered on the main thread
 };
 
 class LocalizationTables final : public ILocalization {

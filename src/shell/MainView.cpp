@@ -53,8 +53,7 @@ void MainView::ReadHandOff() {
         }
         if (Animation* a = animation.Get(); a && a->Play(std::string(kFadeOutSplashImage)))
             StartCoroutine(DestroyPictureWhenFaded());
-        else if (Image* picture = gameSceneImage.Get())
-            picture->Owner().SetActive(false);
+        else if (Image* picture = gameSceneImage.Get()) picture->Owner().SetActive(false);
     } else if (previous == Scenes::GameScene) {
         PopupManager* m = popupManager.Get();
         const GameModeType mode = carrier->GameModeValue();
@@ -114,7 +113,8 @@ void MainView::PlayClicked() {
         DeviceKeyNames::ClickedPlayFirst.MarkDone(keys);
         ShellAnalytics::EventClickedPlay();
     }
-    if (BatterySaveController* saver = BatterySaveController::Instance(rt)) saver->ForceHighRendering(kFullRenderingSeconds);
+    if (BatterySaveController* saver = BatterySaveController::Instance(rt))
+        saver->ForceHighRendering(kFullRenderingSeconds);
     if (AudioManager* audio = AudioManager::Existing()) audio->PlayClip(sounds::PlayStart);
     SceneLoadOperation load = rt.Scenes().LoadSceneAsync(SceneUtils::GameScene);
     load.SetAllowSceneActivation(false);

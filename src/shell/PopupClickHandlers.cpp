@@ -12,10 +12,8 @@ void TriggerPopupFromClick::Inject(const DiContainer& container) {
 }
 
 void TriggerPopupFromClick::Awake() {
-    if (Button* b = Owner().GetComponent<Button>())
-        wired_ = b->OnClick.Connect([this] { Open(); });
-    else if (Toggle* t = Owner().GetComponent<Toggle>())
-        wired_ = t->OnValueChanged.Connect([this](bool) { Open(); });
+    if (Button* b = Owner().GetComponent<Button>()) wired_ = b->OnClick.Connect([this] { Open(); });
+    else if (Toggle* t = Owner().GetComponent<Toggle>()) wired_ = t->OnValueChanged.Connect([this](bool) { Open(); });
 }
 
 void TriggerPopupFromClick::Open() {

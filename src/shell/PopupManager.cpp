@@ -115,7 +115,8 @@ BasePopup* PopupManager::GetPopupInQueue(const PopupTrigger& trigger) {
 BasePopup* PopupManager::Create(const PopupTrigger& trigger) {
     const Template* tmpl = PopupTemplates::Find(trigger.popupTemplate);
     if (!tmpl) {
-        Log::Error("Popup template '" + trigger.popupTemplate + "' of trigger '" + trigger.Name() + "' is not registered");
+        Log::Error("Popup template '" + trigger.popupTemplate + "' of trigger '" + trigger.Name() +
+                   "' is not registered");
         return nullptr;
     }
     GameObject* parent = trigger.useOverlayCamera ? overlayCanvas.Get() : canvas.Get();

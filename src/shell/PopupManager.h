@@ -60,7 +60,8 @@ public:
     // does not hold) or could not be made.
     BasePopup* ShowPopup(const PopupTriggerPtr& trigger, std::shared_ptr<PopupParameters> parameters = nullptr);
     // Closes the top popup first; the new one opens once that close has finished.
-    void ShowPopupAndCloseCurrent(const PopupTriggerPtr& trigger, std::shared_ptr<PopupParameters> parameters = nullptr);
+    void ShowPopupAndCloseCurrent(const PopupTriggerPtr& trigger,
+                                  std::shared_ptr<PopupParameters> parameters = nullptr);
     bool CanShowPopup(const PopupTrigger& trigger) const;
 
     void CloseCurrentPopup();

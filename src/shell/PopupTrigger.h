@@ -24,12 +24,12 @@ public:
     // The asset name: popups of one kind share its start.
     const std::string& Name() const { return name_; }
 
-    std::string popupTemplate;       // name in PopupTemplates
-    bool useShadeBlocker = true;     // dim the screen behind the popup
-    bool closeWithShade = true;      // a tap on the shade closes it
+    std::string popupTemplate;    // name in PopupTemplates
+    bool useShadeBlocker = true;  // dim the screen behind the popup
+    bool closeWithShade = true;   // a tap on the shade closes it
     bool closeWithAndroidBack = false;
-    bool fullScreen = true;          // hide the popups below while on top
-    bool useOverlayCamera = true;    // the overlay canvas rather than the normal one
+    bool fullScreen = true;        // hide the popups below while on top
+    bool useOverlayCamera = true;  // the overlay canvas rather than the normal one
 
     virtual bool IsConditionsMet() { return true; }
     // What a scene's automatic showing hands the popup, and what it does once it showed it.

@@ -55,7 +55,8 @@ public:
     static SceneHandOff* Find(Runtime& runtime) {
         SceneHandOff* found = nullptr;
         runtime.ForEachObject([&](GameObject& o) {
-            if (o.Name() == SceneParameters::ObjectName && !o.IsPendingDestroy()) found = o.GetComponent<SceneHandOff>();
+            if (o.Name() == SceneParameters::ObjectName && !o.IsPendingDestroy())
+                found = o.GetComponent<SceneHandOff>();
             return found != nullptr;
         });
         return found;

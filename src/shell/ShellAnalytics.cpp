@@ -5,13 +5,9 @@
 
 namespace plimsy {
 
-void ShellAnalytics::EventShowMainViewTutorial() {
-    EventManager::EventShowMainViewTutorial();
-}
+void ShellAnalytics::EventShowMainViewTutorial() { EventManager::EventShowMainViewTutorial(); }
 
-void ShellAnalytics::EventClickedPlay() {
-    EventManager::EventClickedPlay();
-}
+void ShellAnalytics::EventClickedPlay() { EventManager::EventClickedPlay(); }
 
 void ShellAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
     if (IAnalyticsService* analytics = AnalyticsServices::Analytics()) analytics->SetUserProperty(name, value);

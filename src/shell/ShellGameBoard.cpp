@@ -93,7 +93,8 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
     if (!tutorialTrigger) tutorialTrigger = TutorialPopup::MakeTrigger();
     PopupTriggerPtr wordBagTrigger = context.popups.Find(WordBagPopup::kTriggerName);
     if (!wordBagTrigger) wordBagTrigger = WordBagPopup::MakeTrigger();
-    return [modes, items, completeTrigger, shopTrigger, hintPriceTrigger, tutorialTrigger, wordBagTrigger](Scene& scene, DiContainer& container, GameObject& content) {
+    return [modes, items, completeTrigger, shopTrigger, hintPriceTrigger, tutorialTrigger,
+            wordBagTrigger](Scene& scene, DiContainer& container, GameObject& content) {
         Runtime& rt = scene.GetRuntime();
         GameBoardSetup setup;
         setup.gameModes = modes;
@@ -197,7 +198,7 @@ ShellGameBoard::Content ShellGameBoard::Make(const ShellContext& context) {
             for (auto [kind, x] : {std::pair{HintKind::ShowOneTile, -HintController::kRowX},
                                    std::pair{HintKind::NextLetter, HintController::kRowX}}) {
                 HintController* button = HintController::Create(content, kind, {x, HintController::kRowY}, hint,
-                                                                 board.grid, board.controller, picture);
+                                                                board.grid, board.controller, picture);
                 button->openShop = openShop;
                 button->explainFirstPaidHint = explain;
                 if (kind == HintKind::ShowOneTile && board.tutorial) board.tutorial->hintButton = button;

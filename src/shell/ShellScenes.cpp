@@ -128,8 +128,8 @@ SceneScaffold ShellScenes::BuildScaffold(Scene& scene, ShellContext& context, st
 
     GameObject* background = scene.CreateObject("Background");
     background->SetSortingOrder(-100);
-    Image* sky = ui::AddImage(*background, sprites::Background, {ScaleFitScreen::kReferenceWidth,
-                                                                  ScaleFitScreen::kReferenceHeight});
+    Image* sky = ui::AddImage(*background, sprites::Background,
+                              {ScaleFitScreen::kReferenceWidth, ScaleFitScreen::kReferenceHeight});
     auto* fit = background->AddComponent<ScaleFitScreen>();
     ui::FollowScheme(*sky, colors::White, kDarkBackgroundTint);
     fit->copySprite = std::string(sprites::BackgroundBeside);
@@ -250,8 +250,7 @@ void ShellScenes::BuildMain(Scene& scene, ShellContext& context) {
 }
 
 void ShellScenes::BuildGame(Scene& scene, ShellContext& context) {
-    SceneScaffold s = BuildScaffold(scene, context, SceneUtils::GameScene,
-                                    {{{-235, 440}, 170}, {{260, 410}, 200}});
+    SceneScaffold s = BuildScaffold(scene, context, SceneUtils::GameScene, {{{-235, 440}, 170}, {{260, 410}, 200}});
     Runtime& rt = scene.GetRuntime();
     GameObject* root = scene.CreateObject("GameUI");
     auto* animation = root->AddComponent<Animation>();

@@ -34,7 +34,8 @@ Task SplashController::StartUp() {
         if (PopupManager* m = popupManager.Get()) m->ShowPopup(gdprTrigger);
         co_return;
     }
-    co_await WaitUntil{[this] { return GetRuntime().GetTime().Now() >= startTime_ + visibleForSeconds - kTimeEpsilon; }};
+    co_await WaitUntil{
+        [this] { return GetRuntime().GetTime().Now() >= startTime_ + visibleForSeconds - kTimeEpsilon; }};
     ChangeScene();
 }
 

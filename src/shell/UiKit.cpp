@@ -50,7 +50,7 @@ Text* Label(GameObject& parent, std::string name, std::string text, float fontSi
 GameObject* MakeButton(GameObject& parent, std::string name, ButtonStyle style, Vec2 size, Vec2 position,
                        std::string text, std::string_view key, float fontSize) {
     GameObject* o = Child(parent, std::move(name), position);
-    const std::string_view sprite = style == ButtonStyle::Primary   ? sprites::ButtonGreen
+    const std::string_view sprite = style == ButtonStyle::Primary     ? sprites::ButtonGreen
                                     : style == ButtonStyle::Secondary ? sprites::ButtonBlue
                                                                       : sprites::ButtonRound;
     AddSliced(*o, sprite, size, size.y * 0.45f);
@@ -66,8 +66,7 @@ GameObject* MakeButton(GameObject& parent, std::string name, ButtonStyle style, 
     return o;
 }
 
-GameObject* MakeIconButton(GameObject& parent, std::string name, std::string_view icon, float diameter,
-                           Vec2 position) {
+GameObject* MakeIconButton(GameObject& parent, std::string name, std::string_view icon, float diameter, Vec2 position) {
     GameObject* o = Child(parent, std::move(name), position);
     AddImage(*o, sprites::ButtonRound, {diameter, diameter});
     o->AddComponent<HitShape>()->SetCircle({0, 0}, diameter * 0.5f);
@@ -79,20 +78,19 @@ GameObject* MakeIconButton(GameObject& parent, std::string name, std::string_vie
     return o;
 }
 
-GameObject* MakeTileWord(GameObject& parent, std::string name, std::string_view word, float tileSize,
-                         Vec2 position) {
+GameObject* MakeTileWord(GameObject& parent, std::string name, std::string_view word, float tileSize, Vec2 position) {
     GameObject* root = Child(parent, std::move(name), position);
     const float step = tileSize * 1.04f;
     const float start = -step * static_cast<float>(word.size() - 1) * 0.5f;
     // The traced path behind the tiles, as a found word on the board.
     GameObject* trace = Child(*root, "Trace", {0, -tileSize * 0.02f});
-    AddSliced(*trace, sprites::ProgressFill, {step * static_cast<float>(word.size() - 1) + tileSize * 0.5f,
-                                              tileSize * 0.42f},
-              tileSize * 0.2f, palette::Amber);
+    AddSliced(*trace, sprites::ProgressFill,
+              {step * static_cast<float>(word.size() - 1) + tileSize * 0.5f, tileSize * 0.42f}, tileSize * 0.2f,
+              palette::Amber);
     for (size_t i = 0; i < word.size(); ++i) {
         const float tilt = (i % 2 == 0 ? -1.f : 1.f) * 3.f;
-        GameObject* tile = Child(*root, std::string("Tile") + word[i], {start + step * static_cast<float>(i),
-                                                                       (i % 2 == 0 ? 1.f : -1.f) * tileSize * 0.06f});
+        GameObject* tile = Child(*root, std::string("Tile") + word[i],
+                                 {start + step * static_cast<float>(i), (i % 2 == 0 ? 1.f : -1.f) * tileSize * 0.06f});
         tile->SetLocalRotation(tilt);
         AddSliced(*tile, sprites::LetterTile, {tileSize, tileSize}, tileSize * 0.28f);
         Text* letter = Label(*tile, "Letter", std::string(1, word[i]), tileSize * 0.62f, palette::TileInk,

@@ -34,11 +34,9 @@ Text* Label(GameObject& parent, std::string name, std::string text, float fontSi
 GameObject* MakeButton(GameObject& parent, std::string name, ButtonStyle style, Vec2 size, Vec2 position,
                        std::string text, std::string_view key = {}, float fontSize = 44);
 // A round button with an icon instead of a label.
-GameObject* MakeIconButton(GameObject& parent, std::string name, std::string_view icon, float diameter,
-                           Vec2 position);
+GameObject* MakeIconButton(GameObject& parent, std::string name, std::string_view icon, float diameter, Vec2 position);
 // The word as a row of letter tiles joined by a traced line (the logo).
-GameObject* MakeTileWord(GameObject& parent, std::string name, std::string_view word, float tileSize,
-                         Vec2 position);
+GameObject* MakeTileWord(GameObject& parent, std::string name, std::string_view word, float tileSize, Vec2 position);
 // A popup panel with a rounded body; returns the body.
 GameObject* MakePanel(GameObject& parent, std::string name, Vec2 size, Vec2 position = {});
 // A white image that follows the scheme through its own colours (not the tables).

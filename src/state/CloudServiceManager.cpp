@@ -17,13 +17,11 @@
 namespace plimsy {
 namespace {
 
-
 constexpr std::string_view kInvitedBy = "invitedby=";
 
 }  // namespace
 
 CloudServiceManager& CloudServiceManager::Instance() { return GameSession::Current().Get<CloudServiceManager>(); }
-
 
 void CloudServiceManager::DependencyInit() {
     if (dependencyChecked_) return;
@@ -40,10 +38,8 @@ void CloudServiceManager::DependencyInit() {
             Log::Error("Could not resolve all cloud dependencies: " + status);
         }
     };
-    if (dependencyCheck)
-        dependencyCheck(answer);
-    else
-        answer(true, "");
+    if (dependencyCheck) dependencyCheck(answer);
+    else answer(true, "");
 }
 
 void CloudServiceManager::Update() {
@@ -54,10 +50,10 @@ void CloudServiceManager::Update() {
         waitingForLogin_ = false;
         const auto& account = UserMethods::Instance().User();
         const bool sandbox = ServiceManager::Instance().Sandbox();
-        if ((account && IsNewUser(*account)) || (sandbox && DeviceKeyNames::NoNewUserNeeded.Get(DeviceKeys::Get()) == 1))
+        if ((account && IsNewUser(*account)) ||
+            (sandbox && DeviceKeyNames::NoNewUserNeeded.Get(DeviceKeys::Get()) == 1))
             UpdateDataOnUser();
-        else
-            Log::Info("Invitation link ignored: the account is not new");
+        else Log::Info("Invitation link ignored: the account is not new");
     }
 }
 
@@ -135,7 +131,8 @@ bool CloudServiceManager::IsNewUser(const CloudAccount& account) {
 bool CloudServiceManager::IsValidUserId(std::string_view id) {
     if (id.empty() || id.size() > 128) return false;
     for (char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-';
         if (!ok) return false;
     }
     return true;

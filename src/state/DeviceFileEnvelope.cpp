@@ -51,8 +51,7 @@ std::span<const uint8_t> DeviceFileEnvelope::Unwrap(std::span<const uint8_t> fil
     if (file.size() < kHeaderSize || !std::equal(std::begin(kMagic), std::end(kMagic), file.begin()))
         throw DataError("not a Plimsy device file (bad header)");
     const uint32_t version = GetLe(file, 4, 2);
-    if (version != kFormatVersion)
-        throw DataError("unsupported device file format version " + std::to_string(version));
+    if (version != kFormatVersion) throw DataError("unsupported device file format version " + std::to_string(version));
     const uint32_t length = GetLe(file, 6, 4);
     if (length != file.size() - kHeaderSize)
         throw DataError("truncated or padded file (payload length " + std::to_string(length) + ", found " +

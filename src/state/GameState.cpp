@@ -6,9 +6,8 @@ namespace plimsy {
 namespace {
 
 bool SameTile(const Tile& a, const Tile& b) {
-    return a.Letter == b.Letter && a.StartTile == b.StartTile && a.x == b.x && a.y == b.y &&
-           a.position == b.position && a.Hinted == b.Hinted && a.Locked == b.Locked &&
-           a.OrderInSequence == b.OrderInSequence;
+    return a.Letter == b.Letter && a.StartTile == b.StartTile && a.x == b.x && a.y == b.y && a.position == b.position &&
+           a.Hinted == b.Hinted && a.Locked == b.Locked && a.OrderInSequence == b.OrderInSequence;
 }
 
 }  // namespace

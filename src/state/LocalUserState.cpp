@@ -5,8 +5,8 @@ namespace plimsy {
 void LocalUserState::AddBlacklistWord(std::string word) {
     if (BlacklistWords.size() >= kMaxBlacklistWords)
         BlacklistWords.erase(BlacklistWords.begin(),
-                             BlacklistWords.begin() + static_cast<std::ptrdiff_t>(BlacklistWords.size() -
-                                                                                  kMaxBlacklistWords + 1));
+                             BlacklistWords.begin() +
+                                 static_cast<std::ptrdiff_t>(BlacklistWords.size() - kMaxBlacklistWords + 1));
     BlacklistWords.push_back(std::move(word));
 }
 

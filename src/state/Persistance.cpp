@@ -62,8 +62,8 @@ LoadResult<T> Persistance::Load() const {
         Log::Error("Could not read " + path.filename().string() + " (" + result.problem + "); kept it as " +
                    result.keptAs->filename().string() + " and started a new record");
     else
-        Log::Error("Could not read " + path.filename().string() + " (" + result.problem +
-                   "); started a new record; " + moveError);
+        Log::Error("Could not read " + path.filename().string() + " (" + result.problem + "); started a new record; " +
+                   moveError);
     return result;
 }
 

@@ -28,7 +28,7 @@ template <class T>
 struct LoadResult {
     T record;
     LoadOutcome outcome = LoadOutcome::Missing;
-    std::string problem;                         // why the file was unreadable
+    std::string problem;                          // why the file was unreadable
     std::optional<std::filesystem::path> keptAs;  // where it was kept (none: not a file, or the move failed)
 };
 

@@ -54,10 +54,8 @@ RemoteConfigDefaults BuildDefaults() {
                 defaults[name] = IsOneOf(*key, onOffFromValue) ? key->defaultValue != 0 : key->defaultBool;
                 break;
             case RemoteConfigReadAs::Text:
-                if (IsOneOf(*key, placements))
-                    defaults[name] = name;
-                else if (IsOneOf(*key, emptyTexts))
-                    defaults[name] = std::string();
+                if (IsOneOf(*key, placements)) defaults[name] = name;
+                else if (IsOneOf(*key, emptyTexts)) defaults[name] = std::string();
                 break;
         }
     }

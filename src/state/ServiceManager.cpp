@@ -14,7 +14,6 @@
 namespace plimsy {
 namespace {
 
-
 // What the composition root wired into start-up for this session.
 struct StartupRegistry {
     std::array<std::optional<ServiceManager::Hooks>, kStartupManagerCount> hooks;
@@ -64,13 +63,10 @@ std::string_view StartupManagerName(StartupManager manager) {
 
 ServiceManager& ServiceManager::Instance() { return GameSession::Current().Get<ServiceManager>(); }
 
-
 void ServiceManager::RegisterManager(StartupManager manager, Hooks hooks) {
     auto& entry = Registry()[static_cast<size_t>(manager)];
-    if (!hooks.init && !hooks.ready)
-        entry.reset();
-    else
-        entry = std::move(hooks);
+    if (!hooks.init && !hooks.ready) entry.reset();
+    else entry = std::move(hooks);
 }
 
 const ServiceManager::Hooks* ServiceManager::RegisteredManager(StartupManager manager) {

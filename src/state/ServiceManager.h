@@ -5,8 +5,8 @@
 //
 // Managers that live in libraries built on top of this one (the game modes, the economy, ads,
 // identity providers, events) register their init and readiness with RegisterManager, so this
-// library does not depend on them (the device backends are registered the same way). A manager nobody registered is skipped; the game modes'
-// GameMethods registers itself, and without it start-up waits for it.
+// library does not depend on them (the device backends are registered the same way). A manager nobody registered is
+// skipped; the game modes' GameMethods registers itself, and without it start-up waits for it.
 #pragma once
 
 #include <array>
@@ -53,8 +53,8 @@ public:
     static void RegisterManager(StartupManager manager, Hooks hooks);
     static const Hooks* RegisteredManager(StartupManager manager);
     // Switches logging to the test environment's setting, installs the device backends for
-    // userDir through installBackends (without it the in-memory store and the defaults answer), runs the cloud services' dependency
-    // check (CloudServiceManager, which registers the configuration defaults first), and starts
+    // userDir through installBackends (without it the in-memory store and the defaults answer), runs the cloud
+    // services' dependency check (CloudServiceManager, which registers the configuration defaults first), and starts
     // the managers (at once when the cloud services are available). Then runs the first frame
     // of the watch.
     void Init(const std::string& userDir, const BackendInstaller& installBackends = {});

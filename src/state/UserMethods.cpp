@@ -15,7 +15,6 @@
 namespace plimsy {
 namespace {
 
-
 std::string WithId(std::string_view pattern, std::string_view id) {
     std::string out(pattern);
     auto at = out.find("{0}");
@@ -34,7 +33,6 @@ constexpr const char* kKeptAsideNoticeMarker = "record-kept-aside.notice";
 UserMethods::UserMethods() : cloud_(std::make_shared<NullCloudSync>()) {}
 
 UserMethods& UserMethods::Instance() { return GameSession::Current().Get<UserMethods>(); }
-
 
 void UserMethods::SetCloudSync(std::shared_ptr<ICloudSync> cloud) {
     cloud_ = cloud ? std::move(cloud) : std::make_shared<NullCloudSync>();
@@ -197,7 +195,8 @@ void UserMethods::Save(bool updateCloud, bool forceUpdate, std::function<void(Cl
                                switch (outcome) {
                                    case CloudWriteOutcome::Written:
                                        NoteCloudHolds(version);
-                                       Log::Info(WithId("Added data to the {0} document in the users collection.", userId));
+                                       Log::Info(
+                                           WithId("Added data to the {0} document in the users collection.", userId));
                                        if (done) done(CloudSave::Written);
                                        break;
                                    case CloudWriteOutcome::Cancelled:
@@ -259,8 +258,7 @@ void UserMethods::HandleDocumentRead(const std::string& userId, CloudReadOutcome
             else SettleUploadWaiters(false);
             return;
         }
-        case CloudReadOutcome::Found:
-            break;
+        case CloudReadOutcome::Found: break;
     }
     if (!cloud) {
         SettleUploadWaiters(false);
@@ -283,8 +281,7 @@ void UserMethods::HandleDocumentRead(const std::string& userId, CloudReadOutcome
     cloudWriteWaiting_ = cloudWriteWaitingForced_ = false;
     if (fresh && cloud->Version < userState_.Version)
         Log::Warning("The device record started without a readable device file; the cloud copy is taken");
-    else
-        Log::Info("The cloud copy is newer or the same and is kept");
+    else Log::Info("The cloud copy is newer or the same and is kept");
     userState_ = std::move(*cloud);
     UpdateUserState(false);
     // The cloud already holds this account's newest progress: nothing is left to upload.
@@ -299,7 +296,8 @@ std::optional<std::string> UserMethods::KeptAsideNotice() const {
     if (!keptAsideNotice_) return std::nullopt;
     // A read that failed (no network) leaves the notice due: the player is told now, and a
     // later read that restores the progress still clears it.
-    const bool readOnItsWay = cloud_->IsAvailable() && !cloudReadDone_ && (signInInFlight_ || !syncInFlightFor_.empty());
+    const bool readOnItsWay = cloud_->IsAvailable() && !cloudReadDone_ &&
+                              (signInInFlight_ || !syncInFlightFor_.empty());
     if (readOnItsWay) return std::nullopt;
     return keptAsideNotice_;
 }
@@ -338,12 +336,8 @@ void UserMethods::SendReferralReward(const std::string& referralUserId) {
             case CloudWriteOutcome::Written:
                 Log::Info(WithId("Added data to the {0} document in the users collection.", referralUserId));
                 break;
-            case CloudWriteOutcome::Cancelled:
-                Log::Error("Could not set data on database. was canceled");
-                break;
-            case CloudWriteOutcome::Failed:
-                Log::Error("Could not set data on database: " + error);
-                break;
+            case CloudWriteOutcome::Cancelled: Log::Error("Could not set data on database. was canceled"); break;
+            case CloudWriteOutcome::Failed: Log::Error("Could not set data on database: " + error); break;
         }
     });
 }
@@ -499,8 +493,8 @@ void UserMethods::MergeAccounts(const AuthCredential& credential, LinkCallback l
         Log::Info("Get userstate saved account");
         const std::string newUserId = account.userId;
         cloud_->ReadUserState(newUserId, [this, newUserId, linkCallback](CloudReadOutcome outcome,
-                                                                          std::optional<UserState> saved,
-                                                                          const std::string& error) {
+                                                                         std::optional<UserState> saved,
+                                                                         const std::string& error) {
             if (outcome == CloudReadOutcome::Failed || outcome == CloudReadOutcome::Unreadable) {
                 // Offering "no saved record" here could let the choice replace progress that is
                 // only out of reach for now.
@@ -580,14 +574,9 @@ void UserMethods::ReAuthenticate(const AuthCredential& credentials, LinkCallback
     Log::Info("ReauthenticateAsync was started");
     cloud_->Reauthenticate(credentials, [this, credentials, linkCallback](const AuthResult& result) {
         switch (result.outcome) {
-            case AuthOutcome::Done:
-                Log::Info("ReauthenticateAsyncUser successfully.");
-                return;
-            case AuthOutcome::Cancelled:
-                Log::Error("ReauthenticateAsync was canceled.");
-                return;
-            case AuthOutcome::Failed:
-                break;
+            case AuthOutcome::Done: Log::Info("ReauthenticateAsyncUser successfully."); return;
+            case AuthOutcome::Cancelled: Log::Error("ReauthenticateAsync was canceled."); return;
+            case AuthOutcome::Failed: break;
         }
         Log::Error("ReauthenticateAsync encountered an error: " + result.message);
         if (result.authCode == 0) return;
@@ -599,7 +588,8 @@ void UserMethods::ReAuthenticate(const AuthCredential& credentials, LinkCallback
                 Log::Info("ReauthenticateAsync - USER VERSION --> " + std::to_string(userState_.Version));
                 const auto account = cloud_->CurrentAccount();
                 if (account && account->anonymous) {
-                    DeleteUser([this, credentials, linkCallback] { SignInUsingCredentials(credentials, linkCallback); });
+                    DeleteUser(
+                        [this, credentials, linkCallback] { SignInUsingCredentials(credentials, linkCallback); });
                 } else {
                     SignInUsingCredentials(credentials, linkCallback);
                 }
@@ -619,25 +609,22 @@ void UserMethods::UnlinkAccount(const std::string& provider, std::function<void(
                     Log::Info(WithNameAndId("Credentials successfully unlinked from user: {0} ({1})", *result.account));
                 if (callback) callback(true);
                 return;
-            case AuthOutcome::Cancelled:
-                Log::Error("UnlinkAsync was canceled.");
-                break;
-            case AuthOutcome::Failed:
-                Log::Error("UnlinkAsync encountered an error: " + result.message);
-                break;
+            case AuthOutcome::Cancelled: Log::Error("UnlinkAsync was canceled."); break;
+            case AuthOutcome::Failed: Log::Error("UnlinkAsync encountered an error: " + result.message); break;
         }
         if (callback) callback(false);
     });
 }
 
 void UserMethods::UnlinkEmailAccount(const std::string& email) {
-    cloud_->ProvidersForEmail(email, [this](std::optional<std::vector<std::string>> providers, const std::string& error) {
-        if (!providers) {
-            Log::Error("UnlinkAsync encountered an error: " + error);
-            return;
-        }
-        for (const std::string& provider : *providers) UnlinkAccount(provider, {});
-    });
+    cloud_->ProvidersForEmail(email,
+                              [this](std::optional<std::vector<std::string>> providers, const std::string& error) {
+                                  if (!providers) {
+                                      Log::Error("UnlinkAsync encountered an error: " + error);
+                                      return;
+                                  }
+                                  for (const std::string& provider : *providers) UnlinkAccount(provider, {});
+                              });
 }
 
 void UserMethods::UpdateUserName(const std::string& newName) {
@@ -648,7 +635,9 @@ void UserMethods::UpdateUserName(const std::string& newName) {
                 Log::Info("User profile updated successfully.");
                 return;
             case AuthOutcome::Cancelled: Log::Error("UpdateUserProfileAsync was canceled."); return;
-            case AuthOutcome::Failed: Log::Error("UpdateUserProfileAsync encountered an error: " + result.message); return;
+            case AuthOutcome::Failed:
+                Log::Error("UpdateUserProfileAsync encountered an error: " + result.message);
+                return;
         }
     });
 }

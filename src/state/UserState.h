@@ -25,8 +25,8 @@ struct UserState {
     int32_t HintOneLetterWallet = 0;
     bool HasPermanentAdsFree = false;
     std::optional<GameState> CoreGameState;
-    std::map<std::string, GameState> DailyGameStates;     // by DateKey of the challenge's day
-    std::map<std::string, int32_t> DailyClaimedRewards;   // by MonthKey
+    std::map<std::string, GameState> DailyGameStates;    // by DateKey of the challenge's day
+    std::map<std::string, int32_t> DailyClaimedRewards;  // by MonthKey
     std::optional<std::string> ReferredByUser;
     std::vector<std::string> ReferredFriends;
     int32_t RewardClaimed = 0;
@@ -39,13 +39,13 @@ struct UserState {
     int32_t HintsUsed = 0;
     DateTime RateUsDate;
     int32_t TotalBrilliance = 0;
-    std::map<std::string, int32_t> BrillianceEachDate;    // by DateKey of the day earned
+    std::map<std::string, int32_t> BrillianceEachDate;  // by DateKey of the day earned
     int32_t WinStreak = 0;
     DateTime WinStreakDate;
     int32_t LongestWinStreak = 0;
-    std::map<std::string, OfferData> Offers;              // by offer id
+    std::map<std::string, OfferData> Offers;  // by offer id
     std::vector<std::string> Inventory;
-    std::vector<EventUserData> EventUserStates;           // oldest first
+    std::vector<EventUserData> EventUserStates;  // oldest first
     // Store payments already turned into items, by the store's token: saved with the balance
     // they paid for, so a payment the store reports again is never granted twice.
     std::vector<std::string> GrantedPurchases;

@@ -19,9 +19,12 @@ json TextValue(const std::optional<std::string>& text) { return text ? json(*tex
 json DateValue(DateTime date) { return date.ToIsoDateTime(); }
 
 json TileValue(const Tile& tile, Form form) {
-    json j = {{"Letter", tile.Letter}, {"StartTile", tile.StartTile},
-              {"x", tile.x},           {"y", tile.y},
-              {"Hinted", tile.Hinted}, {"Locked", tile.Locked},
+    json j = {{"Letter", tile.Letter},
+              {"StartTile", tile.StartTile},
+              {"x", tile.x},
+              {"y", tile.y},
+              {"Hinted", tile.Hinted},
+              {"Locked", tile.Locked},
               {"OrderInSequence", tile.OrderInSequence}};
     if (form == Form::Device) j["position"] = {{"x", tile.position.x}, {"y", tile.position.y}};
     return j;
@@ -139,7 +142,9 @@ double ReadReal(const json& v, const std::string& path) { return At(v, path).AsN
 std::string ReadString(const json& v, const std::string& path) { return At(v, path).AsString(); }
 
 // Inside lists an absent text and an empty one mean the same.
-std::string ReadListText(const json& v, const std::string& path) { return v.is_null() ? std::string() : ReadString(v, path); }
+std::string ReadListText(const json& v, const std::string& path) {
+    return v.is_null() ? std::string() : ReadString(v, path);
+}
 
 std::optional<std::string> ReadText(const json& v, const std::string& path) {
     if (v.is_null()) return std::nullopt;
@@ -150,7 +155,9 @@ DateTime ReadDate(const json& v, const std::string& path) {
     if (!v.is_string()) At(v, path).Expected("a date-time text");
     const auto& text = v.get_ref<const std::string&>();
     auto date = DateTime::ParseIsoDateTime(text);
-    if (!date) throw DataError(path + ": " + DescribeJsonValue(text) + " is not a date-time of the form yyyy-MM-ddTHH:mm:ss.fffffff");
+    if (!date)
+        throw DataError(path + ": " + DescribeJsonValue(text) +
+                        " is not a date-time of the form yyyy-MM-ddTHH:mm:ss.fffffff");
     return *date;
 }
 
@@ -212,10 +219,8 @@ public:
     template <class T, class F>
     void Optional(const char* key, std::optional<T>& out, F readOne) const {
         With(key, [&](const json& f, const std::string& p) {
-            if (f.is_null())
-                out.reset();
-            else
-                out = readOne(f, p);
+            if (f.is_null()) out.reset();
+            else out = readOne(f, p);
         });
     }
 
@@ -362,8 +367,6 @@ std::string UserStateToDocument(const UserState& state, int indent) {
     return UserStateToDocumentValue(state).dump(indent, ' ', false, json::error_handler_t::replace);
 }
 
-UserState UserStateFromDocument(std::string_view jsonText) {
-    return UserStateFromDocumentValue(ParseJson(jsonText));
-}
+UserState UserStateFromDocument(std::string_view jsonText) { return UserStateFromDocumentValue(ParseJson(jsonText)); }
 
 }  // namespace plimsy

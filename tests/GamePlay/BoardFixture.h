@@ -81,7 +81,8 @@ protected:
 
     // Builds the scene and runs frames until the board is set up.
     void StartBoard(GameBoardSetup setup = {}) {
-        if (!mode) mode = std::shared_ptr<GameMode>(MakeMode({BoardLevel()}, {{MakeTemplate(4, 4), MakeTemplate(4, 4)}}));
+        if (!mode)
+            mode = std::shared_ptr<GameMode>(MakeMode({BoardLevel()}, {{MakeTemplate(4, 4), MakeTemplate(4, 4)}}));
         setup.gameModes = {mode};
         setup.loadNextScene = false;
         // A board of an earlier app in the same test went with that app.
@@ -102,7 +103,8 @@ protected:
 
     void Trace(std::vector<GridPosition> cells, int finger = 0) {
         app->Press(Cell(cells[0].x, cells[0].y).x, Cell(cells[0].x, cells[0].y).y, finger);
-        for (size_t i = 1; i < cells.size(); ++i) app->MoveTo(Cell(cells[i].x, cells[i].y).x, Cell(cells[i].x, cells[i].y).y, finger);
+        for (size_t i = 1; i < cells.size(); ++i)
+            app->MoveTo(Cell(cells[i].x, cells[i].y).x, Cell(cells[i].x, cells[i].y).y, finger);
         const Vec2 last = Cell(cells.back().x, cells.back().y);
         app->Release(last.x, last.y, finger);
         app->Frame();

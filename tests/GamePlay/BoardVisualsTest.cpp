@@ -195,7 +195,8 @@ TEST_F(BoardVisualsTest, EveryLetterKeepsItsLooksContrastInEveryTileStateAndColo
             check(*restored, "found in an earlier run", false);
         }
         std::cout << "look with letter contrast " << look.letterContrast << ":";
-        for (const auto& [state, ratio] : table) std::cout << " " << state << " " << std::fixed << std::setprecision(2) << ratio << ";";
+        for (const auto& [state, ratio] : table)
+            std::cout << " " << state << " " << std::fixed << std::setprecision(2) << ratio << ";";
         std::cout << "\n";
     }
 }

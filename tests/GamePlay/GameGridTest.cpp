@@ -119,7 +119,7 @@ TEST_F(GameGridTest, ATraceThatCountsForNothingShakesAndARepeatedBonusWordSaysSo
     app->Advance(1.5);
     EXPECT_FALSE(shaking(car));
     EXPECT_FLOAT_EQ(board.grid->ActiveGrid(1, 0)->Owner().LocalPosition().x, home);  // and comes back
-    EXPECT_FALSE(board.indicator->bg->Owner().ActiveSelf());  // the message went by itself
+    EXPECT_FALSE(board.indicator->bg->Owner().ActiveSelf());                         // the message went by itself
 
     const std::vector<GridPosition> cgo{{0, 0}, {0, 1}, {0, 2}};
     Trace(cgo);  // no word at all: a shake, no message
@@ -229,7 +229,7 @@ TEST_F(GameGridTest, RebuildingFromTheSavedStateRestoresWordsBagAndHints) {
     EXPECT_EQ(board.controller->FoundSequences().size(), 1u);
     EXPECT_EQ(board.controller->FoundSequences()[0].Word(), "dog");
     EXPECT_TRUE(grid.ActiveGrid(0, 1)->IsLocked());
-    EXPECT_TRUE(grid.ActiveGrid(0, 1)->tick->Owner().ActiveSelf());  // found look, not colour alone
+    EXPECT_TRUE(grid.ActiveGrid(0, 1)->tick->Owner().ActiveSelf());        // found look, not colour alone
     EXPECT_EQ(grid.ActiveGrid(0, 2)->Shape(), TileShape::SquareVertical);  // dressed as one band
     EXPECT_FALSE(grid.ActiveGrid(0, 0)->IsLocked());
     EXPECT_EQ(board.controller->FoundWordBagWords(), std::vector<std::string>{"Car"});
@@ -256,7 +256,8 @@ TEST_F(GameGridTest, RebuildingFromTheSavedStateRestoresWordsBagAndHints) {
 }
 
 TEST_F(GameGridTest, ASavedStateWithEveryWordFoundCompletesOnBuild) {
-    mode = std::shared_ptr<GameMode>(MakeMode({test::BoardLevel()}, {{test::MakeTemplate(4, 4), test::MakeTemplate(4, 4)}}));
+    mode = std::shared_ptr<GameMode>(
+        MakeMode({test::BoardLevel()}, {{test::MakeTemplate(4, 4), test::MakeTemplate(4, 4)}}));
     Core().LevelId = 1;
     Core().WordsFound = {"Cart", "dog"};
     StartBoard();
@@ -285,7 +286,8 @@ TEST_F(GameGridTest, BonusGemsFlyToTheTopBarOneByOneAtTheLevelsEnd) {
     setup.addGemsToCounter = [&arrived](int32_t n) { arrived += n; };
     Core().LevelId = 1;
     Core().WordsInWordBag = {"x1", "x2"};
-    mode = std::shared_ptr<GameMode>(MakeMode({test::BoardLevel()}, {{test::MakeTemplate(4, 4), test::MakeTemplate(4, 4)}}));
+    mode = std::shared_ptr<GameMode>(
+        MakeMode({test::BoardLevel()}, {{test::MakeTemplate(4, 4), test::MakeTemplate(4, 4)}}));
     StartBoard(setup);
     EXPECT_EQ(board.bag->text->GetText(), "2");  // restored bonus words count from the start
     Trace({{0, 0}, {1, 0}, {2, 0}});             // a third one

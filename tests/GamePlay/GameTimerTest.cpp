@@ -73,7 +73,8 @@ TEST_F(GameTimerTest, StandsStillWhileTheApplicationIsAwayAndContinuesAfter) {
         const char* name;
         Steps away, back;
     };
-    for (const Case& c : {Case{"minimised", {LifecycleKind::FocusLost, LifecycleKind::Paused},
+    for (const Case& c : {Case{"minimised",
+                               {LifecycleKind::FocusLost, LifecycleKind::Paused},
                                {LifecycleKind::Resumed, LifecycleKind::FocusGained}},
                           Case{"behind another window", {LifecycleKind::FocusLost}, {LifecycleKind::FocusGained}}}) {
         keys->DeleteKey(DeviceKeyNames::TimeSpent);

@@ -114,7 +114,7 @@ TEST_F(TutorialTest, TheBagPointerWaitsForAnOpenPopupToClose) {
     setup.isPopupShowing = [&popupOpen] { return popupOpen; };
     StartLevel(BoardLevel(), setup);
     Trace({{0, 0}, {1, 0}, {2, 0}});  // "Car", a bonus word
-    popupOpen = true;                  // the player opens the bag at once
+    popupOpen = true;                 // the player opens the bag at once
     app->Advance(3);
     EXPECT_TRUE(requests.empty());
     popupOpen = false;

@@ -81,16 +81,16 @@ TEST_F(WordSequenceTest, RemoveLastAndClearGiveTilesBackTheirIdleLook) {
     s.Clear();
     EXPECT_TRUE(s.IsEmpty());
     EXPECT_EQ(kept.Word(), "ab");
-    EXPECT_EQ(At(0, 1)->background->GetColor(), colors::White);  // plain tile back to idle
+    EXPECT_EQ(At(0, 1)->background->GetColor(), colors::White);     // plain tile back to idle
     EXPECT_EQ(At(0, 0)->background->GetColor(), blue.Evaluate(0));  // a start tile keeps its colour
 }
 
 TEST_F(WordSequenceTest, BandShapesFollowTheNeighbours) {
     // Up, right, up: two turns.
     WordSequence s = Path({{0, 0}, {0, 1}, {1, 1}, {1, 2}});
-    EXPECT_EQ(At(0, 0)->Shape(), TileShape::Down);  // the band goes on upwards: rounded at the bottom
-    EXPECT_EQ(s.GetDirection(At(0, 0)), Direction::Up);      // first tile points at its successor
-    EXPECT_EQ(s.GetDirection(At(0, 1)), Direction::Down);    // the others at their predecessor
+    EXPECT_EQ(At(0, 0)->Shape(), TileShape::Down);         // the band goes on upwards: rounded at the bottom
+    EXPECT_EQ(s.GetDirection(At(0, 0)), Direction::Up);    // first tile points at its successor
+    EXPECT_EQ(s.GetDirection(At(0, 1)), Direction::Down);  // the others at their predecessor
     // (0,1): below and right set -> bottom-left, bottom-right, top-right square: rounded top-left.
     EXPECT_EQ(At(0, 1)->Shape(), TileShape::CornerUpLeft);
     // (1,1): left and up -> only bottom-right stays rounded.

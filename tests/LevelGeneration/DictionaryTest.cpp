@@ -25,8 +25,7 @@ std::vector<std::string> Words(const Tries& t) {
 std::string Candidates(const std::string& prefix, int n, int difficulty) {
     std::string text;
     for (int i = 0; i < n; ++i) {
-        const std::string w =
-            prefix + "x" + static_cast<char>('a' + i / 26) + static_cast<char>('a' + i % 26);
+        const std::string w = prefix + "x" + static_cast<char>('a' + i / 26) + static_cast<char>('a' + i % 26);
         text += w + " " + std::to_string(difficulty) + "\n";
     }
     return text;
@@ -37,14 +36,10 @@ TEST(DictionaryTest, CandidateLinesAndDifficulties) {
         std::string text;
         int32_t difficulty;
     } cases[] = {
-        {"tree", 1},
-        {"tree 2", 2},
-        {"tree x", 0},
+        {"tree", 1},         {"tree 2", 2},  {"tree x", 0},
         {"tree\r\nzzzz", 0},  // the carriage return makes an empty second field
         {"tree  2", 0},       // two spaces: the second field is empty
-        {"tree\t-1", -1},
-        {"tree +2", 2},
-        {"tree 99999999999", 0},
+        {"tree\t-1", -1},    {"tree +2", 2}, {"tree 99999999999", 0},
     };
     for (const auto& c : cases) {
         std::map<LanguageCode, LengthLookup> nouns;
@@ -259,8 +254,7 @@ TEST(TextFileTest, ReadsPlainAndGzippedFiles) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "plimsy_textfile_test";
     std::filesystem::create_directories(dir);
     const auto write = [&](const std::string& name, std::string_view bytes) {
-        std::ofstream(dir / name, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return (dir / name).string();
     };
     // gzip of "Dog\r\ndog\r\nowl", then the same member twice (concatenated members are valid).

@@ -76,9 +76,7 @@ TEST(LevelParametersJson, BadInputNamesTheField) {
     struct Case {
         std::string text, expected;
     };
-    auto with = [](const std::string& first) {
-        return "[" + first + R"(, {"difficulty": 1}, {"difficulty": 2}])";
-    };
+    auto with = [](const std::string& first) { return "[" + first + R"(, {"difficulty": 1}, {"difficulty": 2}])"; };
     const Case cases[] = {
         {"[{", "malformed JSON"},
         {"42", "expected an array"},
@@ -109,14 +107,16 @@ TEST(GameDefinitionsJsonTest, LoadsListsRelativeToTheFileIncludingGzip) {
     EXPECT_NE(sv->dictionaryAllWords.find("\nväg\n"), std::string::npos);  // from the .gz list
     EXPECT_FALSE(sv->nounsSet2.has_value());
 
-    const GameDefinitions onlySv =
-        LoadGameDefinitions(kFixtures + "game-definitions.json", OnlyLanguages({LanguageCode::Swedish}));
+    const GameDefinitions onlySv = LoadGameDefinitions(kFixtures + "game-definitions.json",
+                                                       OnlyLanguages({LanguageCode::Swedish}));
     ASSERT_EQ(onlySv.dictionaries.size(), 1u);
     EXPECT_EQ(onlySv.dictionaries[0].language, LanguageCode::Swedish);
 
     // A tool that brings its own all-words list leaves that file unread.
-    const GameDefinitions noAll = LoadGameDefinitions(
-        kFixtures + "game-definitions.json", [](LanguageCode, std::string_view field) { return field == "nouns"; });
+    const GameDefinitions noAll = LoadGameDefinitions(kFixtures + "game-definitions.json",
+                                                      [](LanguageCode, std::string_view field) {
+                                                          return field == "nouns";
+                                                      });
     ASSERT_EQ(noAll.dictionaries.size(), 2u);
     EXPECT_TRUE(noAll.dictionaries[0].dictionaryAllWords.empty());
     EXPECT_FALSE(noAll.dictionaries[0].nouns.empty());
@@ -167,9 +167,11 @@ TEST(GameDefinitionsJsonTest, ShippedAuthoringDataIsWellFormed) {
     const auto tunings = LoadLevelParametersFile(kSource + "/data/authoring/tunings.json");
     for (const Difficulty d : {Difficulty::Easy, Difficulty::Medium, Difficulty::Hard})
         for (const int side : {3, 5, 7, 10})
-            EXPECT_TRUE(std::any_of(tunings.begin(), tunings.end(), [&](const LevelParameters& p) {
-                return p.difficulty == d && p.boardSize == GridPosition{side, side};
-            })) << DifficultyName(d) << " " << side;
+            EXPECT_TRUE(std::any_of(tunings.begin(), tunings.end(),
+                                    [&](const LevelParameters& p) {
+                                        return p.difficulty == d && p.boardSize == GridPosition{side, side};
+                                    }))
+                << DifficultyName(d) << " " << side;
 
     // Shape only: the word lists are built separately and may be absent here.
     const GameDefinitions none = LoadGameDefinitions(kSource + "/data/authoring/game-definitions.json",

@@ -53,8 +53,7 @@ Tries Tree(const std::vector<std::string>& words) {
 
 std::vector<std::string> Find(const Board& b, const Tries& t) {
     const auto found = GeneratorUtils::FindWordsInGrid(b.grid, t, b.width, b.height, b.starts);
-    EXPECT_EQ(GeneratorUtils::CountWordsInGrid(b.grid, t, b.width, b.height, b.starts),
-              static_cast<int>(found.size()));
+    EXPECT_EQ(GeneratorUtils::CountWordsInGrid(b.grid, t, b.width, b.height, b.starts), static_cast<int>(found.size()));
     return found;
 }
 
@@ -65,10 +64,10 @@ TEST(GeneratorUtilsTest, Directions) {
         GridPosition v;
         Direction d;
     } cases[] = {
-        {{0, 1}, Direction::Up},        {{1, 1}, Direction::Up_Right},   {{1, 0}, Direction::Right},
+        {{0, 1}, Direction::Up},          {{1, 1}, Direction::Up_Right}, {{1, 0}, Direction::Right},
         {{1, -1}, Direction::Right_Down}, {{0, -1}, Direction::Down},    {{-1, -1}, Direction::Down_Left},
-        {{-1, 0}, Direction::Left},     {{-1, 1}, Direction::Left_Up},   {{0, 0}, Direction::None},
-        {{2, 0}, Direction::None},      {{0, -2}, Direction::None},
+        {{-1, 0}, Direction::Left},       {{-1, 1}, Direction::Left_Up}, {{0, 0}, Direction::None},
+        {{2, 0}, Direction::None},        {{0, -2}, Direction::None},
     };
     for (const auto& c : cases) EXPECT_EQ(GeneratorUtils::GetDirection(c.v), c.d) << c.v.x << "," << c.v.y;
     for (Direction d : {Direction::Up_Right, Direction::Right_Down, Direction::Down_Left, Direction::Left_Up})
@@ -93,8 +92,7 @@ TEST(GeneratorUtilsTest, ReportsInNeighbourOrderAndKeepsGoing) {
         "- - b - s",
         "- - e - -",
     });
-    EXPECT_EQ(Find(b, Tree({"odes", "ode", "oce", "obe", "oae"})),
-              (Words{"oae", "obe", "oce", "ode", "odes"}));
+    EXPECT_EQ(Find(b, Tree({"odes", "ode", "oce", "obe", "oae"})), (Words{"oae", "obe", "oce", "ode", "odes"}));
     const Board turn = MakeBoard({"*o d e", "- - s"});
     EXPECT_EQ(Find(turn, Tree({"odes", "ode"})), (Words{"ode", "odes"}));
 }
@@ -168,8 +166,7 @@ private:
         if (prefixes_.count(text)) {
             for (int nx = x - 1; nx <= x + 1 && nx < w_; ++nx) {
                 for (int ny = y - 1; ny <= y + 1 && ny < h_; ++ny) {
-                    if (nx < 0 || ny < 0 || visited_[static_cast<size_t>(nx * h_ + ny)] ||
-                        (nx != x && ny != y))
+                    if (nx < 0 || ny < 0 || visited_[static_cast<size_t>(nx * h_ + ny)] || (nx != x && ny != y))
                         continue;
                     const Tile* tile = grid_.At(nx, ny);
                     if (tile != nullptr && !tile->StartTile && !tile->Letter.empty()) Util(nx, ny, text);

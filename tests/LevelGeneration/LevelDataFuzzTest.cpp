@@ -32,17 +32,16 @@ TEST(LevelDataFuzzTest, LevelRecordsRefuseBrokenTextClearly) {
 
 TEST(LevelDataFuzzTest, TuningsAndGameDefinitionsRefuseBrokenTextClearly) {
     const std::string tunings = ReadSeedFile(kSource + "/data/authoring/tunings.json");
-    const std::string definitions = ReadSeedFile(kSource + "/tests/LevelGeneration/fixtures/generator/game-definitions.json");
+    const std::string definitions = ReadSeedFile(kSource +
+                                                 "/tests/LevelGeneration/fixtures/generator/game-definitions.json");
     const std::string baseDir = kSource + "/tests/LevelGeneration/fixtures/generator";
     // Word lists are not read: the references are checked, the files' own reading is not at stake.
     const WordListFilter none = [](LanguageCode, std::string_view) { return false; };
     MutationRun run(0x7E5, 3000);
     size_t turn = 0;
     run.Each({tunings, definitions}, [&](const std::string& mutant) {
-        if (turn++ % 2 == 0)
-            ExpectClearOutcome<DataError>([&] { LevelParametersFromJson(mutant); }, mutant);
-        else
-            ExpectClearOutcome<DataError>([&] { GameDefinitionsFromJson(mutant, baseDir, none); }, mutant);
+        if (turn++ % 2 == 0) ExpectClearOutcome<DataError>([&] { LevelParametersFromJson(mutant); }, mutant);
+        else ExpectClearOutcome<DataError>([&] { GameDefinitionsFromJson(mutant, baseDir, none); }, mutant);
     });
 }
 

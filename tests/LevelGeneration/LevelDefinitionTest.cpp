@@ -23,8 +23,9 @@ LevelDefinition Level(int w, int h, std::vector<Sequence> seqs) {
 
 TEST(LevelDefinition, GridPlacesLettersAndLeavesHoles) {
     // Two words covering 8 of 9 cells leave exactly the centre empty.
-    LevelDefinition level = Level(3, 3, {Seq({{LanguageCode::English, "cat"}}, {{0, 0}, {1, 0}, {2, 0}}),
-                                         Seq({{LanguageCode::English, "horse"}}, {{2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}})});
+    LevelDefinition level = Level(3, 3,
+                                  {Seq({{LanguageCode::English, "cat"}}, {{0, 0}, {1, 0}, {2, 0}}),
+                                   Seq({{LanguageCode::English, "horse"}}, {{2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}})});
     const Grid grid = level.GetGrid(LanguageCode::English);
     int holes = 0;
     for (int x = 0; x < 3; ++x)
@@ -41,8 +42,8 @@ TEST(LevelDefinition, GridPlacesLettersAndLeavesHoles) {
 }
 
 TEST(LevelDefinition, MultiByteLettersAreOneTileEach) {
-    LevelDefinition level = Level(3, 1, {Seq({{LanguageCode::Swedish, "ålö"}, {LanguageCode::German, "fuß"}},
-                                             {{0, 0}, {1, 0}, {2, 0}})});
+    LevelDefinition level =
+        Level(3, 1, {Seq({{LanguageCode::Swedish, "ålö"}, {LanguageCode::German, "fuß"}}, {{0, 0}, {1, 0}, {2, 0}})});
     const Grid sv = level.GetGrid(LanguageCode::Swedish);
     EXPECT_EQ(sv.At(0, 0)->Letter, "å");
     EXPECT_EQ(sv.At(2, 0)->Letter, "ö");
@@ -90,8 +91,9 @@ TEST(Tile, EqualityIsByCell) {
 }
 
 TEST(LevelDefinition, DuplicateWordsFailBothWays) {
-    LevelDefinition level = Level(3, 2, {Seq({{LanguageCode::English, "cat"}}, {{0, 0}, {1, 0}, {2, 0}}),
-                                         Seq({{LanguageCode::English, "cat"}}, {{0, 1}, {1, 1}, {2, 1}})});
+    LevelDefinition level = Level(3, 2,
+                                  {Seq({{LanguageCode::English, "cat"}}, {{0, 0}, {1, 0}, {2, 0}}),
+                                   Seq({{LanguageCode::English, "cat"}}, {{0, 1}, {1, 1}, {2, 1}})});
     VerifyResult r = level.VerifyLevelWithResults(LanguageCode::English, true);
     EXPECT_FALSE(r.valid);
     EXPECT_EQ(r.word, "cat");
@@ -103,8 +105,9 @@ TEST(LevelDefinition, DuplicateWordsFailBothWays) {
 TEST(LevelDefinition, WordTraceableAcrossAnotherWordIsInvalid) {
     //  y=1: c a t      "cat" from (0,1) along the top row
     //  y=0: t o p      "pot" from (2,0) leftwards
-    LevelDefinition level = Level(3, 2, {Seq({{LanguageCode::English, "cat"}}, {{0, 1}, {1, 1}, {2, 1}}),
-                                         Seq({{LanguageCode::English, "pot"}}, {{2, 0}, {1, 0}, {0, 0}})});
+    LevelDefinition level = Level(3, 2,
+                                  {Seq({{LanguageCode::English, "cat"}}, {{0, 1}, {1, 1}, {2, 1}}),
+                                   Seq({{LanguageCode::English, "pot"}}, {{2, 0}, {1, 0}, {0, 0}})});
     // Own cells only: valid.
     EXPECT_TRUE(level.VerifyLevelWithResults(LanguageCode::English, true).valid);
     // With "ate" below, "cat" can also end on the t of "ate": c(0,1) a(1,1) t(1,0).
@@ -116,16 +119,15 @@ TEST(LevelDefinition, WordTraceableAcrossAnotherWordIsInvalid) {
 
 TEST(LevelDefinition, SeveralOrdersOverOwnCellsStayValid) {
     // a b / a b round a 2 x 2 square: two orders from the start, both on the word's own cells.
-    LevelDefinition level =
-        Level(2, 2, {Seq({{LanguageCode::English, "abab"}}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}})});
+    LevelDefinition level = Level(2, 2, {Seq({{LanguageCode::English, "abab"}}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}})});
     EXPECT_TRUE(level.VerifyLevel());
 }
 
 TEST(LevelDefinition, VerifyChecksEveryLanguageInOrder) {
-    LevelDefinition level = Level(3, 2, {Seq({{LanguageCode::English, "cat"}, {LanguageCode::Swedish, "år"}},
-                                             {{0, 0}, {1, 0}, {2, 0}}),
-                                         Seq({{LanguageCode::English, "dog"}, {LanguageCode::Swedish, ""}},
-                                             {{0, 1}, {1, 1}, {2, 1}})});
+    LevelDefinition level =
+        Level(3, 2,
+              {Seq({{LanguageCode::English, "cat"}, {LanguageCode::Swedish, "år"}}, {{0, 0}, {1, 0}, {2, 0}}),
+               Seq({{LanguageCode::English, "dog"}, {LanguageCode::Swedish, ""}}, {{0, 1}, {1, 1}, {2, 1}})});
     VerifyResult r = level.VerifyLevelWithResults();
     EXPECT_FALSE(r.valid);
     EXPECT_EQ(r.word, "");

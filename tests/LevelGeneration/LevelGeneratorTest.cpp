@@ -46,11 +46,10 @@ TEST(LevelGeneratorLength, ClampsSoThatNoSingleCellIsLeft) {
         int32_t freeCells, drawn, expected;
     };
     const Case cases[] = {
-        {7, 5, 4},   // would leave 2: shortened, leaves 3
-        {7, 6, 7},   // would leave 1: takes all
-        {9, 7, 6},   {8, 7, 8}, {6, 4, 3}, {12, 12, 12},
-        {8, 12, 8},  // longer than the board rest
-        {5, 3, 5},   {5, 9, 5},  // below 6 free cells the rest is one word whatever the tuning
+        {7, 5, 4},                                                  // would leave 2: shortened, leaves 3
+        {7, 6, 7},                                                  // would leave 1: takes all
+        {9, 7, 6}, {8, 7, 8}, {6, 4, 3}, {12, 12, 12}, {8, 12, 8},  // longer than the board rest
+        {5, 3, 5}, {5, 9, 5},  // below 6 free cells the rest is one word whatever the tuning
     };
     for (const auto& c : cases) {
         const LevelParameters p = WithLength(c.drawn);
@@ -164,8 +163,8 @@ TEST(LevelGeneratorSteps, NeighboursAreStraightAndFreeInLeftDownUpRightOrder) {
 
 TEST(LevelGeneratorSteps, DirectionSharesStartTheRunningTotalAtMinusOne) {
     Sequence s;
-    const auto candidates =
-        LevelGenerator::GetPossiblePosFromPosition(Grid(3, 3), {1, 1}, LevelParameters{}.directionProbability);
+    const auto candidates = LevelGenerator::GetPossiblePosFromPosition(Grid(3, 3), {1, 1},
+                                                                       LevelParameters{}.directionProbability);
     const auto shares = LevelGenerator::CumulativeDirectionShares(s, candidates);
     ASSERT_EQ(shares.size(), 4u);
     const float expected[] = {25.51f, 51.02f, 76.53f, 102.04f};
@@ -177,8 +176,10 @@ TEST(LevelGeneratorSteps, DirectionSharesStartTheRunningTotalAtMinusOne) {
 }
 
 TEST(LevelGeneratorSteps, UnusableWeightsTakeTheFirstCandidate) {
-    const std::vector<DirectionProbability> zero = {{Direction::Up, 0.f}, {Direction::Right, 0.f},
-                                                    {Direction::Down, 0.f}, {Direction::Left, 0.f}};
+    const std::vector<DirectionProbability> zero = {{Direction::Up, 0.f},
+                                                    {Direction::Right, 0.f},
+                                                    {Direction::Down, 0.f},
+                                                    {Direction::Left, 0.f}};
     Sequence s;
     Random::Seed(11);
     for (int i = 0; i < 100; ++i) {
@@ -392,8 +393,8 @@ TEST(LevelGeneratorFilling, FailuresLeaveTheLevelAsItWasAndWordsAreLowerCased) {
     const LevelDefinition before = level;
     LogCapture log;
     // The only candidate is "cat", which would make two paths spell it.
-    EXPECT_FALSE(LevelGenerator::ChangeWord(level, Difficulty::Easy, 3, 3, defs, {LanguageCode::English}, "dog",
-                                            dictionary));
+    EXPECT_FALSE(
+        LevelGenerator::ChangeWord(level, Difficulty::Easy, 3, 3, defs, {LanguageCode::English}, "dog", dictionary));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Level not finishedL7"));
     EXPECT_EQ(LevelToJson(level), LevelToJson(before));
 
@@ -401,8 +402,8 @@ TEST(LevelGeneratorFilling, FailuresLeaveTheLevelAsItWasAndWordsAreLowerCased) {
     LevelDefinition fill = CatDogOwl();
     defs.dictionaries[0].nouns = "ab\nabcd";
     const Dictionary noThrees(&defs);
-    EXPECT_FALSE(LevelGenerator::FillLevelWithRandomWords(fill, defs.LevelParams[0], {LanguageCode::English},
-                                                          noThrees, false));
+    EXPECT_FALSE(
+        LevelGenerator::FillLevelWithRandomWords(fill, defs.LevelParams[0], {LanguageCode::English}, noThrees, false));
     EXPECT_FALSE(LevelGenerator::FillLevelWithNewWords(fill, Difficulty::Easy, 3, 3, defs, {LanguageCode::English},
                                                        noThrees, false));
     EXPECT_EQ(fill.sequences[1].GetWord(LanguageCode::English), "dog");  // restored
@@ -412,8 +413,8 @@ TEST(LevelGeneratorFilling, FailuresLeaveTheLevelAsItWasAndWordsAreLowerCased) {
     one.sequences.push_back(CatDogOwl().sequences[0]);
     defs.dictionaries = {DictionaryAsset{LanguageCode::Swedish, "ÅSA 0", std::nullopt, "åsa", {}}};
     const Dictionary upper(&defs);
-    ASSERT_TRUE(LevelGenerator::FillLevelWithRandomWords(one, defs.LevelParams[0], {LanguageCode::Swedish}, upper,
-                                                         false));
+    ASSERT_TRUE(
+        LevelGenerator::FillLevelWithRandomWords(one, defs.LevelParams[0], {LanguageCode::Swedish}, upper, false));
     EXPECT_EQ(one.sequences[0].GetWord(LanguageCode::Swedish), "åsa");
 }
 

@@ -111,8 +111,7 @@ TEST(TriesTest, SwedishTreeRoundTrips) {
     Tries::Deserialize(t.Serialize(), back);
     EXPECT_EQ(back.Serialize(), t.Serialize());
     EXPECT_EQ(Utf8Words(back), Utf8Words(t));
-    EXPECT_EQ(Utf8Words(t),
-              (std::vector<std::string>{"får", "fårö", "fä", "äng", "ända", "ö", "öl", "åsna"}));
+    EXPECT_EQ(Utf8Words(t), (std::vector<std::string>{"får", "fårö", "fä", "äng", "ända", "ö", "öl", "åsna"}));
 }
 
 TEST(TriesTest, RandomWordsMatchReference) {

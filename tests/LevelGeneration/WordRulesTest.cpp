@@ -21,9 +21,10 @@ namespace fs = std::filesystem;
 
 TEST(WordRulesTest, ReadsCommentsBlankLinesCarriageReturnsAndSharedMembers) {
     WordRules rules;
-    rules.AddReviewed("\xEF\xBB\xBF# word, action, tag, reason\n\nsud\tdrop\tnonstandard\tan abbreviation\r\n"
-                      "ciccia\tsensitive\tbody\tteasing\n",
-                      "reviewed.txt");
+    rules.AddReviewed(
+        "\xEF\xBB\xBF# word, action, tag, reason\n\nsud\tdrop\tnonstandard\tan abbreviation\r\n"
+        "ciccia\tsensitive\tbody\tteasing\n",
+        "reviewed.txt");
     rules.AddFamilies("# lemma groups\nvia vie\nzia  zio\tzie\nvie vite\n", "families.txt");
 
     ASSERT_NE(rules.Reviewed("sud"), nullptr);
@@ -51,14 +52,17 @@ TEST(WordRulesTest, RefusesEveryMalformedLineWithFileAndLine) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"too few fields", false, "# ok\nsud\tdrop\tnonstandard\n", "reviewed.txt:2: expected 4 fields separated by tabs"},
+        {"too few fields", false, "# ok\nsud\tdrop\tnonstandard\n",
+         "reviewed.txt:2: expected 4 fields separated by tabs"},
         {"spaces for tabs", false, "sud drop nonstandard abbreviation\n", "reviewed.txt:1: expected 4 fields"},
-        {"unknown action", false, "sud\tremove\tx\ty\n", "reviewed.txt:1: unknown action \"remove\" (expected sensitive or drop)"},
+        {"unknown action", false, "sud\tremove\tx\ty\n",
+         "reviewed.txt:1: unknown action \"remove\" (expected sensitive or drop)"},
         {"upper-case word", false, "Sud\tdrop\tx\ty\n", "reviewed.txt:1: the word \"Sud\" is not lower-case"},
         {"space in word", false, "sud \tdrop\tx\ty\n", "holds white space or a control character"},
         {"empty tag", false, "sud\tdrop\t\ty\n", "reviewed.txt:1: the tag of \"sud\" is empty"},
         {"empty reason", false, "sud\tdrop\tx\t \n", "the reason of \"sud\" is empty"},
-        {"listed twice", false, "sud\tdrop\tx\ty\n\nsud\tsensitive\tx\ty\n", "reviewed.txt:3: \"sud\" is listed twice (first on line 1)"},
+        {"listed twice", false, "sud\tdrop\tx\ty\n\nsud\tsensitive\tx\ty\n",
+         "reviewed.txt:3: \"sud\" is listed twice (first on line 1)"},
         {"invalid UTF-8", false, "ok\tdrop\tx\ty\nsu\xC3\tdrop\tx\ty\n", "reviewed.txt:2: not valid UTF-8"},
         {"lonely word", true, "via vie\nzia\n", "families.txt:2: a family needs at least two words"},
         {"word twice in a group", true, "via vie via\n", "families.txt:1: \"via\" is twice in the group"},
@@ -88,7 +92,8 @@ TEST(WordRulesTest, GameDefinitionsReadTheFilesTheyNameWhenThere) {
     const std::string params = R"("LevelParams": [{"difficulty": 0}, {"difficulty": 1}, {"difficulty": 2}])";
     const auto defs = [&](const std::string& families) {
         return R"({"dictionaries": [{"language": "Italian", "nouns": "nouns.txt", "dictionaryAllWords": "all.txt",
-                   "reviewed": "reviewed.txt", "families": ")" + families + R"("}], )" + params + "}";
+                   "reviewed": "reviewed.txt", "families": ")" +
+               families + R"("}], )" + params + "}";
     };
 
     const GameDefinitions ok = GameDefinitionsFromJson(defs("families.txt"), dir.string());
@@ -151,8 +156,8 @@ TEST(WordRulesTest, GeneratorKeepsRelativesApartAndReviewedWordsOutEvenInTheFall
         for (int seed = 1; seed <= 300; ++seed) {
             Random::Seed(seed);
             LevelDefinition level = ThreeRows();
-            if (!LevelGenerator::FillLevelWithRandomWords(level, defs.LevelParams[0], {LanguageCode::English}, dictionary,
-                                                          false))
+            if (!LevelGenerator::FillLevelWithRandomWords(level, defs.LevelParams[0], {LanguageCode::English},
+                                                          dictionary, false))
                 continue;
             ++filled;
             std::vector<std::string> placed;

@@ -19,7 +19,7 @@ namespace {
 // The authentication service with scripted answers; the cloud copy is never there.
 class ScriptedAccounts final : public ICloudSync {
 public:
-    std::optional<CloudAccount> current;                                     // kept on the device
+    std::optional<CloudAccount> current;                                          // kept on the device
     std::optional<CloudAccount> anonymous = CloudAccount{"anon-1", "", 0, true};  // none: SignIn fails
     AuthResult credentialAnswer;
     AuthResult linkAnswer;
@@ -38,7 +38,9 @@ public:
         done(credentialAnswer);
     }
     void LinkWithCredential(const AuthCredential&, AuthDone done) override { done(linkAnswer); }
-    void Reauthenticate(const AuthCredential&, AuthDone done) override { done({AuthOutcome::Done, current, "", "", 0}); }
+    void Reauthenticate(const AuthCredential&, AuthDone done) override {
+        done({AuthOutcome::Done, current, "", "", 0});
+    }
 };
 
 const CloudAccount kKept{"kept-1", "Ann", 0, false};

@@ -88,7 +88,8 @@ CataloguePlanResult AuthoringFixture::Plan() const {
 std::string AuthoringFixture::NextWord(int length) {
     // The counter in base 26, so no two words of the fixture are the same.
     std::string word(static_cast<size_t>(length), 'a');
-    for (int n = words_++, i = length - 1; n > 0 && i >= 0; n /= 26, --i) word[static_cast<size_t>(i)] = static_cast<char>('a' + n % 26);
+    for (int n = words_++, i = length - 1; n > 0 && i >= 0; n /= 26, --i)
+        word[static_cast<size_t>(i)] = static_cast<char>('a' + n % 26);
     return word;
 }
 
@@ -102,7 +103,8 @@ LevelDefinition AuthoringFixture::Level(int32_t id, const LevelKind& kind, const
     level.nounSetUsed = kind.set2 ? 1 : 0;
     for (int32_t y = 0; y < kind.height; ++y) {
         Sequence s;
-        const std::string word = static_cast<size_t>(y) < words.size() ? words[static_cast<size_t>(y)] : NextWord(kind.width);
+        const std::string word = static_cast<size_t>(y) < words.size() ? words[static_cast<size_t>(y)]
+                                                                       : NextWord(kind.width);
         for (int32_t x = 0; x < static_cast<int32_t>(word.size()) && x < kind.width; ++x) s.positions.push_back({x, y});
         s.words.push_back({LanguageCode::English, word});
         level.sequences.push_back(std::move(s));

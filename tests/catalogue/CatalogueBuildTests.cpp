@@ -39,7 +39,9 @@ std::vector<const CatalogueJob*> JobsWithRole(const CataloguePlanResult& plan, c
     return jobs;
 }
 
-std::string LevelPath(const CatalogueJob& job, int k) { return job.output + "/level-" + std::to_string(job.firstId + k) + ".json"; }
+std::string LevelPath(const CatalogueJob& job, int k) {
+    return job.output + "/level-" + std::to_string(job.firstId + k) + ".json";
+}
 
 std::vector<std::string> HiddenWords(const LevelDefinition& level) {
     std::vector<std::string> words;
@@ -128,10 +130,13 @@ TEST(CatalogueBuildTest, PicksTheTutorialWithTheCommonestWordsSharingNone) {
     const CatalogueJob& job = *JobsWithRole(plan, "tutorial").at(0);
     const LevelKind kind = job.kind;
     // In file order: grade sums 6, 2 (shares "cat" with the best), 3, 0.
-    const std::vector<std::vector<std::string>> candidates = {
-        {"bee", "bat", "elk"}, {"cat", "emu", "fox"}, {"emu", "fox", "yak"}, {"cat", "dog", "owl"}};
+    const std::vector<std::vector<std::string>> candidates = {{"bee", "bat", "elk"},
+                                                              {"cat", "emu", "fox"},
+                                                              {"emu", "fox", "yak"},
+                                                              {"cat", "dog", "owl"}};
     for (size_t k = 0; k < candidates.size(); ++k)
-        SaveLevelFile(LevelPath(job, static_cast<int>(k)), f.Level(job.firstId + static_cast<int>(k), kind, candidates[k]));
+        SaveLevelFile(LevelPath(job, static_cast<int>(k)),
+                      f.Level(job.firstId + static_cast<int>(k), kind, candidates[k]));
 
     const CatalogueBuildResult built = Build(f);
     ASSERT_TRUE(built.Ok()) << *built.error;
@@ -228,11 +233,13 @@ TEST(CatalogueBuildTest, ShortKindsStopTheBuildUnlessForced) {
     EXPECT_EQ(refused.shortJobs[0].made, 0u);
     EXPECT_EQ(refused.shortJobs[0].count, job.count);
     // Named by mode, size and difficulty; the pool served both candidate-set flags.
-    const std::string kind = job.mode + " " + std::to_string(job.kind.width) + "x" + std::to_string(job.kind.height) + " " +
-                             std::string(DifficultyName(job.kind.difficulty)) + " ";
-    EXPECT_TRUE(std::any_of(refused.shortKinds.begin(), refused.shortKinds.end(), [&](const std::string& s) {
-        return s.rfind(kind, 0) == 0 && s.find(": 0 of ") != std::string::npos;
-    })) << kind << " in " << testing::PrintToString(refused.shortKinds);
+    const std::string kind = job.mode + " " + std::to_string(job.kind.width) + "x" + std::to_string(job.kind.height) +
+                             " " + std::string(DifficultyName(job.kind.difficulty)) + " ";
+    EXPECT_TRUE(std::any_of(refused.shortKinds.begin(), refused.shortKinds.end(),
+                            [&](const std::string& s) {
+                                return s.rfind(kind, 0) == 0 && s.find(": 0 of ") != std::string::npos;
+                            }))
+        << kind << " in " << testing::PrintToString(refused.shortKinds);
     EXPECT_FALSE(fs::exists(f.Path("levels")));
 
     const CatalogueBuildResult forced = Build(f, true);
@@ -249,7 +256,8 @@ TEST(CatalogueBuildTest, RefusesMissingAndBrokenInputsNamingTheProblem) {
     };
     const std::vector<Case> cases = {
         {"no manifest", [](auto& f, auto&) { fs::remove(f.Path("work/manifest.json")); }, "manifest.json: cannot open"},
-        {"design gone", [](auto& f, auto&) { fs::remove(f.Path("catalogue/design.json")); }, "design.json: cannot open"},
+        {"design gone", [](auto& f, auto&) { fs::remove(f.Path("catalogue/design.json")); },
+         "design.json: cannot open"},
         {"broken level",
          [](auto&, const CataloguePlanResult& plan) {
              std::ofstream(LevelPath(*JobsWithRole(plan, "pool").at(0), 0)) << "{\"Id\": ";
@@ -267,7 +275,8 @@ TEST(CatalogueBuildTest, RefusesMissingAndBrokenInputsNamingTheProblem) {
              const CatalogueJob& job = *JobsWithRole(plan, "tutorial").at(0);
              fs::create_directories(f.Path("catalogue/tutorial"));
              for (int k = 1; k <= 2; ++k)
-                 SaveLevelFile(f.Path("catalogue/tutorial/level-" + std::to_string(k) + ".json"), f.Level(k, job.kind, {"zzz"}));
+                 SaveLevelFile(f.Path("catalogue/tutorial/level-" + std::to_string(k) + ".json"),
+                               f.Level(k, job.kind, {"zzz"}));
              f.Write("words/en/blocklist.txt", "zzz\n");
          },
          "tutorial/level-1.json: a hidden word is now on a block list"},

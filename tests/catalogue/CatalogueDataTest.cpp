@@ -68,14 +68,19 @@ TEST(LevelDemandTest, RandomTemplatesAskForEverySizeAfterClampingAndEveryDifficu
 
 TEST(EventDataTest, DatesAndTimeSpansParseOnlyInTheirShippedForms) {
     EXPECT_EQ(ParseEventDate("07/02/2027")->ToIsoDate(), "2027-07-02");
-    for (const char* bad : {"2027-07-02", "7/2/2027", "02/30/2027", "13/01/2027", ""}) EXPECT_FALSE(ParseEventDate(bad)) << bad;
+    for (const char* bad : {"2027-07-02", "7/2/2027", "02/30/2027", "13/01/2027", ""})
+        EXPECT_FALSE(ParseEventDate(bad)) << bad;
     struct Case {
         const char* text;
         double seconds;
-    } good[] = {{"7", 7 * 86400.0}, {"7.00:00:00", 7 * 86400.0}, {"3.12:30", 3 * 86400.0 + 12 * 3600 + 30 * 60},
-                {"01:02:03", 3723}, {"1.00:00:00.5", 86400.5}};
+    } good[] = {{"7", 7 * 86400.0},
+                {"7.00:00:00", 7 * 86400.0},
+                {"3.12:30", 3 * 86400.0 + 12 * 3600 + 30 * 60},
+                {"01:02:03", 3723},
+                {"1.00:00:00.5", 86400.5}};
     for (const Case& c : good) EXPECT_DOUBLE_EQ(ParseTimeSpanSeconds(c.text).value_or(-1), c.seconds) << c.text;
-    for (const char* bad : {"7 days", "24:00:00", "1.2", "00:60", "1:2:3:4", "-1"}) EXPECT_FALSE(ParseTimeSpanSeconds(bad)) << bad;
+    for (const char* bad : {"7 days", "24:00:00", "1.2", "00:60", "1:2:3:4", "-1"})
+        EXPECT_FALSE(ParseTimeSpanSeconds(bad)) << bad;
 }
 
 class CatalogueCheckTest : public ::testing::Test {
@@ -144,14 +149,13 @@ TEST_F(CatalogueCheckTest, EachBrokenPieceIsReported) {
              std::ofstream(f.Path("words/en/blocklist.txt")) << "bann\n";
          },
          "hidden word \"bann\" is on the block list"},
-        {"blocked bonus word",
-         [](auto& f) { f.core[2].allWords[1].CreateTrie({"förbjuden"}); },
+        {"blocked bonus word", [](auto& f) { f.core[2].allWords[1].CreateTrie({"förbjuden"}); },
          "bonus word \"förbjuden\" is on the block list"},
         {"reviewed hidden word",
          [](auto& f) {
-             std::ofstream(f.Path("words/en/reviewed.txt"))
-                 << "# word, action, tag, reason\n" << f.core[3].sequences[0].GetWord(LanguageCode::English)
-                 << "\tsensitive\tviolence\tnot for a family game\n";
+             std::ofstream(f.Path("words/en/reviewed.txt")) << "# word, action, tag, reason\n"
+                                                            << f.core[3].sequences[0].GetWord(LanguageCode::English)
+                                                            << "\tsensitive\tviolence\tnot for a family game\n";
          },
          "is on the reviewed list (sensitive, violence: not for a family game)"},
         {"two words of one family in a level",
@@ -168,7 +172,8 @@ TEST_F(CatalogueCheckTest, EachBrokenPieceIsReported) {
              for (size_t i = 10; i < 14; ++i) f.core[i].sequences[0].AddWord(LanguageCode::English, "жзий");
          },
          "the English word \"жзий\" is hidden in 4 levels, above the cap of 3"},
-        {"missing block list", [](auto& f) { fs::remove(f.Path("words/sv/blocklist.txt")); }, "sv/blocklist.txt is missing"},
+        {"missing block list", [](auto& f) { fs::remove(f.Path("words/sv/blocklist.txt")); },
+         "sv/blocklist.txt is missing"},
         {"pool too small", [](auto& f) { f.core.resize(29); }, "core 4x4 Easy set1: 29 levels, 30 needed"},
         {"template cannot be served",
          [](auto& f) {
@@ -179,10 +184,17 @@ TEST_F(CatalogueCheckTest, EachBrokenPieceIsReported) {
         // The fair's one tier gives 3 items. A claim above 2 completes an event, so a reward
         // there before the last one, or a last one short of every item, shuts play early.
         {"event completed before its last reward",
-         [](auto& f) { RewriteJson(f.Path("events/fair/event.json"), [](json& j) { j["rewardTiers"] = {{{"tier", 3}, {"reward", "fair_bundle"}}, {{"tier", 4}, {"reward", "fair_bundle"}}}; }); },
+         [](auto& f) {
+             RewriteJson(f.Path("events/fair/event.json"), [](json& j) {
+                 j["rewardTiers"] = {{{"tier", 3}, {"reward", "fair_bundle"}},
+                                     {{"tier", 4}, {"reward", "fair_bundle"}}};
+             });
+         },
          "claiming the reward at 3 items would complete the event before its last reward"},
         {"event's last reward before the last item",
-         [](auto& f) { RewriteJson(f.Path("events/fair/event.json"), [](json& j) { j["rewardTiers"][0]["tier"] = 2; }); },
+         [](auto& f) {
+             RewriteJson(f.Path("events/fair/event.json"), [](json& j) { j["rewardTiers"][0]["tier"] = 2; });
+         },
          "the last reward opens at 2 items, not with the last of the 3 items"},
         {"fixed pool repeats a word",
          [](auto& f) {
@@ -223,7 +235,8 @@ TEST_F(CatalogueCheckTest, FilesThatPlayCannotUseAreRefusedOnLoad) {
         {"daily/months.json", [](json& j) { j["monthBadges"][1]["month"] = 1; }, "month 1 is listed twice"},
         {"daily/months.json", [](json& j) { j["monthBadges"][0]["rewardTiers"][1]["tier"] = 3; }, "tiers must ascend"},
         {"events/fair/event.json", [](json& j) { j["startDate"] = "2027-06-01"; }, "is not a date MM/dd/yyyy"},
-        {"events/fair/event.json", [](json& j) { j["eventTiers"][0]["levelPack"] = 1; }, "must play the pack with id 0"},
+        {"events/fair/event.json", [](json& j) { j["eventTiers"][0]["levelPack"] = 1; },
+         "must play the pack with id 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.expected);

@@ -86,22 +86,29 @@ CatalogueFixture::CatalogueFixture(const std::string& name) {
     dataDir_ = (fs::temp_directory_path() / ("plimsy-catalogue-" + name + "-" + std::to_string(getpid()))).string();
     fs::remove_all(dataDir_);
     const json allLevels = {"../levels/core", "../levels/daily", "../levels/event"};
-    WriteJson(Path("modes/core.json"), {{"Type", 0}, {"packBundle", "../catalogue/core-packs.json"},
+    WriteJson(Path("modes/core.json"), {{"Type", 0},
+                                        {"packBundle", "../catalogue/core-packs.json"},
                                         {"title", {{"key", "LEVEL_TITLE_CORE"}, {"arguments", 1}}},
-                                        {"typeLevels", "../levels/core"}, {"allLevels", allLevels}});
-    WriteJson(Path("modes/daily.json"), {{"Type", "Daily"}, {"packBundle", "../catalogue/daily-packs.json"},
+                                        {"typeLevels", "../levels/core"},
+                                        {"allLevels", allLevels}});
+    WriteJson(Path("modes/daily.json"), {{"Type", "Daily"},
+                                         {"packBundle", "../catalogue/daily-packs.json"},
                                          {"title", {{"key", "LEVEL_TITLE_DAILY"}, {"arguments", 1}}},
-                                         {"typeLevels", "../levels/daily"}, {"allLevels", allLevels},
+                                         {"typeLevels", "../levels/daily"},
+                                         {"allLevels", allLevels},
                                          {"dailyMonthImages", "../daily/months.json"}});
-    WriteJson(Path("modes/event.json"), {{"Type", 2}, {"packBundle", "../events/fair/tiers.json"},
+    WriteJson(Path("modes/event.json"), {{"Type", 2},
+                                         {"packBundle", "../events/fair/tiers.json"},
                                          {"title", {{"key", "LEVEL_TITLE_EVENT"}, {"arguments", 1}}},
-                                         {"typeLevels", "../levels/event"}, {"allLevels", allLevels},
+                                         {"typeLevels", "../levels/event"},
+                                         {"allLevels", allLevels},
                                          {"events", {"../events/fair/event.json"}}});
 
     GamePackBundle corePacks;
     corePacks.allGamePacks.emplace_back();
     LevelPack first;
-    first.packLevels = {Template(4, 4, Difficulty::Easy), Template(4, 4, Difficulty::Easy), Template(4, 4, Difficulty::Easy)};
+    first.packLevels = {Template(4, 4, Difficulty::Easy), Template(4, 4, Difficulty::Easy),
+                        Template(4, 4, Difficulty::Easy)};
     corePacks.allGamePacks[0].packs.push_back(first);
     LevelPack soon = first;
     soon.SetId(1);
@@ -114,7 +121,8 @@ CatalogueFixture::CatalogueFixture(const std::string& name) {
     dailyPacks.allGamePacks.emplace_back();
     dailyPacks.allGamePacks[0].packType = GameModeType::Daily;
     LevelPack day;
-    day.packLevels = {Template(3, 3, Difficulty::Easy), Template(4, 4, Difficulty::Medium), Template(6, 6, Difficulty::Hard)};
+    day.packLevels = {Template(3, 3, Difficulty::Easy), Template(4, 4, Difficulty::Medium),
+                      Template(6, 6, Difficulty::Hard)};
     dailyPacks.allGamePacks[0].packs.push_back(day);
     day.SetId(1);
     day.comingSoonPack = true;
@@ -123,17 +131,20 @@ CatalogueFixture::CatalogueFixture(const std::string& name) {
 
     json months = json::array();
     for (int m = 1; m <= 12; ++m)
-        months.push_back({{"month", m}, {"name", "badge_" + std::to_string(m)},
-                          {"visuals", {{"image", "month_" + std::to_string(m)}, {"color", "#336699"}}},
-                          {"banner", "banner_" + std::to_string(m)},
-                          {"rewardTiers", {{{"tier", 7}, {"reward", "week_gift"}}, {{"tier", 28}, {"reward", "month_gift"}}}}});
+        months.push_back(
+            {{"month", m},
+             {"name", "badge_" + std::to_string(m)},
+             {"visuals", {{"image", "month_" + std::to_string(m)}, {"color", "#336699"}}},
+             {"banner", "banner_" + std::to_string(m)},
+             {"rewardTiers", {{{"tier", 7}, {"reward", "week_gift"}}, {{"tier", 28}, {"reward", "month_gift"}}}}});
     WriteJson(Path("daily/months.json"), {{"monthBadges", months}, {"dailyGift", "gift"}, {"payToEnter", "unlock"}});
 
     GamePackBundle tiers;
     tiers.allGamePacks.emplace_back();
     tiers.allGamePacks[0].packType = GameModeType::Event;
     LevelPack tier;
-    tier.packLevels = {Template(3, 3, Difficulty::Easy), Template(3, 3, Difficulty::Easy), Template(3, 3, Difficulty::Easy)};
+    tier.packLevels = {Template(3, 3, Difficulty::Easy), Template(3, 3, Difficulty::Easy),
+                       Template(3, 3, Difficulty::Easy)};
     tiers.allGamePacks[0].packs.push_back(tier);
     LevelPack none;
     none.SetId(1);
@@ -141,11 +152,17 @@ CatalogueFixture::CatalogueFixture(const std::string& name) {
     none.packLevels.clear();
     tiers.comingSoonPack.packs.push_back(none);
     Write(Path("events/fair/tiers.json"), CatalogueToJson(tiers));
-    WriteJson(Path("events/fair/event.json"),
-              {{"Id", "fair_2027"}, {"duration", "7.00:00:00"}, {"startDate", "06/01/2027"},
-               {"advertiseDuration", "3.00:00:00"}, {"tierPacks", "tiers.json"},
-               {"eventTiers", {{{"title", "Stalls"}, {"visual", {{"image", "tier"}}}, {"blurredVisual", {{"image", "tier_blur"}}}, {"levelPack", 0}}}},
-               {"rewardTiers", {{{"tier", 3}, {"reward", "fair_bundle"}}}}});
+    WriteJson(Path("events/fair/event.json"), {{"Id", "fair_2027"},
+                                               {"duration", "7.00:00:00"},
+                                               {"startDate", "06/01/2027"},
+                                               {"advertiseDuration", "3.00:00:00"},
+                                               {"tierPacks", "tiers.json"},
+                                               {"eventTiers",
+                                                {{{"title", "Stalls"},
+                                                  {"visual", {{"image", "tier"}}},
+                                                  {"blurredVisual", {{"image", "tier_blur"}}},
+                                                  {"levelPack", 0}}}},
+                                               {"rewardTiers", {{{"tier", 3}, {"reward", "fair_bundle"}}}}});
 
     Write(Path("words/en/blocklist.txt"), "# test list\nbanned\n");
     Write(Path("words/en/allowlist.txt"), "");

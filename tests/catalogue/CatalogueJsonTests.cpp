@@ -131,7 +131,8 @@ TEST(CatalogueJsonTest, WrongShapesAreRefusedNamingWhere) {
          "allGamePacks[0].packs[1].packVisuals.color: expected a colour"},
         {WithPack(R"({"id": 1, "packVisuals": {"color": [0, 128, 255, 255]}})"),
          "allGamePacks[0].packs[1].packVisuals.color: expected a colour"},
-        {WithPack(R"({"id": 1, "packNames": {"xx": "?"}})"), "allGamePacks[0].packs[1].packNames: unknown language \"xx\""},
+        {WithPack(R"({"id": 1, "packNames": {"xx": "?"}})"),
+         "allGamePacks[0].packs[1].packNames: unknown language \"xx\""},
         {WithPack(R"({"id": 1, "packNames": {"sv": 5}})"), "allGamePacks[0].packs[1].packNames.sv: expected a string"},
         {WithPack(R"({"id": 1, "packLevels": {}})"), "allGamePacks[0].packs[1].packLevels: expected an array"},
     };

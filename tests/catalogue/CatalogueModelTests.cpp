@@ -24,8 +24,8 @@ LevelPack PackWith(int32_t id, size_t templates) {
 
 TEST(LevelPackTest, NewPackHasTenDefaultTemplatesInTheirDifficultyOrder) {
     using D = Difficulty;
-    const std::vector<D> expected = {D::Easy, D::Easy, D::Medium, D::Easy, D::Medium,
-                                     D::Hard, D::Medium, D::Easy, D::Hard, D::Hard};
+    const std::vector<D> expected = {D::Easy, D::Easy,   D::Medium, D::Easy, D::Medium,
+                                     D::Hard, D::Medium, D::Easy,   D::Hard, D::Hard};
     const LevelPack pack;
     ASSERT_EQ(pack.packLevels.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -70,10 +70,8 @@ TEST(PackCollectionTest, OverallTemplateIndexFindsItsPack) {
     const std::pair<int32_t, int> cases[] = {{0, 0}, {9, 0}, {10, 1}, {19, 1}, {20, -1}, {-1, -1}};
     for (auto [levelId, pack] : cases) {
         const LevelPack* found = c.GetPackLevelId(levelId);
-        if (pack < 0)
-            EXPECT_EQ(found, nullptr) << levelId;
-        else
-            EXPECT_EQ(found, &c.packs[static_cast<size_t>(pack)]) << levelId;
+        if (pack < 0) EXPECT_EQ(found, nullptr) << levelId;
+        else EXPECT_EQ(found, &c.packs[static_cast<size_t>(pack)]) << levelId;
     }
 }
 
@@ -174,9 +172,11 @@ TEST(DynamicDifficultyTest, NextLevelDifficultyIsADrawTakenAfterTheRule) {
         const int first = Random::Range(0, 3);
         const int second = Random::Range(0, 3);
         Random::Seed(seed);
-        EXPECT_EQ(static_cast<int>(DynamicDifficulty::GetDifficultyOnNextLevel(std::vector<double>{20, 25, 30})), first);  // rule: no draw
+        EXPECT_EQ(static_cast<int>(DynamicDifficulty::GetDifficultyOnNextLevel(std::vector<double>{20, 25, 30})),
+                  first);  // rule: no draw
         Random::Seed(seed);
-        EXPECT_EQ(static_cast<int>(DynamicDifficulty::GetDifficultyOnNextLevel(std::vector<double>{})), second);  // rule drew once
+        EXPECT_EQ(static_cast<int>(DynamicDifficulty::GetDifficultyOnNextLevel(std::vector<double>{})),
+                  second);  // rule drew once
     }
 }
 
@@ -253,8 +253,7 @@ TEST(AuthoringTest, TwentyTemplateMixDrawsInItsDocumentedOrder) {
         }
     }
 
-    const std::set<std::pair<int, int>> allowed = {{7, 7}, {7, 8}, {8, 8}, {8, 9}, {9, 9},
-                                                   {10, 10}, {6, 6}, {6, 7}};
+    const std::set<std::pair<int, int>> allowed = {{7, 7}, {7, 8}, {8, 8}, {8, 9}, {9, 9}, {10, 10}, {6, 6}, {6, 7}};
     std::set<std::pair<int, int>> seen;
     PackCollection c;
     c.packs = {PackWith(0, 3), PackWith(1, 0)};

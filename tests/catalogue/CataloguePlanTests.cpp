@@ -34,7 +34,8 @@ TEST(CataloguePlanTest, WritesTheBundlesAndOneCommandPerJob) {
     EXPECT_EQ(packs[1]["packLevels"].size(), 4u);
     // The first pack's opening places are served by the tutorial levels the build keeps.
     for (int k = 0; k < 2; ++k)
-        EXPECT_EQ(packs[0]["packLevels"][k]["overrideLevels"][0]["levelRef"], "tutorial/level-" + std::to_string(k + 1) + ".json");
+        EXPECT_EQ(packs[0]["packLevels"][k]["overrideLevels"][0]["levelRef"],
+                  "tutorial/level-" + std::to_string(k + 1) + ".json");
     EXPECT_FALSE(packs[0]["packLevels"][2].contains("overrideLevels"));
     EXPECT_EQ(core["comingSoonPack"]["packs"][0]["comingSoonPack"], true);
     const json daily = json::parse(f.Read("catalogue/daily-packs.json"));
@@ -109,7 +110,8 @@ TEST(CataloguePlanTest, PendingOnlyGoesOnWhereABatchStopped) {
     AuthoringFixture f("plan-pending");
     const CataloguePlanResult plan = f.Plan();
     f.FillJobs(plan);
-    const auto stopped = std::find_if(plan.jobs.begin(), plan.jobs.end(), [](const CatalogueJob& j) { return j.count > 1; });
+    const auto stopped = std::find_if(plan.jobs.begin(), plan.jobs.end(),
+                                      [](const CatalogueJob& j) { return j.count > 1; });
     ASSERT_NE(stopped, plan.jobs.end());
     std::filesystem::remove_all(stopped->output);
     f.FillJob(*stopped, 1);
@@ -159,11 +161,14 @@ TEST(CataloguePlanTest, RefusesBadOptionsAndDesignsNamingTheProblem) {
     const std::vector<Case> cases = {
         {"no work folder", [](auto&, auto& o) { o.workDir.clear(); }, "give the work folder"},
         {"zero scale", [](auto&, auto& o) { o.scale = 0; }, "the scale must be above 0"},
-        {"missing design", [](auto& f, auto& o) { o.designPath = f.Path("catalogue/none.json"); }, "none.json: cannot open"},
-        {"malformed design", [](auto& f, auto&) { f.Write("catalogue/design.json", "{"); }, "design.json: malformed JSON"},
+        {"missing design", [](auto& f, auto& o) { o.designPath = f.Path("catalogue/none.json"); },
+         "none.json: cannot open"},
+        {"malformed design", [](auto& f, auto&) { f.Write("catalogue/design.json", "{"); },
+         "design.json: malformed JSON"},
         {"no seed", [](auto& f, auto&) { f.design.erase("seed"); }, "design.json: seed is missing"},
         {"unknown locale", [](auto& f, auto&) { f.design["languages"] = {"xx"}; }, "unknown locale \"xx\""},
-        {"bad colour", [](auto& f, auto&) { f.design["core"]["packs"][1]["color"] = "green"; }, "packs[1]: bad colour \"green\""},
+        {"bad colour", [](auto& f, auto&) { f.design["core"]["packs"][1]["color"] = "green"; },
+         "packs[1]: bad colour \"green\""},
         {"pack without chapter", [](auto& f, auto&) { f.design["core"]["chapters"][0]["to"] = 0; },
          "packs[1]: no chapter covers this pack"},
         {"days out of order", [](auto& f, auto&) { f.design["daily"]["to"] = "2026-12-31"; },

@@ -20,8 +20,10 @@ TEST(CatalogueReportTest, CountsWordsGradesRepeatsKindsAndPacks) {
     f.WriteStores();
     std::filesystem::create_directories(f.Path("words/en"));
     // A word in both lists keeps its first-list grade.
-    std::ofstream(f.Path("words/en/nouns.txt")) << EnglishWord(f.core[0], 1) << " 0\n" << EnglishWord(f.core[0], 2) << " 2\n";
-    std::ofstream(f.Path("words/en/nouns2.txt")) << EnglishWord(f.core[0], 3) << "\n" << EnglishWord(f.core[0], 1) << "\n";
+    std::ofstream(f.Path("words/en/nouns.txt")) << EnglishWord(f.core[0], 1) << " 0\n"
+                                                << EnglishWord(f.core[0], 2) << " 2\n";
+    std::ofstream(f.Path("words/en/nouns2.txt")) << EnglishWord(f.core[0], 3) << "\n"
+                                                 << EnglishWord(f.core[0], 1) << "\n";
 
     const CatalogueReport report = ReportOnCatalogue(ShippedCatalogue::Load(f.DataDir()), f.Path("words"));
     ASSERT_FALSE(report.error) << *report.error;

@@ -91,7 +91,8 @@ TEST(EventLevelGenerationTest, LevelsDrawFromTheListAndFollowTheSeed) {
     const EventLevelResult other = GenerateEventLevels(reseeded);
     ASSERT_TRUE(other.Ok());
     bool differs = false;
-    for (size_t i = 0; i < other.levels.size(); ++i) differs |= LevelToJson(other.levels[i]) != LevelToJson(first.levels[i]);
+    for (size_t i = 0; i < other.levels.size(); ++i)
+        differs |= LevelToJson(other.levels[i]) != LevelToJson(first.levels[i]);
     EXPECT_TRUE(differs);
 }
 
@@ -103,7 +104,11 @@ TEST(EventLevelGenerationTest, RefusesBadOptionsAndDefinitions) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"board too big", [](auto& o) { o.size = {11, 4}; }, "each side must be 3 to 10"},
+        {"board too big",
+         [](auto& o) {
+             o.size = {11, 4};
+         },
+         "each side must be 3 to 10"},
         {"no levels", [](auto& o) { o.count = 0; }, "the count must be at least 1"},
         {"negative holes", [](auto& o) { o.holes = -1; }, "must not be negative"},
         {"missing definition", [](auto& o) { o.definitionPath += ".gone"; }, "definition.json.gone"},

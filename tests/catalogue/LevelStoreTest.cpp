@@ -35,7 +35,8 @@ protected:
         levels_.clear();
         // Two sizes, and more records of one size than fit one block.
         for (int i = 0; i < 40; ++i) levels_.push_back(SyntheticLevel(100 + i, 3, 3, Difficulty::Easy, kLanguages, i));
-        for (int i = 0; i < 5; ++i) levels_.push_back(SyntheticLevel(10 + i, 4, 5, Difficulty::Hard, kLanguages, 50 + i));
+        for (int i = 0; i < 5; ++i)
+            levels_.push_back(SyntheticLevel(10 + i, 4, 5, Difficulty::Hard, kLanguages, 50 + i));
         levels_[41].nounSetUsed = 1;
         levels_[42].useAsRandomLevel = false;
         levels_[43].dailyDate = "2027-03-04";
@@ -94,8 +95,7 @@ TEST_F(LevelStoreTest, GetLevelsFiltersAsLevelSelectionDoes) {
         bool set2;
         size_t expected;
     } cases[] = {
-        {3, 3, Difficulty::Easy, false, 40},
-        {3, 3, Difficulty::Medium, true, 0},
+        {3, 3, Difficulty::Easy, false, 40}, {3, 3, Difficulty::Medium, true, 0},
         {4, 5, Difficulty::Hard, true, 4},   // the level kept from random choice is left out
         {4, 5, Difficulty::Hard, false, 3},  // and so is the second-set level
         {5, 4, Difficulty::Hard, true, 0},
@@ -139,7 +139,8 @@ TEST_F(LevelStoreTest, DamagedIndexIsRefusedNamingTheFile) {
         {"duplicate id", replace("level\t11\t", "level\t10\t"), "the id is used twice"},
         {"empty word", [](std::string& t) { t.replace(t.rfind('\t') + 1, 0, " "); }, "an empty word"},
         {"word count", [](std::string& t) { t.replace(t.rfind('\t') + 1, 0, "extra "); }, "words where en has"},
-        {"block past end", [](std::string& t) {
+        {"block past end",
+         [](std::string& t) {
              const size_t at = t.find("level\t100\t");
              const std::string row = t.substr(at, t.find('\n', at) - at);
              std::vector<std::string> f;
@@ -149,7 +150,8 @@ TEST_F(LevelStoreTest, DamagedIndexIsRefusedNamingTheFile) {
              std::string joined;
              for (const auto& x : f) joined += (joined.empty() ? "" : "\t") + x;
              t.replace(at, row.size(), joined);
-         }, "lies past the end"},
+         },
+         "lies past the end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,7 +183,8 @@ TEST_F(LevelStoreTest, RecordThatDisagreesWithItsEntryIsRefused) {
         store.LoadLevel(*store.Find(100));
         ADD_FAILURE() << "accepted";
     } catch (const DataError& e) {
-        EXPECT_NE(std::string(e.what()).find("3x3.jsonl.gz: level 100: the record's en words differ"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("3x3.jsonl.gz: level 100: the record's en words differ"),
+                  std::string::npos)
             << e.what();
     }
     EXPECT_NO_THROW(store.LoadLevel(*store.Find(101)));
@@ -205,8 +208,13 @@ TEST(LevelStoreWriterTest, RefusesLevelsPlayCouldNotUse) {
         {"duplicate id", [&](auto& l) { l.push_back(good); }, "the id is used twice"},
         {"missing language", [](auto& l) { l[0].sequences[1].ClearWords(LanguageCode::German); }, "has no German word"},
         {"white space", [](auto& l) { l[0].sequences[0].AddWord(LanguageCode::English, "a b"); }, "holds white space"},
-        {"shape", [](auto& l) { l[0].sequences[0].positions[1] = {2, 2}; }, "not straight neighbours"},
-        {"word length", [](auto& l) { l[0].sequences[0].AddWord(LanguageCode::German, "viellänger"); }, "letters for a path of"},
+        {"shape",
+         [](auto& l) {
+             l[0].sequences[0].positions[1] = {2, 2};
+         },
+         "not straight neighbours"},
+        {"word length", [](auto& l) { l[0].sequences[0].AddWord(LanguageCode::German, "viellänger"); },
+         "letters for a path of"},
         {"date", [](auto& l) { l[0].dailyDate = "2027-02-29"; }, "dailyDate \"2027-02-29\": not a date"},
     };
     for (const Case& c : cases) {

@@ -132,7 +132,8 @@ TEST_F(PacksCommandTest, BadInputIsOneLineNamingTheFileAndExitsTwo) {
         {"packs nouns-set2 " + catalogue_ + " maybe --all", "nouns-set2: expected true or false"},
         {"packs hardcode " + catalogue_ + " --collection Daily", catalogue_ + ": no collection of type Daily"},
         {"packs hardcode " + catalogue_, "hardcode: give --collection TYPE, --coming-soon or --all"},
-        {"packs random-between " + catalogue_ + " --all --amount 5", "give --amount, --width-min, --width-max and --height-max together"},
+        {"packs random-between " + catalogue_ + " --all --amount 5",
+         "give --amount, --width-min, --width-max and --height-max together"},
     };
     const std::string before = ReadAll(catalogue_);
     for (const auto& [args, expected] : cases) {

@@ -56,7 +56,8 @@ TEST(RepetitionRepairTest, BringsAnOverusedWordToItsCapKeepingBoardsAndFamiliesR
     input.pools.counts[LanguageCode::English][3] = 40;
     // Each unused candidate is a relative of a word of the level the repair reaches first
     // (the newest): it must look past all of them there.
-    for (int n = 21; n < 40; ++n) input.rules[LanguageCode::English].AddFamilies(Word(n) + " " + Word(19) + "\n", "families.txt");
+    for (int n = 21; n < 40; ++n)
+        input.rules[LanguageCode::English].AddFamilies(Word(n) + " " + Word(19) + "\n", "families.txt");
     input.definitionsPath = (dir / "game-definitions.json").string();
 
     // 30 uses over 40 candidates: the cap is the floor, 3.

@@ -64,11 +64,13 @@ TEST(ShippedCatalogueTest, PackBundlesFollowFromTheDesign) {
     fs::create_directories(copy);
     for (const char* folder : {"catalogue", "authoring", "events", "words"})
         fs::copy(data / folder, copy / folder, fs::copy_options::recursive);
-    const RunResult r = Author("--data '" + copy.string() + "' -q catalogue plan --work '" + (copy / "work").string() + "'");
+    const RunResult r = Author("--data '" + copy.string() + "' -q catalogue plan --work '" + (copy / "work").string() +
+                               "'");
     ASSERT_EQ(r.code, 0) << r.output;
     for (const char* file : {"catalogue/core-packs.json", "catalogue/daily-packs.json"}) {
         std::ifstream shipped(data / file), planned(copy / file);
-        const std::string a((std::istreambuf_iterator<char>(shipped)), {}), b((std::istreambuf_iterator<char>(planned)), {});
+        const std::string a((std::istreambuf_iterator<char>(shipped)), {}),
+            b((std::istreambuf_iterator<char>(planned)), {});
         EXPECT_EQ(a, b) << file << " differs from what catalogue plan makes of design.json";
     }
     std::ifstream jobs(copy / "work/jobs.txt");
@@ -84,7 +86,8 @@ TEST(CatalogueCommandTest, GenerateEventDrawsFromTheEventLists) {
     fs::remove_all(out);
     const std::string definition = std::string(PLIMSY_SOURCE_DIR) + "/data/events/summer-picnic/definition.json";
     const RunResult r = Author(kData + " -q catalogue generate-event --event-definition '" + definition +
-                               "' --list Small --size 3x4 -d Easy -n 2 --seed 7 --first-id 500 -o '" + out.string() + "'");
+                               "' --list Small --size 3x4 -d Easy -n 2 --seed 7 --first-id 500 -o '" + out.string() +
+                               "'");
     ASSERT_EQ(r.code, 0) << r.output;
     std::ifstream list(std::string(PLIMSY_SOURCE_DIR) + "/data/events/summer-picnic/small.txt");
     std::set<std::string> words;

@@ -36,10 +36,12 @@ TEST(VerifyCommand, ValidInvalidAndLanguageSelection) {
 TEST(VerifyCommand, BadInputGetsOneLineAndExitTwo) {
     const std::string dir = TempDir();
     WriteText(dir + "/malformed.json", "{\"width\": 3,");
-    WriteText(dir + "/offboard.json",
-              R"({"width":2,"height":1,"sequences":[{"words":[{"code":0,"word":"abc"}],"positions":[{"x":0,"y":0},{"x":1,"y":0},{"x":2,"y":0}]}]})");
-    WriteText(dir + "/diagonal.json",
-              R"({"width":3,"height":3,"sequences":[{"words":[{"code":0,"word":"abc"}],"positions":[{"x":0,"y":0},{"x":1,"y":1},{"x":2,"y":2}]}]})");
+    WriteText(
+        dir + "/offboard.json",
+        R"({"width":2,"height":1,"sequences":[{"words":[{"code":0,"word":"abc"}],"positions":[{"x":0,"y":0},{"x":1,"y":0},{"x":2,"y":0}]}]})");
+    WriteText(
+        dir + "/diagonal.json",
+        R"({"width":3,"height":3,"sequences":[{"words":[{"code":0,"word":"abc"}],"positions":[{"x":0,"y":0},{"x":1,"y":1},{"x":2,"y":2}]}]})");
     WriteText(dir + "/ok.json", LevelWith("pot"));
     struct Case {
         std::vector<std::string> args;
@@ -66,8 +68,8 @@ TEST(VerifyCommand, BadInputGetsOneLineAndExitTwo) {
 TEST(VerifyCommand, RefusesRecordsThatCannotBeALevel) {
     const std::string path = R"("positions":[{"x":0,"y":0},{"x":1,"y":0},{"x":2,"y":0},{"x":3,"y":0}])";
     auto level = [&](const std::string& word, const std::string& extra = "") {
-        return R"({"width":4,"height":1,)" + extra + R"("sequences":[{"words":[{"code":0,"word":")" + word +
-               R"("}],)" + path + "}]}";
+        return R"({"width":4,"height":1,)" + extra + R"("sequences":[{"words":[{"code":0,"word":")" + word + R"("}],)" +
+               path + "}]}";
     };
     struct Case {
         std::string name;
@@ -78,7 +80,10 @@ TEST(VerifyCommand, RefusesRecordsThatCannotBeALevel) {
         {"long", level(std::string(100000, 'a')), "letters for a path of 4 cells"},
         {"nul", level("ab\\u0000c"), "sequences[0].words[0].word \"ab\\u0000c\": holds a control character"},
         {"space", level("ab c"), "sequences[0].words[0].word \"ab c\": holds white space"},
-        {"utf8", level("ab\xff" "c"), "ill-formed UTF-8"},
+        {"utf8",
+         level("ab\xff"
+               "c"),
+         "ill-formed UTF-8"},
         {"date", level("abcd", R"("dailyDate":"2023-02-30",)"), "dailyDate \"2023-02-30\": not a date (yyyy-MM-dd)"},
         {"datetime", level("abcd", R"("dailyDate":"2023-02-03T10:00",)"), "dailyDate \"2023-02-03T10:00\": not a date"},
         {"dupTop", level("abcd", R"("width":9,)"), "top level: the key \"width\" appears twice"},
@@ -107,8 +112,8 @@ TEST(AuthorErrors, QuoteValuesEscapedOnOneLine) {
     const std::string dir = TempDir();
     const std::string path = R"("positions":[{"x":0,"y":0},{"x":1,"y":0},{"x":2,"y":0},{"x":3,"y":0}])";
     auto level = [&](const std::string& word, const std::string& extra = "") {
-        return R"({"width":4,"height":1,)" + extra + R"("sequences":[{"words":[{"code":0,"word":")" + word +
-               R"("}],)" + path + "}]}";
+        return R"({"width":4,"height":1,)" + extra + R"("sequences":[{"words":[{"code":0,"word":")" + word + R"("}],)" +
+               path + "}]}";
     };
     WriteText(dir + "/word.json", level("a\\nbc"));
     WriteText(dir + "/date.json", level("abcd", R"("dailyDate":"2023\n-02-30",)"));

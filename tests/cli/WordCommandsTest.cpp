@@ -109,9 +109,26 @@ TEST(SearchCommand, ReportsEveryPathInOrderWithRepeats) {
 
 TEST(GenerateCommand, GeneratedLevelsVerifyAndCarryBonusWords) {
     const std::string dir = TempDir();
-    CliResult g = RunAuthor({"--quiet", "generate", "--definitions", kFixtures + "/game-definitions.json", "--size",
-                             "4x4", "--difficulty", "Easy", "-l", "English", "-l", "Swedish", "--count", "3",
-                             "--seed", "7", "--first-id", "100", "-o", dir});
+    CliResult g = RunAuthor({"--quiet",
+                             "generate",
+                             "--definitions",
+                             kFixtures + "/game-definitions.json",
+                             "--size",
+                             "4x4",
+                             "--difficulty",
+                             "Easy",
+                             "-l",
+                             "English",
+                             "-l",
+                             "Swedish",
+                             "--count",
+                             "3",
+                             "--seed",
+                             "7",
+                             "--first-id",
+                             "100",
+                             "-o",
+                             dir});
     ASSERT_EQ(g.exitCode, 0) << g.err;
     for (int id = 100; id < 103; ++id) {
         const std::string file = dir + "/level-" + std::to_string(id) + ".json";
@@ -123,9 +140,26 @@ TEST(GenerateCommand, GeneratedLevelsVerifyAndCarryBonusWords) {
     }
     // The same seed gives the same levels.
     const std::string again = TempDir();
-    RunAuthor({"--quiet", "generate", "--definitions", kFixtures + "/game-definitions.json", "--size", "4x4",
-               "--difficulty", "Easy", "-l", "English", "-l", "Swedish", "--count", "3", "--seed", "7",
-               "--first-id", "100", "-o", again});
+    RunAuthor({"--quiet",
+               "generate",
+               "--definitions",
+               kFixtures + "/game-definitions.json",
+               "--size",
+               "4x4",
+               "--difficulty",
+               "Easy",
+               "-l",
+               "English",
+               "-l",
+               "Swedish",
+               "--count",
+               "3",
+               "--seed",
+               "7",
+               "--first-id",
+               "100",
+               "-o",
+               again});
     EXPECT_EQ(ReadText(dir + "/level-101.json"), ReadText(again + "/level-101.json"));
 }
 

@@ -38,7 +38,9 @@ const bool quietBackend = [] {
 class ScriptedCrypto final : public ICrypto {
 public:
     explicit ScriptedCrypto(std::deque<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    std::array<uint8_t, 32> Sha256(std::string_view data) const override { return OpenSslCrypto::Default().Sha256(data); }
+    std::array<uint8_t, 32> Sha256(std::string_view data) const override {
+        return OpenSslCrypto::Default().Sha256(data);
+    }
     bool SecureRandomBytes(uint8_t* out, size_t count) const override {
         ++calls;
         if (bytes_.size() < count) return false;
@@ -123,7 +125,8 @@ protected:
         session_->Remove<FacebookManager>();
         session_->Remove<GoogleSignInManager>();
         session_->Remove<AppleSignInManager>();
-        client = std::make_shared<CloudClient>(std::move(over), frames, (folder / CloudClient::SessionFileName()).string());
+        client = std::make_shared<CloudClient>(std::move(over), frames,
+                                               (folder / CloudClient::SessionFileName()).string());
         // Always the backend of the device in use, so a provider client outlives a device switch.
         const TestTokenIssuer issuer = [this](const std::string& provider, const TestIdentity& identity,
                                               const std::string& nonce, TestTokenDone done) {
@@ -169,8 +172,8 @@ protected:
     std::shared_ptr<cloud::CloudBackend> backend;
     std::shared_ptr<InProcessTransport> transport;
     std::shared_ptr<CloudClient> client;
-    std::shared_ptr<FixedTestIdentityPrompt> prompt =
-        std::make_shared<FixedTestIdentityPrompt>(TestIdentity{"ann@example.com", "Ann"});
+    std::shared_ptr<FixedTestIdentityPrompt> prompt = std::make_shared<FixedTestIdentityPrompt>(
+        TestIdentity{"ann@example.com", "Ann"});
     std::shared_ptr<TestFacebookClient> facebook;
     std::shared_ptr<TestAppleAuthClient> apple;
 };
@@ -230,7 +233,8 @@ TEST_F(AccountIdentityTest, LinkingAnIdentityOfAnotherAccountOffersBothRecordsAn
         const UserState deviceRecord = Users().State();
 
         LogCapture log;
-        const LinkAccount merge = Run([](LinkCallback cb) { FacebookManager::Instance().PerformLoginWithFacebookId(cb); });
+        const LinkAccount merge = Run(
+            [](LinkCallback cb) { FacebookManager::Instance().PerformLoginWithFacebookId(cb); });
         ASSERT_EQ(merge.State, LinkState::MergeNeeded);
         ASSERT_TRUE(merge.CurrentState && merge.SavedState);
         EXPECT_EQ(merge.CurrentState->GemWalletAmount, 25);
@@ -309,7 +313,8 @@ TEST_F(AccountIdentityTest, ALinkOnAYoungRecordPutsItInTheCloudForTheNextDevice)
     const std::string uidA = Users().CurrentUserId();
     PlayLevels(2, 90);
     ASSERT_FALSE(CloudCopy(uidA));
-    const LinkAccount linked = Run([](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
+    const LinkAccount linked = Run(
+        [](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
     ASSERT_EQ(linked.State, LinkState::Success);
     EXPECT_TRUE(linked.Uploaded);
     const auto cloud = CloudCopy(uidA);
@@ -319,7 +324,8 @@ TEST_F(AccountIdentityTest, ALinkOnAYoungRecordPutsItInTheCloudForTheNextDevice)
     EXPECT_FALSE(Users().UploadPending());
 
     StartDevice(deviceB.Path());
-    const LinkAccount merge = Run([](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
+    const LinkAccount merge = Run(
+        [](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
     ASSERT_EQ(merge.State, LinkState::MergeNeeded);
     ASSERT_TRUE(merge.SavedState);
     EXPECT_EQ(merge.SavedState->GemWalletAmount, 90);
@@ -330,7 +336,8 @@ TEST_F(AccountIdentityTest, AnIdentityWhoseAccountHasNoRecordMergesWithoutASaved
     // Ann links on device A, but the record's write gets no answer: the account has no record
     // yet, and the player is told the progress waits on the device.
     StartDeviceOver(std::make_shared<RecordWritesLost>(transport), deviceA.Path());
-    const LinkAccount linked = Run([](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
+    const LinkAccount linked = Run(
+        [](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
     ASSERT_EQ(linked.State, LinkState::Success);
     EXPECT_FALSE(linked.Uploaded);
     EXPECT_TRUE(Users().UploadPending());
@@ -340,7 +347,8 @@ TEST_F(AccountIdentityTest, AnIdentityWhoseAccountHasNoRecordMergesWithoutASaved
     DeviceKeys::Get().DeleteKey(DeviceKeyNames::CloudUploadPending.name);
     StartDevice(deviceB.Path());
     LogCapture log;
-    const LinkAccount merge = Run([](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
+    const LinkAccount merge = Run(
+        [](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
     ASSERT_EQ(merge.State, LinkState::MergeNeeded);
     EXPECT_TRUE(merge.CurrentState.has_value());
     EXPECT_FALSE(merge.SavedState.has_value());
@@ -465,7 +473,8 @@ TEST_F(AccountIdentityTest, OverHttpAGoogleIdentityLinks) {
     transport = std::make_shared<InProcessTransport>(backend);
     StartDeviceOver(std::make_shared<HttpTransport>("http://127.0.0.1:" + std::to_string(port)), deviceA.Path());
     const std::string uid = Users().CurrentUserId();
-    const LinkAccount result = Run([](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
+    const LinkAccount result = Run(
+        [](LinkCallback cb) { GoogleSignInManager::Instance().PerformLoginWithGoogleId(cb); });
     EXPECT_EQ(result.State, LinkState::Success) << result.ErrorDescription;
     EXPECT_EQ(Users().CurrentUserId(), uid);
     ASSERT_TRUE(Users().User());

@@ -69,7 +69,10 @@ protected:
         ASSERT_TRUE(frames.RunUntil([&] { return Users().CloudReadDone(); }));
         if (!Users().State().CoreGameState) Users().State().CoreGameState = GameState{};
     }
-    void Settle() { ASSERT_TRUE(frames.RunUntil([&] { return client->Pending() == 0; })); frames.Drain(); }
+    void Settle() {
+        ASSERT_TRUE(frames.RunUntil([&] { return client->Pending() == 0; }));
+        frames.Drain();
+    }
     void PlayLevels(int count) {
         for (int i = 0; i < count; ++i) {
             auto& core = *Users().State().CoreGameState;
@@ -179,9 +182,8 @@ TEST_F(CloudClientTest, OverHttpTheClientSignsInWritesAndReads) {
     EXPECT_EQ(back->GemWalletAmount, 42);
 
     // Someone else's document is refused, and reads as a failure rather than a missing record.
-    remote->ReadUserState("someone-else", [&](CloudReadOutcome o, std::optional<UserState>, const std::string&) {
-        read = o;
-    });
+    remote->ReadUserState("someone-else",
+                          [&](CloudReadOutcome o, std::optional<UserState>, const std::string&) { read = o; });
     read.reset();
     ASSERT_TRUE(frames.RunUntil([&] { return read.has_value(); }));
     EXPECT_EQ(read, CloudReadOutcome::Failed);
@@ -218,9 +220,8 @@ TEST_F(CloudClientTest, DefaultInProcessBackendLivesInTheUserFolder) {
     ASSERT_TRUE(again->CurrentAccount());
     EXPECT_EQ(again->CurrentAccount()->userId, account->userId);
     std::optional<CloudReadOutcome> read;
-    again->ReadUserState(account->userId, [&](CloudReadOutcome o, std::optional<UserState>, const std::string&) {
-        read = o;
-    });
+    again->ReadUserState(account->userId,
+                         [&](CloudReadOutcome o, std::optional<UserState>, const std::string&) { read = o; });
     ASSERT_TRUE(frames.RunUntil([&] { return read.has_value(); }));
     EXPECT_EQ(read, CloudReadOutcome::Missing);
 }
@@ -311,9 +312,11 @@ TEST_F(CloudClientTest, ADamagedBuiltInStoreIsKeptAsideAndRebuiltFromTheDeviceRe
         const char* problem;
     };
     const Case cases[] = {
-        {"not a database", [&] { std::ofstream(database, std::ios::binary | std::ios::trunc) << std::string(8192, 'x'); },
+        {"not a database",
+         [&] { std::ofstream(database, std::ios::binary | std::ios::trunc) << std::string(8192, 'x'); },
          "file is not a database"},
-        {"a damaged page", [&] {
+        {"a damaged page",
+         [&] {
              // The header stays, so the file still opens; the schema page behind it is overwritten.
              std::fstream f(database, std::ios::in | std::ios::out | std::ios::binary);
              f.seekp(100);
@@ -392,7 +395,8 @@ TEST_F(CloudClientTest, EveryRequestIsOwedToTheMainThreadUntilItsAnswerIsPosted)
     EXPECT_GE(queue.owed.load(), 1);  // from the request on, not from when the worker starts
     ASSERT_TRUE(queue.frames.RunUntil([&] { return answers == 1; }));
     ASSERT_TRUE(account);
-    local->ReadUserState(account->userId, [&](CloudReadOutcome, std::optional<UserState>, const std::string&) { ++answers; });
+    local->ReadUserState(account->userId,
+                         [&](CloudReadOutcome, std::optional<UserState>, const std::string&) { ++answers; });
     local->Request("GET", "/v1/no-such-thing", "", true, [&](const TransportReply&) { ++answers; });
     local->SignOut();
     ASSERT_TRUE(queue.frames.RunUntil([&] { return answers == 3 && local->Pending() == 0; }));

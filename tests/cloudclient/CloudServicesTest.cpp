@@ -120,8 +120,9 @@ TEST_F(CloudServicesTest, CounterDocumentsAnswerTheirCountOrZeroWhenNobodyWasCou
     EXPECT_EQ(count, std::optional<int64_t>(1));
 
     // Without an account the read is refused: a failure, not a zero.
-    auto anonymousDb = std::make_shared<CloudDocumentDatabase>(std::make_shared<CloudClient>(
-        std::make_shared<InProcessTransport>(backend), frames, (folder.Path() / "nobody.json").string()));
+    auto anonymousDb = std::make_shared<CloudDocumentDatabase>(
+        std::make_shared<CloudClient>(std::make_shared<InProcessTransport>(backend), frames,
+                                      (folder.Path() / "nobody.json").string()));
     bool failed = false;
     Counter(doc, "count", anonymousDb).OnSnapShot(doc, [&](std::optional<int64_t> c) { failed = !c; });
     ASSERT_TRUE(frames.RunUntil([&] { return failed; }));

@@ -38,14 +38,10 @@ public:
         ASSERT_FALSE(reads.empty());
         auto done = std::move(reads.front());
         reads.pop_front();
-        if (!networkUp)
-            done(CloudReadOutcome::Failed, std::nullopt, "no network");
-        else if (documentUnreadable)
-            done(CloudReadOutcome::Unreadable, std::nullopt, "Version: not an integer");
-        else if (document)
-            done(CloudReadOutcome::Found, document, "");
-        else
-            done(CloudReadOutcome::Missing, std::nullopt, "");
+        if (!networkUp) done(CloudReadOutcome::Failed, std::nullopt, "no network");
+        else if (documentUnreadable) done(CloudReadOutcome::Unreadable, std::nullopt, "Version: not an integer");
+        else if (document) done(CloudReadOutcome::Found, document, "");
+        else done(CloudReadOutcome::Missing, std::nullopt, "");
     }
 };
 
@@ -136,7 +132,8 @@ TEST_F(ReconciliationTest, Matrix) {
         EXPECT_TRUE(cloud->writtenVersions.empty()) << "a cloud write before the cloud copy was read";
 
         cloud->AnswerRead(true);
-        EXPECT_EQ(Users().State().GemWalletAmount, c.takesCloud ? kCloudGems : (c.deviceVersion >= 0 ? kDeviceGems : 0));
+        EXPECT_EQ(Users().State().GemWalletAmount,
+                  c.takesCloud ? kCloudGems : (c.deviceVersion >= 0 ? kDeviceGems : 0));
         EXPECT_EQ(Users().State().Version, c.versionAfter);
         EXPECT_EQ(Files().GetData<UserState>().Version, c.versionAfter);
         EXPECT_EQ(cloud->writtenVersions, c.writesAtSync);
@@ -234,7 +231,8 @@ TEST_F(ReconciliationTest, UnreadableCloudDocumentIsNeverOverwritten) {
     Start();
     cloud->AnswerRead(true);
     std::optional<bool> written;
-    Users().UpdateUserStateReporting(true, [&](bool ok) { written = ok; }, true);
+    Users().UpdateUserStateReporting(
+        true, [&](bool ok) { written = ok; }, true);
     EXPECT_EQ(written, false);
     cloud->AnswerRead(true);
     Users().OnApplicationPause(true);

@@ -103,7 +103,8 @@ TEST(ScriptParse, ReadsTheBoardAndRecordCommands) {
 }
 
 TEST(ScriptParse, ReadsTheApplicationAndClockCommands) {
-    const Script s = Parse("pause\nresume\nset-clock 2027-02-14T08:30\nset-clock 2027-02-14T23:59:30\nadvance-days -2\n");
+    const Script s = Parse(
+        "pause\nresume\nset-clock 2027-02-14T08:30\nset-clock 2027-02-14T23:59:30\nadvance-days -2\n");
     ASSERT_EQ(s.commands.size(), 5u);
     EXPECT_EQ(s.commands[0].op, ScriptOp::Pause);
     EXPECT_EQ(s.commands[1].op, ScriptOp::Resume);
@@ -253,16 +254,16 @@ protected:
 
 TEST_F(ScriptRun, TapsKeysAndChecksDriveTheScene) {
     ScriptRunner* runner = nullptr;
-    const auto state = Run(
-        "expect-scene Test\n"
-        "expect-text Hello\n"
-        "expect-no-popup\n"
-        "tap 375 367\n"
-        "expect-popup TestPopup\n"
-        "expect-text Are you sure\n"
-        "key escape\n"
-        "expect-no-popup\n",
-        &runner);
+    const auto state =
+        Run("expect-scene Test\n"
+            "expect-text Hello\n"
+            "expect-no-popup\n"
+            "tap 375 367\n"
+            "expect-popup TestPopup\n"
+            "expect-text Are you sure\n"
+            "key escape\n"
+            "expect-no-popup\n",
+            &runner);
     EXPECT_EQ(state, ScriptRunner::State::Finished) << runner->Error();
     EXPECT_EQ(frames_, 4);  // a tap and a key take two frames each; checks take none
 }
@@ -372,8 +373,7 @@ TEST_F(ScriptRun, ButtonTapsFindTheButtonWhereverItIs) {
     frames_ = 0;
     EXPECT_EQ(Run("tap-button NoSuchButton within 0.5\n", &runner), ScriptRunner::State::Failed);
     EXPECT_EQ(frames_, 30);
-    EXPECT_EQ(runner->Error(),
-              "test.txt:1: tap-button: no button 'NoSuchButton' a finger could press, after 0.5 s");
+    EXPECT_EQ(runner->Error(), "test.txt:1: tap-button: no button 'NoSuchButton' a finger could press, after 0.5 s");
 }
 
 TEST_F(ScriptRun, DismissingPopupsTapsTheirCloseButtonOnceTheyHaveComeIn) {
@@ -424,8 +424,7 @@ TEST_F(ScriptRun, RecordChecksCompareJsonAndTakeTextsUnquoted) {
     frames_ = 0;
     EXPECT_EQ(Run("expect-record Nothing 1 within 0.5\n", &runner), ScriptRunner::State::Failed);
     EXPECT_EQ(frames_, 30);
-    EXPECT_EQ(runner->Error(),
-              "test.txt:1: expect-record: the player record has no field 'Nothing', after 0.5 s");
+    EXPECT_EQ(runner->Error(), "test.txt:1: expect-record: the player record has no field 'Nothing', after 0.5 s");
 }
 
 TEST_F(ScriptRun, ScreenshotsArePngFilesOfTheWindow) {

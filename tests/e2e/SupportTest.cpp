@@ -44,7 +44,8 @@ GameCommandLineResult Parse(std::vector<std::string> args, std::string* err = nu
 
 TEST(GameCommandLine, GoodArgumentsFillTheOptions) {
     const auto r = Parse({"--headless", "--fast", "--quit-after", "2.5", "--lang", "sv-SE", "--user-dir", "/tmp/u",
-                          "--demo", "--cloud", "http://127.0.0.1:8080", "--open-link", "https://x.test/i?invitedby=7", "--clock", "2027-02-14T08:30", "--window-size", "1600x900"});
+                          "--demo", "--cloud", "http://127.0.0.1:8080", "--open-link", "https://x.test/i?invitedby=7",
+                          "--clock", "2027-02-14T08:30", "--window-size", "1600x900"});
     ASSERT_FALSE(r.exitNow);
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.fast);
@@ -112,8 +113,8 @@ TEST(AssetPaths, InstalledShareWinsOverTheSourceTreeAndTheEnvironmentOverBoth) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / "plimsy-assetpaths";
     fs::remove_all(root);
-    for (const char* d : {"prefix/bin", "prefix/share/plimsy/assets", "prefix/share/plimsy/data", "src/assets",
-                          "src/data", "other"})
+    for (const char* d :
+         {"prefix/bin", "prefix/share/plimsy/assets", "prefix/share/plimsy/data", "src/assets", "src/data", "other"})
         fs::create_directories(root / d);
     unsetenv("PLIMSY_ASSETS_DIR");
     unsetenv("PLIMSY_DATA_DIR");

@@ -105,7 +105,8 @@ TEST(CommerceTest, WalletEventsFollowUpdateWallets) {
     std::vector<std::tuple<CurrencyTypes, int32_t, bool>> heard;
     for (auto* w : {&f.commerce.GemWallet(), &f.commerce.OneTileHintWallet()}) {
         const CurrencyTypes c = w->currency;
-        w->OnWalletChanged.Connect([&heard, c](int32_t amount, bool animate) { heard.emplace_back(c, amount, animate); });
+        w->OnWalletChanged.Connect(
+            [&heard, c](int32_t amount, bool animate) { heard.emplace_back(c, amount, animate); });
     }
     // A reward granted quietly saves the balance but announces nothing until the screen asks.
     f.commerce.PurchaseItem(f.Get("pack_complete_gems"), 200, false);
@@ -174,8 +175,7 @@ TEST(CommerceTest, AdFreeReportsTheUserPropertyAndSyncTakesTheRecord) {
     AnalyticsScope analytics;
     CommerceFixture f(5000, 0);
     f.commerce.PurchaseItem(f.Get("remove_ads"), 1, true);
-    EXPECT_EQ(analytics.names->properties,
-              (std::vector<std::pair<std::string, std::string>>{{"ad_free", "ad_free"}}));
+    EXPECT_EQ(analytics.names->properties, (std::vector<std::pair<std::string, std::string>>{{"ad_free", "ad_free"}}));
 
     f.user->state.GemWalletAmount = 42;  // a cloud copy replaced the record
     f.user->state.HintOneLetterWallet = 9;

@@ -102,17 +102,25 @@ TEST(ItemCatalogueTest, RefusesBadItemsNamingThem) {
         std::string expected;
     } cases[] = {
         {R"({"class":"Gadget","name":"g1"})", "item \"g1\": has the unknown class"},
-        {R"({"class":"DepositItem","name":"d1","itemToDeposit":"nothing","amount":5})", "item \"d1\": refers to the unknown item \"nothing\""},
-        {R"({"class":"DepositItem","name":"d2","itemToDeposit":"gem","amount":-5})", "item \"d2\": \"amount\" is out of range"},
-        {R"({"class":"Item","name":"p1","buyPrices":[{"CurrencyItem":"gem","Price":-1}]})", "item \"p1\": \"Price\" is out of range"},
-        {R"({"class":"Item","name":"p2","buyPrices":[{"CurrencyItem":"p1x","Price":1}]})", "item \"p2\": refers to the unknown item"},
-        {R"({"class":"HintItem","name":"h1","buyPrices":[{"CurrencyItem":"gem","Price":50}]})", "item \"h1\": a hint item needs a HintOneTile price"},
-        {R"({"class":"Item","name":"i1","addToInventory":true})", "item \"i1\": is added to the inventory but has no inventory name"},
+        {R"({"class":"DepositItem","name":"d1","itemToDeposit":"nothing","amount":5})",
+         "item \"d1\": refers to the unknown item \"nothing\""},
+        {R"({"class":"DepositItem","name":"d2","itemToDeposit":"gem","amount":-5})",
+         "item \"d2\": \"amount\" is out of range"},
+        {R"({"class":"Item","name":"p1","buyPrices":[{"CurrencyItem":"gem","Price":-1}]})",
+         "item \"p1\": \"Price\" is out of range"},
+        {R"({"class":"Item","name":"p2","buyPrices":[{"CurrencyItem":"p1x","Price":1}]})",
+         "item \"p2\": refers to the unknown item"},
+        {R"({"class":"HintItem","name":"h1","buyPrices":[{"CurrencyItem":"gem","Price":50}]})",
+         "item \"h1\": a hint item needs a HintOneTile price"},
+        {R"({"class":"Item","name":"i1","addToInventory":true})",
+         "item \"i1\": is added to the inventory but has no inventory name"},
         {R"({"class":"Item","name":"gem"})", "item \"gem\": is listed twice"},
         {R"({"class":"Item","name":"t1","itemType":"Sparkle"})", "item \"t1\": has the unknown \"itemType\""},
         {R"({"class":"BundleItem","name":"b1","bundleItems":[{"item":"b1"}]})", "item \"b1\": contains itself"},
-        {R"({"class":"BundleItem","name":"b2","bundleItems":[{"item":"gem","multiplier":0}]})", "item \"b2\": \"multiplier\" is out of range"},
-        {R"({"class":"Item","name":"x1","buyPrices":[{"CurrencyItem":"x1","Price":1}]})", "item \"x1\": pays in \"x1\", which is not a CurrencyItem"},
+        {R"({"class":"BundleItem","name":"b2","bundleItems":[{"item":"gem","multiplier":0}]})",
+         "item \"b2\": \"multiplier\" is out of range"},
+        {R"({"class":"Item","name":"x1","buyPrices":[{"CurrencyItem":"x1","Price":1}]})",
+         "item \"x1\": pays in \"x1\", which is not a CurrencyItem"},
     };
     for (const auto& c : cases) {
         try {

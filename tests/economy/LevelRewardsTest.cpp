@@ -50,8 +50,8 @@ TEST_F(LevelRewardsPay, EachGiftPaysItsAmountOnce) {
         LevelReward reward;
         int32_t gems;  // the built-in tuning
     };
-    for (const Case& c : {Case{LevelReward::Pack, 200}, Case{LevelReward::DailyPack, 20},
-                          Case{LevelReward::BrillianceGoal, 30}}) {
+    for (const Case& c :
+         {Case{LevelReward::Pack, 200}, Case{LevelReward::DailyPack, 20}, Case{LevelReward::BrillianceGoal, 30}}) {
         const int32_t before = Gems();
         const int saves = shop.user->saves;
         EXPECT_EQ(LevelRewards::Amount(c.reward), c.gems);

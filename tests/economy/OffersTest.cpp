@@ -36,9 +36,7 @@ struct OfferFixture : CommerceFixture {
     OfferCatalogue offers = OfferCatalogue::LoadShipped(Shipped());
     OfferManager manager{offers.Offers(), commerce, user};
     OfferFixture() : CommerceFixture(10000, 0) { Clock::SetOverride(DateTime::FromParts(2027, 3, 1, 10, 0, 0)); }
-    ~OfferFixture() {
-        Clock::ClearOverride();
-    }
+    ~OfferFixture() { Clock::ClearOverride(); }
     const OfferConfig& Offer(const char* id) { return *offers.Find(id); }
 };
 
@@ -145,10 +143,12 @@ TEST(OfferCatalogueTest, RefusesBadOffersNamingThem) {
         const char* expected;
     } cases[] = {
         {R"({"offers":[{"id":"o1","itemToSell":"nothing","duration":5}]})", "offer \"o1\": sells the unknown item"},
-        {R"({"offers":[{"id":"o2","itemToSell":"hint_bundle"}]})", "offer \"o2\": a limited offer needs a \"duration\""},
+        {R"({"offers":[{"id":"o2","itemToSell":"hint_bundle"}]})",
+         "offer \"o2\": a limited offer needs a \"duration\""},
         {R"({"offers":[{"id":"o3","itemToSell":"hint_bundle","alwaysAvailable":true,"purchaseAmount":0}]})",
          "offer \"o3\": \"purchaseAmount\" is out of range"},
-        {R"({"offers":[{"id":"o4","class":"Flash","itemToSell":"hint_bundle","duration":1}]})", "offer \"o4\": has the unknown class"},
+        {R"({"offers":[{"id":"o4","class":"Flash","itemToSell":"hint_bundle","duration":1}]})",
+         "offer \"o4\": has the unknown class"},
     };
     for (const auto& c : cases) {
         try {

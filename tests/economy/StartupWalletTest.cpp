@@ -41,10 +41,8 @@ public:
         done(CloudWriteOutcome::Written, "");
     }
     void ReadUserState(const std::string&, ReadDone done) override {
-        if (document)
-            done(CloudReadOutcome::Found, document, "");
-        else
-            done(CloudReadOutcome::Missing, std::nullopt, "");
+        if (document) done(CloudReadOutcome::Found, document, "");
+        else done(CloudReadOutcome::Missing, std::nullopt, "");
     }
 };
 
@@ -57,9 +55,7 @@ protected:
                  ("plimsy-startup-wallet-" + std::to_string(NowMs()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
     // The start-up order: the record and the sign-in request first, then commerce.
     void StartServices() {
         UserMethods::Instance().Init(folder.string());

@@ -45,8 +45,8 @@ TEST_F(RewardedVideoTest, WatchedToTheEndPaysOnceAndClaimsAfterTheVideoCloses) {
     offer->Update();
     offer->Update();
     EXPECT_EQ(claims, 1);
-    EXPECT_EQ(analytics->ads, (std::vector<test::AdEventRecord>{
-                                  {AdAction::Show, AdType::RewardedVideo, "testnetwork", "free_gems_video_placement"}}));
+    EXPECT_EQ(analytics->ads, (std::vector<test::AdEventRecord>{{AdAction::Show, AdType::RewardedVideo, "testnetwork",
+                                                                 "free_gems_video_placement"}}));
 }
 
 TEST_F(RewardedVideoTest, ClosedEarlyPaysNothingAndLeavesNoHandlerBehind) {

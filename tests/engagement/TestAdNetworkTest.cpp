@@ -85,9 +85,9 @@ TEST_F(NetworkFixture, RewardedVideoCountsDownAndPaysOnlyAtTheEnd) {
     EXPECT_TRUE(network.View().rewardEarned);
     network.CloseRewardedVideo();
     queue.Drain();
-    EXPECT_EQ(Types(), (std::vector<E>{E::RewardedVideoAvailabilityChanged, E::RewardedVideoOpened,
-                                       E::RewardedVideoStarted, E::RewardedVideoEnded, E::RewardedVideoRewarded,
-                                       E::RewardedVideoClosed}));
+    EXPECT_EQ(Types(),
+              (std::vector<E>{E::RewardedVideoAvailabilityChanged, E::RewardedVideoOpened, E::RewardedVideoStarted,
+                              E::RewardedVideoEnded, E::RewardedVideoRewarded, E::RewardedVideoClosed}));
 
     // The next one fills on its own; closed early it pays nothing.
     Run(1);

@@ -38,8 +38,9 @@ void Load(std::string_view text, std::span<const uint8_t> bytes) {
     const JsonReader root(doc);
     // Walk every value with every typed read: each either answers or refuses.
     auto walk = [](auto& self, const JsonReader& v) -> void {
-        for (auto read : {+[](const JsonReader& r) { (void)r.AsInt(); }, +[](const JsonReader& r) { (void)r.AsString(); },
-                          +[](const JsonReader& r) { (void)r.AsColor(); }, +[](const JsonReader& r) { (void)r.AsBool(); }}) {
+        for (auto read :
+             {+[](const JsonReader& r) { (void)r.AsInt(); }, +[](const JsonReader& r) { (void)r.AsString(); },
+              +[](const JsonReader& r) { (void)r.AsColor(); }, +[](const JsonReader& r) { (void)r.AsBool(); }}) {
             try {
                 read(v);
             } catch (const JsonError&) {

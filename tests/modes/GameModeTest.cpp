@@ -60,7 +60,8 @@ TEST_F(GameModeTest, OverrideLevelWinsEvenWhenPlayed) {
 
 TEST_F(GameModeTest, SelectionSkipsPlayedBlockedAndRecentWordLevels) {
     auto mode = MakeMode({MakeLevel(1, 4, 4, Difficulty::Easy, {"sun"}), MakeLevel(2, 4, 4, Difficulty::Easy, {"moon"}),
-                          MakeLevel(3, 4, 4, Difficulty::Easy, {"star"}), MakeLevel(4, 4, 4, Difficulty::Easy, {"sky"})});
+                          MakeLevel(3, 4, 4, Difficulty::Easy, {"star"}),
+                          MakeLevel(4, 4, 4, Difficulty::Easy, {"sky"})});
     auto remote = std::make_shared<LocalRemoteConfig>();
     RemoteConfigs::Install(remote);
     RemoteConfigs::RegisterDefaults();
@@ -86,20 +87,54 @@ TEST_F(GameModeTest, EveryEmptyCaseIsReportedAndStillAnswersALevel) {
         std::string log;     // an error or warning line expected besides
     };
     const std::vector<Case> cases = {
-        {"no template", {MakeLevel(1, 5, 5, Difficulty::Medium)}, std::nullopt, {}, {}, {1},
-         "No levels to select from - width:5 height: 5", ""},
-        {"other difficulty", {MakeLevel(1, 6, 6, Difficulty::Hard)}, MakeTemplate(6, 6), {}, {}, {1}, "",
+        {"no template",
+         {MakeLevel(1, 5, 5, Difficulty::Medium)},
+         std::nullopt,
+         {},
+         {},
+         {1},
+         "No levels to select from - width:5 height: 5",
+         ""},
+        {"other difficulty",
+         {MakeLevel(1, 6, 6, Difficulty::Hard)},
+         MakeTemplate(6, 6),
+         {},
+         {},
+         {1},
+         "",
          "No levels to select from - width:6 height: 6Easy"},
-        {"smaller board", {MakeLevel(1, 6, 5, Difficulty::Easy), MakeLevel(2, 5, 5, Difficulty::Easy)},
-         MakeTemplate(6, 6), {}, {}, {1, 2}, "", "No levels to select from 2 - width:6 height: 6"},
-        {"nothing fits", {MakeLevel(1, 3, 3, Difficulty::Easy)}, MakeTemplate(7, 7), {}, {}, {1},
-         "No levels to select from - width:7 height: 7", ""},
-        {"all played", {MakeLevel(1, 4, 4, Difficulty::Easy), MakeLevel(2, 4, 4, Difficulty::Easy)},
-         MakeTemplate(4, 4), {1, 2}, {}, {1, 2}, "No levels to select from all already played - width:4 height: 4",
+        {"smaller board",
+         {MakeLevel(1, 6, 5, Difficulty::Easy), MakeLevel(2, 5, 5, Difficulty::Easy)},
+         MakeTemplate(6, 6),
+         {},
+         {},
+         {1, 2},
+         "",
+         "No levels to select from 2 - width:6 height: 6"},
+        {"nothing fits",
+         {MakeLevel(1, 3, 3, Difficulty::Easy)},
+         MakeTemplate(7, 7),
+         {},
+         {},
+         {1},
+         "No levels to select from - width:7 height: 7",
+         ""},
+        {"all played",
+         {MakeLevel(1, 4, 4, Difficulty::Easy), MakeLevel(2, 4, 4, Difficulty::Easy)},
+         MakeTemplate(4, 4),
+         {1, 2},
+         {},
+         {1, 2},
+         "No levels to select from all already played - width:4 height: 4",
          "No levels to select from all already played - width:4 height: 4 Easy"},
-        {"recent words everywhere", {MakeLevel(1, 4, 4, Difficulty::Easy, {"a"}), MakeLevel(2, 4, 4, Difficulty::Easy, {"b"})},
-         MakeTemplate(4, 4), {}, {"a", "b"}, {1, 2},
-         "No levels to select from black list words blocking - width:4 height: 4", ""},
+        {"recent words everywhere",
+         {MakeLevel(1, 4, 4, Difficulty::Easy, {"a"}), MakeLevel(2, 4, 4, Difficulty::Easy, {"b"})},
+         MakeTemplate(4, 4),
+         {},
+         {"a", "b"},
+         {1, 2},
+         "No levels to select from black list words blocking - width:4 height: 4",
+         ""},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -84,7 +84,8 @@ TEST_F(ServiceManagerTest, WaitsForCloudAndSlowManagersAndReportsEachMissedCheck
         EXPECT_TRUE(Services().Instantiated());
         EXPECT_EQ(Services().InitOrder().back(), StartupManager::EventController);
         EXPECT_TRUE(log.Contains("EventController not instantiated"));
-        std::vector<std::string> reports(crashes.Reports().begin() + static_cast<long>(before), crashes.Reports().end());
+        std::vector<std::string> reports(crashes.Reports().begin() + static_cast<long>(before),
+                                         crashes.Reports().end());
         EXPECT_EQ(reports, c.reports) << c.readyAfter;
     }
 }

@@ -34,7 +34,8 @@ TEST(JsonReaderTest, RefusalsNameThePathAndShowTheValueOnOneLine) {
     } cases[] = {
         {R"({"items":[{"price":{"amount":1}},{"price":{"amount":2}},{"price":{"amount":3}},{"price":{"amount":"abc"}}]})",
          price, R"(items[3].price.amount: expected an integer, got "abc")"},
-        {R"({"items":[{"price":{"amount":"a\nb\"c"}}]})", price, R"(items[0].price.amount: expected an integer, got "a\nb\"c")"},
+        {R"({"items":[{"price":{"amount":"a\nb\"c"}}]})", price,
+         R"(items[0].price.amount: expected an integer, got "a\nb\"c")"},
         {R"({"items":[{"price":{}}]})", price, "items[0].price.amount: missing"},
         {R"({"items":[{"price":{"amount":null}}]})", price, "items[0].price.amount: missing"},
         {R"({"items":{}})", price, "items: expected an array, got an object"},
@@ -47,7 +48,9 @@ TEST(JsonReaderTest, RefusalsNameThePathAndShowTheValueOnOneLine) {
         {R"({"c":"#12"})", [](const JsonReader& r) { r.ColorValue("c", {}); }, R"(c: expected a colour "#RRGGBB")"},
         {R"({"c":[0,128,255]})", [](const JsonReader& r) { r.ColorValue("c", {}); }, "c: expected a colour"},
         {R"({"m":{"a.b":{"x":true}}})",
-         [](const JsonReader& r) { r.ForEachMember("m", [](const std::string&, const JsonReader& v) { v.RequireInt("x"); }); },
+         [](const JsonReader& r) {
+             r.ForEachMember("m", [](const std::string&, const JsonReader& v) { v.RequireInt("x"); });
+         },
          R"(m["a.b"].x: expected an integer, got true)"},
         {R"({"s":")" + std::string(100, 'x') + R"("})", [](const JsonReader& r) { r.Int("s", 0); },
          "got \"" + std::string(40, 'x') + "\"..."},
@@ -62,7 +65,8 @@ TEST(JsonReaderTest, RefusalsNameThePathAndShowTheValueOnOneLine) {
     };
     for (const auto& c : cases) {
         const std::string message = ErrorOf(c.text, c.read);
-        EXPECT_NE(message.find(c.expected), std::string::npos) << "expected: " << c.expected << "\n     got: " << message;
+        EXPECT_NE(message.find(c.expected), std::string::npos)
+            << "expected: " << c.expected << "\n     got: " << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
     // A CBOR byte string could be megabytes; it is named, not shown.
@@ -123,10 +127,10 @@ TEST(Utf8Test, DecodesStrictlyAndStepsOverEachBadByte) {
         std::vector<int32_t> decoded;
     } cases[] = {
         {"a\xC3\xA5\xE2\x82\xAC\xF0\x9F\x98\x80", {'a', 0xE5, 0x20AC, 0x1F600}},
-        {"\xC0\xAF", {-1, -1}},               // overlong
-        {"\xED\xA0\x80", {-1, -1, -1}},       // surrogate
+        {"\xC0\xAF", {-1, -1}},                  // overlong
+        {"\xED\xA0\x80", {-1, -1, -1}},          // surrogate
         {"\xF4\x90\x80\x80", {-1, -1, -1, -1}},  // past U+10FFFF
-        {"\xE2\x82", {-1, -1}},               // cut off
+        {"\xE2\x82", {-1, -1}},                  // cut off
         {"\xE2\x82x", {-1, -1, 'x'}},
         {"\x80\xFF", {-1, -1}},
     };

@@ -23,11 +23,18 @@ TEST(Application, OpensOnlyHttpsAndMailtoLinks) {
         bool opens;
     };
     const Case cases[] = {
-        {"https://example.org/privacy", true}, {"HTTPS://Example.org", true},
-        {"mailto:support@example.org?subject=Hi", true}, {"file:///etc/passwd", false},
-        {"http://example.org", false}, {"javascript:alert(1)", false}, {"https://", false},
-        {"https://exa mple.org", false}, {"https://user@evil.example", false}, {"mailto:", false},
-        {"market://details?id=x", false}, {"", false},
+        {"https://example.org/privacy", true},
+        {"HTTPS://Example.org", true},
+        {"mailto:support@example.org?subject=Hi", true},
+        {"file:///etc/passwd", false},
+        {"http://example.org", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https://exa mple.org", false},
+        {"https://user@evil.example", false},
+        {"mailto:", false},
+        {"market://details?id=x", false},
+        {"", false},
     };
     std::vector<std::string> expected;
     for (const Case& c : cases) {
@@ -45,10 +52,12 @@ TEST(Application, DataFoldersFollowXdgAndIgnoreEmptyOrRelativeValues) {
         const char* cache;
     };
     const Case cases[] = {
-        {{{"XDG_DATA_HOME", "/x/data"}, {"XDG_CACHE_HOME", "/x/cache"}, {"HOME", "/h"}}, "/x/data/plimsy",
+        {{{"XDG_DATA_HOME", "/x/data"}, {"XDG_CACHE_HOME", "/x/cache"}, {"HOME", "/h"}},
+         "/x/data/plimsy",
          "/x/cache/plimsy"},
         {{{"XDG_DATA_HOME", ""}, {"XDG_CACHE_HOME", ""}, {"HOME", "/h"}}, "/h/.local/share/plimsy", "/h/.cache/plimsy"},
-        {{{"XDG_DATA_HOME", "rel/data"}, {"XDG_CACHE_HOME", "./c"}, {"HOME", "/h"}}, "/h/.local/share/plimsy",
+        {{{"XDG_DATA_HOME", "rel/data"}, {"XDG_CACHE_HOME", "./c"}, {"HOME", "/h"}},
+         "/h/.local/share/plimsy",
          "/h/.cache/plimsy"},
     };
     for (const Case& c : cases) {

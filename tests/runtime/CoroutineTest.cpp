@@ -21,8 +21,8 @@ TEST(Coroutine, WaitForSecondsResumesOnTheFrameTheTimeIsReached) {
         int startFrame;
         uint64_t expected;
     };
-    for (const Case& c : {Case{1.5, 0, 90}, Case{0.5, 0, 30}, Case{1.5, 10, 100}, Case{1.0 / 60, 0, 1},
-                          Case{0, 5, 6}}) {
+    for (const Case& c :
+         {Case{1.5, 0, 90}, Case{0.5, 0, 30}, Case{1.5, 10, 100}, Case{1.0 / 60, 0, 1}, Case{0, 5, 6}}) {
         HeadlessApp app;
         app.Frames(c.startFrame);
         auto* host = app.Rt().CreateObject("H")->AddComponent<Host>();

@@ -23,8 +23,8 @@ TEST_F(DateClock, AGameTimeClockPassesWithTheFramesAndAFixedOneStands) {
         float timeScale;
         double expectedSeconds;  // after 1.5 s of frames
     };
-    for (const Case& c : {Case{ClockPace::GameTime, 1, 1.5}, Case{ClockPace::GameTime, 0, 1.5},
-                          Case{ClockPace::Fixed, 1, 0}}) {
+    for (const Case& c :
+         {Case{ClockPace::GameTime, 1, 1.5}, Case{ClockPace::GameTime, 0, 1.5}, Case{ClockPace::Fixed, 1, 0}}) {
         HeadlessApp app;
         app.Rt().GetTime().SetTimeScale(c.timeScale);
         Clock::SetOverride(evening, 3600, c.pace);

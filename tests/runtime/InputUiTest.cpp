@@ -341,8 +341,8 @@ TEST(InputState, KeysAndTouchesReportTheirPhasePerFrame) {
     app.Frame();
     app.Release(100, 100);
     app.Frame();
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"", "back-down esc-held ", "esc-up ", "touch0 held",
-                                                     "touch2 held", "touch3 held", ""}));
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"", "back-down esc-held ", "esc-up ", "touch0 held", "touch2 held",
+                                                     "touch3 held", ""}));
 }
 
 }  // namespace

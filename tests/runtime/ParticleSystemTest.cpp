@@ -83,8 +83,8 @@ TEST_F(ParticleSystemTest, LoopingKeepsEmittingUntilStopped) {
     fx->Settings().duration = 0.5f;
     fx->Settings().loop = true;
     fx->Settings().lifetime = {10, 10};
-    fx->Play();                            // burst of 3
-    app.Advance(1.0);                      // 10 by rate, 2 more bursts at each loop start
+    fx->Play();        // burst of 3
+    app.Advance(1.0);  // 10 by rate, 2 more bursts at each loop start
     EXPECT_EQ(fx->ParticleCount(), 19u);
     fx->Stop(true);
     EXPECT_FALSE(fx->IsAlive());

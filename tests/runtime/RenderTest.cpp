@@ -94,14 +94,14 @@ TEST(Render, CaptureRasterisesTheSceneAtWindowSize) {
     auto picture = app.Capture();
     ASSERT_EQ(picture->width, 1500);
     ASSERT_EQ(picture->height, 1334);
-    EXPECT_EQ(picture->PixelAt(750, 667), (Color{1, 0, 0, 1}));   // the red square at the centre
-    EXPECT_EQ(picture->PixelAt(760, 300), (Color{0, 0, 1, 1}));   // background
-    EXPECT_EQ(picture->PixelAt(100, 667), (Color{0, 0, 0, 1}));   // letterbox bar
+    EXPECT_EQ(picture->PixelAt(750, 667), (Color{1, 0, 0, 1}));             // the red square at the centre
+    EXPECT_EQ(picture->PixelAt(760, 300), (Color{0, 0, 1, 1}));             // background
+    EXPECT_EQ(picture->PixelAt(100, 667), (Color{0, 0, 0, 1}));             // letterbox bar
     EXPECT_EQ(picture->PixelAt(750 + 160, 667 + 40), (Color{0, 1, 0, 1}));  // checker, first cell
     EXPECT_EQ(picture->PixelAt(750 + 210, 667 + 40), (Color{1, 1, 0, 1}));  // the next cell
-    EXPECT_EQ(picture->PixelAt(750, 367), (Color{1, 1, 1, 1}));   // inside the clip
-    EXPECT_EQ(picture->PixelAt(750 + 30, 367), (Color{0, 0, 1, 1}));  // clipped away
-    EXPECT_EQ(app.Backend().Recorder().PresentCount(), 0u);  // a capture is not a frame
+    EXPECT_EQ(picture->PixelAt(750, 367), (Color{1, 1, 1, 1}));             // inside the clip
+    EXPECT_EQ(picture->PixelAt(750 + 30, 367), (Color{0, 0, 1, 1}));        // clipped away
+    EXPECT_EQ(app.Backend().Recorder().PresentCount(), 0u);                 // a capture is not a frame
 }
 
 }  // namespace

@@ -67,13 +67,26 @@ TEST(Ease, KeyPoints) {
         float t, expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},        {Ease::InSine, 0.5f, 1 - s},       {Ease::OutSine, 0.5f, s},
-        {Ease::InOutSine, 0.25f, (1 - s) / 2}, {Ease::InQuad, 0.5f, 0.25f},  {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},  {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::OutCubic, 0.5f, 0.875f},    {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InBounce, 0.5f, 0.234375f},
-        {Ease::OutBounce, 0.2f, 0.3025f},  {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::InOutBounce, 0.25f, 0.1171875f},
-        {Ease::InOutBounce, 0.5f, 0.5f},   {Ease::InQuart, 0.5f, 0.0625f},  {Ease::OutExpo, 0.5f, 1 - 1.f / 32},
-        {Ease::InBack, 0.5f, -0.0876975f}, {Ease::OutElastic, 0.5f, 1.015625f},
+        {Ease::Linear, 0.3f, 0.3f},
+        {Ease::InSine, 0.5f, 1 - s},
+        {Ease::OutSine, 0.5f, s},
+        {Ease::InOutSine, 0.25f, (1 - s) / 2},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::InBounce, 0.5f, 0.234375f},
+        {Ease::OutBounce, 0.2f, 0.3025f},
+        {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::InOutBounce, 0.25f, 0.1171875f},
+        {Ease::InOutBounce, 0.5f, 0.5f},
+        {Ease::InQuart, 0.5f, 0.0625f},
+        {Ease::OutExpo, 0.5f, 1 - 1.f / 32},
+        {Ease::InBack, 0.5f, -0.0876975f},
+        {Ease::OutElastic, 0.5f, 1.015625f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5) << static_cast<int>(c.ease) << " at " << c.t;
@@ -155,12 +168,12 @@ TEST(TweenSequence, AppendJoinInsertIntervalAndCallbackKeepTheirTimes) {
     uint64_t completedAt = 0;
     auto frame = [&rt] { return rt.GetTime().FrameCount(); };
     TweenSequence seq = TweenSequence::Create(rt)
-                       .Append(Tween::MoveLocalX(*a, 100, 0.5f).SetEase(Ease::Linear))   // 0 .. 0.5
-                       .Join(Tween::MoveLocalX(*b, 100, 0.25f).SetEase(Ease::Linear))    // 0 .. 0.25
-                       .AppendInterval(0.5f)                                             // 0.5 .. 1
-                       .AppendCallback([&] { calls.push_back(frame()); })                // 1
-                       .Insert(0.25f, Tween::MoveLocalX(*c, 100, 0.25f).SetEase(Ease::Linear))  // 0.25 .. 0.5
-                       .OnComplete([&] { completedAt = frame(); });
+                            .Append(Tween::MoveLocalX(*a, 100, 0.5f).SetEase(Ease::Linear))          // 0 .. 0.5
+                            .Join(Tween::MoveLocalX(*b, 100, 0.25f).SetEase(Ease::Linear))           // 0 .. 0.25
+                            .AppendInterval(0.5f)                                                    // 0.5 .. 1
+                            .AppendCallback([&] { calls.push_back(frame()); })                       // 1
+                            .Insert(0.25f, Tween::MoveLocalX(*c, 100, 0.25f).SetEase(Ease::Linear))  // 0.25 .. 0.5
+                            .OnComplete([&] { completedAt = frame(); });
     EXPECT_DOUBLE_EQ(seq.Duration(), 1.0);
     app.Frames(15);
     EXPECT_NEAR(a->LocalPosition().x, 50, 1e-3);
@@ -188,9 +201,9 @@ TEST(TweenSequence, LoopsRestartOrPlayBack) {
         GameObject* o = app.Rt().CreateObject("O");
         int callbacks = 0;
         TweenSequence seq = TweenSequence::Create(app.Rt())
-                           .AppendCallback([&] { ++callbacks; })
-                           .Append(Tween::MoveLocalX(*o, 100, 0.5f).SetEase(Ease::Linear))
-                           .SetLoops(2, c.type);
+                                .AppendCallback([&] { ++callbacks; })
+                                .Append(Tween::MoveLocalX(*o, 100, 0.5f).SetEase(Ease::Linear))
+                                .SetLoops(2, c.type);
         app.Frames(45);
         EXPECT_NEAR(o->LocalPosition().x, c.atFrame45, 1e-3);
         app.Frames(15);
@@ -205,10 +218,10 @@ TEST(TweenSequence, CompleteJumpsToTheEndAndKillStopsWhereItIs) {
     GameObject* o = app.Rt().CreateObject("O");
     bool called = false, completed = false;
     TweenSequence seq = TweenSequence::Create(app.Rt())
-                       .Append(Tween::MoveLocalX(*o, 100, 1))
-                       .AppendCallback([&] { called = true; })
-                       .Append(Tween::MoveLocalY(*o, 50, 1))
-                       .OnComplete([&] { completed = true; });
+                            .Append(Tween::MoveLocalX(*o, 100, 1))
+                            .AppendCallback([&] { called = true; })
+                            .Append(Tween::MoveLocalY(*o, 50, 1))
+                            .OnComplete([&] { completed = true; });
     app.Frames(10);
     seq.Complete();
     EXPECT_EQ(o->LocalPosition(), (Vec2{100, 50}));

@@ -103,8 +103,8 @@ TEST_F(Fonts, TightLabelsFitTheirBoxesInEveryLanguage) {
         bool bold, wraps;
     };
     const Case cases[] = {
-        {"Shop", "AD_TAG", 96, 14, true, false},               // the banner's tag, with a fitter
-        {"UI", "INVITE_COPY_LINK", 260, 32, false, false},     // the copy button's label
+        {"Shop", "AD_TAG", 96, 14, true, false},            // the banner's tag, with a fitter
+        {"UI", "INVITE_COPY_LINK", 260, 32, false, false},  // the copy button's label
         {"UI", "INVITE_LINK_COPIED", 560, 26, true, false},
         {"Game", "WORD_ALREADY_FOUND", 640, 56, true, false},  // on the tracing banner
         {"Items", "ITEM_HINTS_AMOUNT", 150, 26, true, true},   // under an item of a shop offer
@@ -127,7 +127,8 @@ TEST_F(Fonts, TightLabelsFitTheirBoxesInEveryLanguage) {
                 }
             }
             for (const std::string& piece : pieces)
-                EXPECT_LE(library_->Measure(piece, c.smallest, c.bold), c.width) << locale << " " << c.key << ": " << piece;
+                EXPECT_LE(library_->Measure(piece, c.smallest, c.bold), c.width)
+                    << locale << " " << c.key << ": " << piece;
         }
     }
 }

@@ -140,8 +140,8 @@ TEST(Utf8, DecodesAndReplacesBrokenSequences) {
         {"\xC3\xA5\xC3\xB8", U"åø"},
         {"\xE1\xBA\x9E", U"ẞ"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"a\xC3", U"a\uFFFD"},             // cut short
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},     // overlong
+        {"a\xC3", U"a\uFFFD"},                    // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
         {"\xFFx", U"\uFFFDx"},
     };

@@ -24,8 +24,7 @@ const Color kBackground{0, 0, 0, 1};
 const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1};
 
 bool Near(const Color& a, const Color& b, float tolerance = 0.08f) {
-    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
-           std::fabs(a.b - b.b) <= tolerance;
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
 }
 
 std::string Describe(const Color& c) {
@@ -120,8 +119,8 @@ TEST_F(Renderer, SvgSpriteIsTintedAndKeepsItsRoundedShape) {
     image->SetSize({300, 300});
     image->SetColor(kGreen);
     EXPECT_COLOR(At({0, 0}), kGreen);
-    EXPECT_COLOR(At({-145, 0}), kGreen);          // the straight middle of an edge
-    EXPECT_COLOR(At({-146, 146}), kBackground);   // the rounded-off corner
+    EXPECT_COLOR(At({-145, 0}), kGreen);         // the straight middle of an edge
+    EXPECT_COLOR(At({-146, 146}), kBackground);  // the rounded-off corner
     auto* gradient = Object({0, -400})->AddComponent<Image>("gradient");
     gradient->SetSize({200, 200});
     Recapture();

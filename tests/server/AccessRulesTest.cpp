@@ -23,8 +23,9 @@ TEST_P(AccessRules, EveryCallerAgainstEveryOperation) {
     stack.SetPack(3, 20);
     const test::Session a = stack.SignUp();
     const test::Session b = stack.SignUp();
-    ASSERT_EQ(stack.Call("PUT", "/v1/documents/users/" + a.uid, a.idToken,
-                         test::Record(5, 4, test::Completed(3, 20)).dump())
+    ASSERT_EQ(stack
+                  .Call("PUT", "/v1/documents/users/" + a.uid, a.idToken,
+                        test::Record(5, 4, test::Completed(3, 20)).dump())
                   .status,
               200);
     ASSERT_EQ(stack.Counter("level_3_19"), 1);
@@ -61,33 +62,60 @@ TEST_P(AccessRules, EveryCallerAgainstEveryOperation) {
     const Case cases[] = {
         {"read A's document", "GET", docA, none, {401, 200, 403, 401, 401}},
         {"read A's Version", "GET", docA + "/fields/Version", none, {401, 200, 403, 401, 401}},
-        {"replace A's document", "PUT", docA, [](const std::string&) { return test::Record(6).dump(); },
+        {"replace A's document",
+         "PUT",
+         docA,
+         [](const std::string&) { return test::Record(6).dump(); },
          {401, 200, 403, 401, 401}},
         {"append own id to A", "POST", docA + "/arrayUnion", unionOf(json()), {401, 200, 200, 401, 401}},
-        {"append another id to A", "POST", docA + "/arrayUnion", unionOf(json::array({"someoneElse"})),
+        {"append another id to A",
+         "POST",
+         docA + "/arrayUnion",
+         unionOf(json::array({"someoneElse"})),
          {401, 403, 403, 401, 401}},
-        {"append own and another id", "POST", docA + "/arrayUnion",
+        {"append own and another id",
+         "POST",
+         docA + "/arrayUnion",
          [&](const std::string& self) {
              return json({{"field", "ReferredFriends"}, {"values", {self, "someoneElse"}}}).dump();
          },
          {401, 403, 403, 401, 401}},
-        {"append while changing Version", "POST", docA + "/arrayUnion", unionOf(json(), {{"Version", 999}}),
+        {"append while changing Version",
+         "POST",
+         docA + "/arrayUnion",
+         unionOf(json(), {{"Version", 999}}),
          {401, 403, 403, 401, 401}},
-        {"append to another field", "POST", docA + "/arrayUnion",
-         [](const std::string& self) { return json({{"field", "Inventory"}, {"values", {self}}}).dump(); },
+        {"append to another field",
+         "POST",
+         docA + "/arrayUnion",
+         [](const std::string& self) {
+             return json({{"field", "Inventory"}, {"values", {self}}}).dump();
+         },
          {401, 403, 403, 401, 401}},
         {"delete A's document", "DELETE", docA, none, {401, 403, 403, 401, 401}},
         {"read the counter", "GET", counter, none, {401, 200, 200, 401, 401}},
         {"read the counter's count", "GET", counter + "/fields/count", none, {401, 200, 200, 401, 401}},
-        {"write the counter", "PUT", counter, [](const std::string&) { return R"({"count":1000})"; },
+        {"write the counter",
+         "PUT",
+         counter,
+         [](const std::string&) { return R"({"count":1000})"; },
          {401, 403, 403, 401, 401}},
         {"append to the counter", "POST", counter + "/arrayUnion", unionOf(json()), {401, 403, 403, 401, 401}},
         {"read a counter shard", "GET", counter + "/_counter_shards_/0", none, {401, 403, 403, 401, 401}},
-        {"write a counter shard", "PUT", counter + "/_counter_shards_/0",
-         [](const std::string&) { return R"({"count":1000})"; }, {401, 403, 403, 401, 401}},
-        {"write configuration as a document", "PUT", "/v1/documents/config/level_cloud_storing",
-         [](const std::string&) { return R"({"value":"0"})"; }, {401, 403, 403, 401, 401}},
-        {"write configuration", "PUT", "/v1/config", [](const std::string&) { return R"({"values":{}})"; },
+        {"write a counter shard",
+         "PUT",
+         counter + "/_counter_shards_/0",
+         [](const std::string&) { return R"({"count":1000})"; },
+         {401, 403, 403, 401, 401}},
+        {"write configuration as a document",
+         "PUT",
+         "/v1/documents/config/level_cloud_storing",
+         [](const std::string&) { return R"({"value":"0"})"; },
+         {401, 403, 403, 401, 401}},
+        {"write configuration",
+         "PUT",
+         "/v1/config",
+         [](const std::string&) { return R"({"values":{}})"; },
          {403, 403, 403, 403, 403}},
     };
 
@@ -105,7 +133,8 @@ TEST_P(AccessRules, EveryCallerAgainstEveryOperation) {
         for (int caller = 0; caller < kCallers; ++caller) {
             const std::string before = snapshot();
             const HttpReply reply = stack.Call(c.method, c.target, tokens[caller], c.body(uids[caller]));
-            EXPECT_EQ(reply.status, c.expected[caller]) << c.what << " as " << kCallerNames[caller] << ": " << reply.body;
+            EXPECT_EQ(reply.status, c.expected[caller])
+                << c.what << " as " << kCallerNames[caller] << ": " << reply.body;
             if (c.expected[caller] >= 400) {
                 EXPECT_EQ(snapshot(), before) << c.what << " as " << kCallerNames[caller] << " changed something";
             }
@@ -142,9 +171,8 @@ TEST(Tokens, ForgedAlteredAndStaleTokensAreRefused) {
         return c;
     };
     const int64_t now = test::Now();
-    const std::string otherPayload = b64(json({{"iss", "plimsy-cloud"}, {"aud", "plimsy"}, {"sub", b.uid},
-                                               {"iat", now}, {"exp", now + 3600}})
-                                             .dump());
+    const std::string otherPayload = b64(
+        json({{"iss", "plimsy-cloud"}, {"aud", "plimsy"}, {"sub", b.uid}, {"iat", now}, {"exp", now + 3600}}).dump());
 
     struct Case {
         const char* what;
@@ -157,8 +185,10 @@ TEST(Tokens, ForgedAlteredAndStaleTokensAreRefused) {
         {"header with spaces", "Bearer " + b64(R"({"alg": "HS256","typ":"JWT"})") + "." + payload + "." + signature},
         {"wrong key", "Bearer " + TokenSigner("another-key-0123456789abcdef0123456789abcdef", "plimsy-cloud", "plimsy")
                                       .Sign(claims(now, now + 3600))},
-        {"wrong issuer", "Bearer " + TokenSigner(test::kTestKey, "someone-else", "plimsy").Sign(claims(now, now + 3600))},
-        {"wrong audience", "Bearer " + TokenSigner(test::kTestKey, "plimsy-cloud", "other").Sign(claims(now, now + 3600))},
+        {"wrong issuer",
+         "Bearer " + TokenSigner(test::kTestKey, "someone-else", "plimsy").Sign(claims(now, now + 3600))},
+        {"wrong audience",
+         "Bearer " + TokenSigner(test::kTestKey, "plimsy-cloud", "other").Sign(claims(now, now + 3600))},
         {"expired", "Bearer " + stack.Signer().Sign(claims(now - 7200, now - 1))},
         {"issued far in the future", "Bearer " + stack.Signer().Sign(claims(now + 3600, now + 7200))},
         {"payload swapped for another player's", "Bearer " + header + "." + otherPayload + "." + signature},
@@ -167,7 +197,8 @@ TEST(Tokens, ForgedAlteredAndStaleTokensAreRefused) {
         {"two parts", "Bearer " + good.substr(0, dot2)},
         {"four parts", "Bearer " + good + "." + signature},
         {"padded signature", "Bearer " + good + "="},
-        {"one bit flipped", "Bearer " + good.substr(0, dot2 + 1) + (signature[0] == 'A' ? "B" : "A") + signature.substr(1)},
+        {"one bit flipped",
+         "Bearer " + good.substr(0, dot2 + 1) + (signature[0] == 'A' ? "B" : "A") + signature.substr(1)},
         {"lower-case scheme", "bearer " + good},
         {"basic scheme", "Basic " + good},
         {"no scheme", good},
@@ -177,8 +208,8 @@ TEST(Tokens, ForgedAlteredAndStaleTokensAreRefused) {
     };
     for (const Case& c : cases) {
         test::HttpConnection connection(stack.Port());
-        connection.Send("GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: " +
-                        c.authorization + "\r\n\r\n");
+        connection.Send("GET " + target +
+                        " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: " + c.authorization + "\r\n\r\n");
         const HttpReply reply = connection.Read();
         EXPECT_EQ(reply.status, 401) << c.what << ": " << reply.body;
         if (reply.status == 401) {
@@ -198,7 +229,8 @@ TEST(Tokens, HmacMatchesTheStandardsTestVectors) {
     // RFC 4231, cases 1 and 6 (a key longer than the hash's block).
     EXPECT_EQ(Crypto::Hex(HmacKey(std::string(20, '\x0b')).Mac("Hi There")),
               "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
-    EXPECT_EQ(Crypto::Hex(HmacKey(std::string(131, '\xaa')).Mac("Test Using Larger Than Block-Size Key - Hash Key First")),
+    EXPECT_EQ(Crypto::Hex(
+                  HmacKey(std::string(131, '\xaa')).Mac("Test Using Larger Than Block-Size Key - Hash Key First")),
               "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
     EXPECT_EQ(Crypto::Hex(Crypto::HmacSha256(std::string(20, '\x0b'), "Hi There")),
               "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
@@ -210,9 +242,9 @@ TEST(Tokens, Base64UrlDecodingIsStrict) {
         std::optional<std::string> decoded;
     };
     const Case cases[] = {
-        {"", std::string()},         {"Zg", std::string("f")},     {"Zm8", std::string("fo")},
-        {"Zm9v", std::string("foo")}, {"Zg==", std::nullopt},       {"Zh", std::nullopt},  // non-zero trailing bits
-        {"Z", std::nullopt},          {"Zm9v+A", std::nullopt},     {"Zm9v/w", std::nullopt},
+        {"", std::string()},          {"Zg", std::string("f")},         {"Zm8", std::string("fo")},
+        {"Zm9v", std::string("foo")}, {"Zg==", std::nullopt},           {"Zh", std::nullopt},  // non-zero trailing bits
+        {"Z", std::nullopt},          {"Zm9v+A", std::nullopt},         {"Zm9v/w", std::nullopt},
         {"Zm 9v", std::nullopt},      {"-_8", std::string("\xfb\xff")},
     };
     for (const Case& c : cases) EXPECT_EQ(Crypto::Base64UrlDecode(c.text), c.decoded) << c.text;

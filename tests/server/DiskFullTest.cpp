@@ -56,7 +56,8 @@ public:
         for (uint64_t left = Free(); left > freeBytes; left = Free()) {
             const size_t n = left - freeBytes > 65536 ? 64 : 1;
             bool written = true;
-            for (size_t i = 0; i < n && written; ++i) written = std::fwrite(chunk.data(), 1, chunk.size(), filler) == chunk.size();
+            for (size_t i = 0; i < n && written; ++i)
+                written = std::fwrite(chunk.data(), 1, chunk.size(), filler) == chunk.size();
             if (!written || std::fflush(filler) != 0) break;
         }
         ::fsync(fileno(filler));
@@ -127,7 +128,8 @@ std::string InProcessOutcome(const std::string& data) {
 }
 
 std::string ProgramOutcome(const std::string& data, std::string& log) {
-    test::Process server({"serve", "--port", "0", "--data", data, "--rate-per-address", "0", "--signups-per-hour", "0"});
+    test::Process server(
+        {"serve", "--port", "0", "--data", data, "--rate-per-address", "0", "--signups-per-hour", "0"});
     const int port = server.Port();
     if (port == 0) {
         const int code = server.Wait();
@@ -170,7 +172,8 @@ void ExpectNoCrash(const std::string& outcome, const std::string& log, uint64_t 
 }
 
 TEST(DiskFull, WritesAreRefusedAndNothingCrashes) {
-    for (const uint64_t free : {0u, 4u << 10, 16u << 10, 28u << 10, 36u << 10, 44u << 10, 64u << 10, 128u << 10, 1u << 20}) {
+    for (const uint64_t free :
+         {0u, 4u << 10, 16u << 10, 28u << 10, 36u << 10, 44u << 10, 64u << 10, 128u << 10, 1u << 20}) {
         TinyDisk disk;
         if (!disk.WhyUnavailable().empty()) {
             GTEST_SKIP() << disk.WhyUnavailable();

@@ -25,8 +25,9 @@ protected:
         return stack_->Call("PUT", "/v1/documents/users/" + who.uid, who.idToken, record.dump()).status;
     }
     int Refer(const test::Session& who, const std::string& inviter) {
-        return stack_->Call("POST", "/v1/documents/users/" + inviter + "/arrayUnion", who.idToken,
-                            json({{"field", "ReferredFriends"}, {"values", {who.uid}}}).dump())
+        return stack_
+            ->Call("POST", "/v1/documents/users/" + inviter + "/arrayUnion", who.idToken,
+                   json({{"field", "ReferredFriends"}, {"values", {who.uid}}}).dump())
             .status;
     }
     json StoredRecord(const test::Session& who) {
@@ -210,7 +211,8 @@ TEST_P(DocumentRules, ConcurrentSavesCountAnAccountOnce) {
     std::vector<std::thread> threads;
     for (int p = 0; p < kPlayers; ++p)
         for (int s = 0; s < kSaves; ++s)
-            threads.emplace_back([&, p, s] { EXPECT_EQ(Put(players[p], Record(s + 1, 1, test::Completed(0, 10))), 200); });
+            threads.emplace_back(
+                [&, p, s] { EXPECT_EQ(Put(players[p], Record(s + 1, 1, test::Completed(0, 10))), 200); });
     for (auto& t : threads) t.join();
     EXPECT_EQ(stack_->Counter("level_0_9"), kPlayers);
 }
@@ -224,16 +226,18 @@ TEST(DocumentLimitsTest, ReferralListsStayWithinTheirCap) {
     TestStack stack(settings);
     const test::Session inviter = stack.SignUp();
     auto refer = [&](const test::Session& who) {
-        return stack.Call("POST", "/v1/documents/users/" + inviter.uid + "/arrayUnion", who.idToken,
-                          json({{"field", "ReferredFriends"}, {"values", {who.uid}}}).dump())
+        return stack
+            .Call("POST", "/v1/documents/users/" + inviter.uid + "/arrayUnion", who.idToken,
+                  json({{"field", "ReferredFriends"}, {"values", {who.uid}}}).dump())
             .status;
     };
     for (int i = 0; i < 3; ++i) EXPECT_EQ(refer(stack.SignUp()), 200);
     EXPECT_EQ(refer(stack.SignUp()), 409);
     EXPECT_EQ(json::parse(*stack.Stored("users", inviter.uid))["ReferredFriends"].size(), 3u);
     // The owner cannot push the list past the cap either.
-    EXPECT_EQ(stack.Call("PUT", "/v1/documents/users/" + inviter.uid, inviter.idToken,
-                         Record(1, 0, json::object(), {"w", "x", "y", "z"}).dump())
+    EXPECT_EQ(stack
+                  .Call("PUT", "/v1/documents/users/" + inviter.uid, inviter.idToken,
+                        Record(1, 0, json::object(), {"w", "x", "y", "z"}).dump())
                   .status,
               400);
 }

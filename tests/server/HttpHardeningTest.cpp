@@ -43,11 +43,26 @@ TEST(HttpHardening, MalformedRequestsGet4xx) {
     const std::string auth = "Authorization: Bearer " + s.idToken + "\r\n";
 
     std::vector<std::string> requestLines = {
-        "GET",  "GET " + good, "GET  " + good + " HTTP/1.1", "GET " + good + "  HTTP/1.1", "GET " + good + " HTTP/2.0",
-        "GET " + good + " HTTP/1.1x", "GET " + good + " http/1.1", "GET " + good + " HTTP/1", " GET " + good + " HTTP/1.1",
-        "G ET " + good + " HTTP/1.1", "GET\x01 " + good + " HTTP/1.1", "GET nopath HTTP/1.1", "GET http://x/ HTTP/1.1",
-        "GET * HTTP/1.1", "GET /\x7f HTTP/1.1", "GET /a\x00b HTTP/1.1", "GET /" + std::string(5000, 'a') + " HTTP/1.1",
-        "FOO " + good + " HTTP/1.1", "", "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03",
+        "GET",
+        "GET " + good,
+        "GET  " + good + " HTTP/1.1",
+        "GET " + good + "  HTTP/1.1",
+        "GET " + good + " HTTP/2.0",
+        "GET " + good + " HTTP/1.1x",
+        "GET " + good + " http/1.1",
+        "GET " + good + " HTTP/1",
+        " GET " + good + " HTTP/1.1",
+        "G ET " + good + " HTTP/1.1",
+        "GET\x01 " + good + " HTTP/1.1",
+        "GET nopath HTTP/1.1",
+        "GET http://x/ HTTP/1.1",
+        "GET * HTTP/1.1",
+        "GET /\x7f HTTP/1.1",
+        "GET /a\x00b HTTP/1.1",
+        "GET /" + std::string(5000, 'a') + " HTTP/1.1",
+        "FOO " + good + " HTTP/1.1",
+        "",
+        "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03",
     };
     requestLines[15] = std::string("GET /a\0b HTTP/1.1", 17);
     std::vector<std::string> headerBlocks = {
@@ -84,10 +99,12 @@ TEST(HttpHardening, MalformedRequestsGet4xx) {
     }
     // Every broken header block, on every method and a few targets.
     for (const char* method : {"GET", "PUT", "POST", "DELETE"}) {
-        for (const std::string& target : {good, std::string("/healthz"), good + "/arrayUnion", std::string("/v1/config")}) {
+        for (const std::string& target :
+             {good, std::string("/healthz"), good + "/arrayUnion", std::string("/v1/config")}) {
             for (const std::string& headers : headerBlocks) {
-                const HttpReply reply =
-                    SendRaw(stack.Port(), std::string(method) + " " + target + " HTTP/1.1\r\nHost: x\r\n" + auth + headers + "\r\n{}");
+                const HttpReply reply = SendRaw(stack.Port(), std::string(method) + " " + target +
+                                                                  " HTTP/1.1\r\nHost: x\r\n" + auth + headers +
+                                                                  "\r\n{}");
                 EXPECT_GE(reply.status, 400) << method << " " << target << " [" << headers.substr(0, 60) << "]";
                 EXPECT_LT(reply.status, 500) << method << " " << target << " [" << headers.substr(0, 60) << "]";
                 ++cases;
@@ -175,10 +192,19 @@ TEST(HttpHardening, BrokenAndHostileJsonGets400) {
     std::vector<std::string> bodies;
     for (size_t length = 0; length < valid.size(); ++length) bodies.push_back(valid.substr(0, length));
     for (const char* body : {
-             R"({"Version":1,})", R"({"Version":1 /* note */})", R"({'Version':1})", R"({"Version":NaN})",
-             R"({"Version":Infinity})", R"({"Version":01})", R"({"Version":1}{"Version":2})", R"({"Version":1}])",
-             R"({"Version":"\ud800"})", "{\"Version\":1,\"x\":\"\xff\xfe\"}", "{\"Version\":1,\"x\":\"\xc0\xaf\"}",
-R"({"Version":1,"x":"\u00"})", "{\"Version\":1,\"x\":\"a\x01\"}",
+             R"({"Version":1,})",
+             R"({"Version":1 /* note */})",
+             R"({'Version':1})",
+             R"({"Version":NaN})",
+             R"({"Version":Infinity})",
+             R"({"Version":01})",
+             R"({"Version":1}{"Version":2})",
+             R"({"Version":1}])",
+             R"({"Version":"\ud800"})",
+             "{\"Version\":1,\"x\":\"\xff\xfe\"}",
+             "{\"Version\":1,\"x\":\"\xc0\xaf\"}",
+             R"({"Version":1,"x":"\u00"})",
+             "{\"Version\":1,\"x\":\"a\x01\"}",
          })
         bodies.emplace_back(body);
     for (const std::string& body : bodies) {
@@ -187,8 +213,12 @@ R"({"Version":1,"x":"\u00"})", "{\"Version\":1,\"x\":\"a\x01\"}",
     }
     EXPECT_FALSE(stack.Stored("users", s.uid));
     // The other endpoints that read JSON refuse it the same way.
-    const std::vector<std::string> paths = {"/v1/auth/signInWithCredential", "/v1/auth/refresh", "/v1/auth/link",
-                                            "/v1/auth/profile", target + "/arrayUnion", "/v1/test-identity/google/token"};
+    const std::vector<std::string> paths = {"/v1/auth/signInWithCredential",
+                                            "/v1/auth/refresh",
+                                            "/v1/auth/link",
+                                            "/v1/auth/profile",
+                                            target + "/arrayUnion",
+                                            "/v1/test-identity/google/token"};
     const std::vector<std::string> hostile = {"{", "[]", "nul", std::string(50000, '[')};
     for (const std::string& path : paths) {
         for (const std::string& body : hostile) {
@@ -444,7 +474,8 @@ TEST(HttpHardening, RefusalSummaryNamesTheBusiestAddressesAndSumsTheRest) {
     };
     const Source sources[] = {{"10.0.0.1", 500}, {"10.0.0.2", 3}, {"10.0.0.3", 40}, {"10.0.0.4", 1}};
     for (const Source& source : sources)
-        for (int i = 0; i < source.requests; ++i) refusals.Note(source.address, 429, start + std::chrono::seconds(i % 9));
+        for (int i = 0; i < source.requests; ++i)
+            refusals.Note(source.address, 429, start + std::chrono::seconds(i % 9));
     refusals.Flush(start + std::chrono::seconds(9));
     EXPECT_TRUE(log.Events("requests-refused").empty());
     refusals.Flush(start + std::chrono::seconds(10));
@@ -518,13 +549,14 @@ TEST(HttpHardening, LogsNeverShowTokensOrTheKey) {
         const test::Session s = stack.SignUp();
         const std::string provider = stack.ProviderToken("google", "dee@example.com");
         secrets.insert(secrets.end(), {s.idToken, s.refreshToken, provider});
-        stack.Call("POST", "/v1/auth/link", s.idToken, json({{"credential", {{"providerId", "google"}, {"idToken", provider}}}}).dump());
+        stack.Call("POST", "/v1/auth/link", s.idToken,
+                   json({{"credential", {{"providerId", "google"}, {"idToken", provider}}}}).dump());
         stack.Call("POST", "/v1/auth/refresh", "", json({{"refreshToken", s.refreshToken}}).dump());
         stack.Call("GET", "/v1/documents/users/" + s.uid, s.idToken + "tampered");
         stack.Call("GET", "/v1/documents/users/" + s.uid + "?token=" + s.idToken, s.idToken);
         stack.Call("PUT", "/v1/documents/users/" + s.uid, s.idToken, "{\"broken\":");
-        SendRaw(stack.Port(), "GET /healthz HTTP/1.1\r\nAuthorization: Bearer " + s.idToken + "\r\nX: " +
-                                  std::string(20000, 'x') + "\r\n\r\n");
+        SendRaw(stack.Port(), "GET /healthz HTTP/1.1\r\nAuthorization: Bearer " + s.idToken +
+                                  "\r\nX: " + std::string(20000, 'x') + "\r\n\r\n");
     }
     JsonLog::SetSink({});
     JsonLog::SetLevel(JsonLog::Level::Error);

@@ -41,8 +41,13 @@ HttpReply Call(int port, const std::string& method, const std::string& target, c
 }
 
 std::vector<std::string> ServeArgs(const std::string& data) {
-    return {"serve", "--port", "0", "--data", data, "--rate-per-address", "0", "--rate-per-account", "0",
-            "--signups-per-hour", "0", "--log-level", "info"};
+    return {"serve", "--port",
+            "0",     "--data",
+            data,    "--rate-per-address",
+            "0",     "--rate-per-account",
+            "0",     "--signups-per-hour",
+            "0",     "--log-level",
+            "info"};
 }
 
 TEST(Program, OperatorCommandsEditTheStoreTheServerReads) {
@@ -113,7 +118,8 @@ TEST(Program, StoreAndKeyFilesAreTheServiceUsersAloneInAnOpenFolder) {
         ASSERT_GT(port, 0) << server.Err();
         // A write, so the write-ahead log and its index exist while we look.
         ASSERT_EQ(Call(port, "POST", "/v1/auth/signUp").status, 200);
-        for (const char* name : {"plimsy-cloud.sqlite3", "plimsy-cloud.sqlite3-wal", "plimsy-cloud.sqlite3-shm", "token-key"}) {
+        for (const char* name :
+             {"plimsy-cloud.sqlite3", "plimsy-cloud.sqlite3-wal", "plimsy-cloud.sqlite3-shm", "token-key"}) {
             struct stat info {};
             ASSERT_EQ(::stat((data / name).c_str(), &info), 0) << name;
             EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
@@ -152,7 +158,8 @@ TEST(Program, KillDuringAWriteStormLosesNoAcknowledgedWrite) {
             HttpConnection connection(port);
             for (int version = 1; version < 1000000; ++version) {
                 const std::string target = "/v1/documents/users/" + players[i].uid;
-                std::string request = test::RequestText("PUT", target, players[i].idToken, test::Record(version).dump());
+                std::string request = test::RequestText("PUT", target, players[i].idToken,
+                                                        test::Record(version).dump());
                 request.replace(request.find("Connection: close\r\n"), 19, "");
                 if (!connection.Send(request) || connection.Read().status != 200) return;
                 acknowledged[i] = version;

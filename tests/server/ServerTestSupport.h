@@ -70,7 +70,7 @@ inline constexpr const char* kNoPostgres =
     "`eval \"$(tests/server/start-postgres.sh)\"` and run the tests again.";
 
 struct HttpReply {
-    int status = 0;  // 0: the connection closed before any answer
+    int status = 0;                              // 0: the connection closed before any answer
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
 
@@ -313,7 +313,8 @@ private:
 };
 
 inline int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 // A record as the game writes it, reduced to what the backend reads.

@@ -48,24 +48,29 @@ TEST(MainViewEntries, TheGiftButtonOpensTheInvitePopupAndItsCloseButtonClosesIt)
     options.userDir = dir.string();
     GameApp game(app.Rt(), options);
     game.Start();
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
     app.Advance(0.5);
     Tap(app, app.Rt().Find("AcceptButton"));
-    ASSERT_TRUE(RunFor(app, [&] { return game.ActiveSceneName() == "MainScene" && game.TopPopupName().empty(); }, 10));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.ActiveSceneName() == "MainScene" && game.TopPopupName().empty(); }, 10));
     app.Advance(1);
 
     Tap(app, app.Rt().Find("InviteFriendButton"));
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "InviteFriendPopup"; }, 5));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "InviteFriendPopup"; }, 5));
     auto* popup = app.Rt().FindObjectOfType<InviteFriend>();
     ASSERT_TRUE(popup && popup->closeButton);
     app.Advance(1);
     Tap(app, &popup->closeButton->Owner());
-    EXPECT_TRUE(RunFor(app, [&] { return game.TopPopupName().empty(); }, 5));
+    EXPECT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName().empty(); }, 5));
 
     // The cloud button beside it still leads to the save-progress screen.
     app.Advance(0.5);
     Tap(app, app.Rt().Find("SaveProgressButton"));
-    EXPECT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "SaveProgressPopup"; }, 5));
+    EXPECT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "SaveProgressPopup"; }, 5));
 }
 
 TEST(SaveProgressErrors, TheAlertSaysInThePlayersLanguageWhetherTheServerWasUnreachable) {
@@ -116,10 +121,12 @@ TEST(SaveProgressSuccess, TheScreenComesWithTheCloudsAnswerAndSaysWhereTheProgre
     options.userDir = dir.string();
     GameApp game(app.Rt(), options);
     game.Start();
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
     app.Advance(0.5);
     Tap(app, app.Rt().Find("AcceptButton"));
-    ASSERT_TRUE(RunFor(app, [&] { return game.ActiveSceneName() == "MainScene" && game.TopPopupName().empty(); }, 10));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.ActiveSceneName() == "MainScene" && game.TopPopupName().empty(); }, 10));
     UserMethods& users = UserMethods::Instance();
     ASSERT_TRUE(users.State().CoreGameState);
     users.State().CoreGameState->TotalLevelsPlayed = 1;
@@ -128,13 +135,16 @@ TEST(SaveProgressSuccess, TheScreenComesWithTheCloudsAnswerAndSaysWhereTheProgre
     app.Advance(1);
 
     Tap(app, app.Rt().Find("SaveProgressButton"));
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "SaveProgressPopup"; }, 5));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "SaveProgressPopup"; }, 5));
     app.Advance(1);
     Tap(app, app.Rt().Find("GoogleLinkButton"));
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "TestIdentityPopup"; }, 5));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "TestIdentityPopup"; }, 5));
     app.Advance(1);
     Tap(app, app.Rt().Find("AnnButton"));
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "SuccessLinkServicePopup"; }, 10));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "SuccessLinkServicePopup"; }, 10));
     EXPECT_EQ(users.LatestCloudSyncId(), users.State().Version);
     EXPECT_FALSE(users.UploadPending());
     auto* popup = app.Rt().FindObjectOfType<SuccessLinkServicePopup>();
@@ -142,13 +152,15 @@ TEST(SaveProgressSuccess, TheScreenComesWithTheCloudsAnswerAndSaysWhereTheProgre
     EXPECT_EQ(ShownTitle(*popup), "Progress saved!");
     app.Advance(1);
     Tap(app, app.Rt().Find("OkButton"));
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName().empty(); }, 5));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName().empty(); }, 5));
 
     PopupManager* popups = AccountScreens::ActivePopupManager(app.Rt());
     ASSERT_TRUE(popups);
     popups->ShowPopup(AccountScreens::Trigger(AccountScreens::kSuccessLinkServiceTrigger),
                       std::make_shared<SuccessLinkParameters>(false));
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "SuccessLinkServicePopup"; }, 5));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "SuccessLinkServicePopup"; }, 5));
     popup = app.Rt().FindObjectOfType<SuccessLinkServicePopup>();
     ASSERT_TRUE(popup);
     EXPECT_EQ(ShownTitle(*popup), "Account connected");

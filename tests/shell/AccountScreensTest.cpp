@@ -57,7 +57,8 @@ TEST(MergeAccountScreen, AKeptQuickSignInMergeIsOfferedAndThePickedRecordIsKept)
     options.userDir = dir.string();
     GameApp game(app.Rt(), options);
     game.Start();
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
     ASSERT_TRUE(FacebookManager::Instance().Instantiated());
 
     // What a quick Facebook sign-in keeps when the identity has its own account.
@@ -71,7 +72,8 @@ TEST(MergeAccountScreen, AKeptQuickSignInMergeIsOfferedAndThePickedRecordIsKept)
     app.Advance(0.5);
     Tap(app, "AcceptButton");
     ASSERT_EQ(game.ActiveSceneName(), "MainScene");
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "MergeAccountPopup"; }, 5));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "MergeAccountPopup"; }, 5));
     EXPECT_FALSE(FacebookManager::Instance().RequireSignIn);
     auto* popup = app.Rt().FindObjectOfType<MergeAccountPopup>();
     ASSERT_TRUE(popup);
@@ -98,8 +100,10 @@ TEST(MergeAccountScreen, AKeptQuickSignInMergeIsOfferedAndThePickedRecordIsKept)
     EXPECT_EQ(UserMethods::Instance().State().GemWalletAmount, 340);
     EXPECT_EQ(UserMethods::Instance().State().Version, 40 + 101);
     EXPECT_FALSE(FacebookManager::Instance().LinkAccountData.has_value());
-    EXPECT_TRUE(RunFor(app, [&] { return game.ActiveSceneName() == "SplashScene"; }, 2));
-    EXPECT_TRUE(RunFor(app, [&] { return game.ActiveSceneName() == "MainScene"; }, 15));
+    EXPECT_TRUE(RunFor(
+        app, [&] { return game.ActiveSceneName() == "SplashScene"; }, 2));
+    EXPECT_TRUE(RunFor(
+        app, [&] { return game.ActiveSceneName() == "MainScene"; }, 15));
     EXPECT_EQ(game.TopPopupName(), "");
 }
 

@@ -128,9 +128,9 @@ TEST_F(BoardLayout, TheTracedWordAndTheBoardFitBetweenTheTopBarAndTheScreenEdges
         std::vector<std::pair<std::string, Rect>> topBar;
         auto* wallet = app->Rt().FindObjectOfType<WalletIndicator>();
         ASSERT_NE(wallet, nullptr);
-        topBar.push_back({"gem counter", WorldRect(wallet->Owner(), {-WalletIndicator::kWidth / 2,
-                                                                      -WalletIndicator::kHeight / 2,
-                                                                      WalletIndicator::kWidth, WalletIndicator::kHeight})});
+        topBar.push_back(
+            {"gem counter", WorldRect(wallet->Owner(), {-WalletIndicator::kWidth / 2, -WalletIndicator::kHeight / 2,
+                                                        WalletIndicator::kWidth, WalletIndicator::kHeight})});
         for (const char* name : {"BackButton", "LevelTitle"}) {
             GameObject* o = app->Rt().Find(name);
             ASSERT_NE(o, nullptr) << name;
@@ -139,8 +139,8 @@ TEST_F(BoardLayout, TheTracedWordAndTheBoardFitBetweenTheTopBarAndTheScreenEdges
             topBar.push_back({name, WorldRect(*g)});
         }
         for (const auto& [name, rect] : topBar) {
-            EXPECT_FALSE(Overlap(banner, rect)) << "banner " << Describe(banner) << " under " << name << " "
-                                                << Describe(rect);
+            EXPECT_FALSE(Overlap(banner, rect))
+                << "banner " << Describe(banner) << " under " << name << " " << Describe(rect);
             EXPECT_FALSE(Overlap(tracedWord, rect)) << "traced word under " << name;
         }
 

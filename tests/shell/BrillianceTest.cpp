@@ -22,9 +22,8 @@ namespace plimsy::testing {
 namespace {
 
 TEST(Brilliance, TextGroupsThousandsWithABlank) {
-    const std::pair<int64_t, const char*> cases[] = {
-        {0, "0"},          {999, "999"},           {1000, "1 000"},
-        {12345, "12 345"}, {1234567, "1 234 567"}, {-1500, "-1 500"}};
+    const std::pair<int64_t, const char*> cases[] = {{0, "0"},          {999, "999"},           {1000, "1 000"},
+                                                     {12345, "12 345"}, {1234567, "1 234 567"}, {-1500, "-1 500"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(FormatBrilliance(value), text) << value;
 }
 
@@ -41,7 +40,8 @@ TEST(Brilliance, ControllerAsksTheGoalRuleWithItsFigures) {
 
 class BrillianceScreen : public ::testing::Test {
     ScopedSession session_;
-  protected:
+
+protected:
     BrillianceScreen() {
         RegisterBasicPopups();
         root = app.Rt().CreateObject("Root");
@@ -124,8 +124,7 @@ TEST(BrillianceIntro, OffersItselfOnceThereIsBrillianceUntilSeenAndRemembersIt) 
     ScopedSession session;
     RegisterBasicPopups();
     BrillianceIntroTrigger::RegisterKind();
-    PopupTriggerPtr trigger =
-        PopupTriggerKinds::Create(BrillianceIntroTrigger::kKind, "BrillianceIntroTrigger");
+    PopupTriggerPtr trigger = PopupTriggerKinds::Create(BrillianceIntroTrigger::kKind, "BrillianceIntroTrigger");
     ASSERT_TRUE(trigger);
     UserState& user = UserMethods::Instance().State();
     user.TotalBrilliance = 0;

@@ -70,7 +70,8 @@ TEST(GameAppRun, TheFirstRunAsksForConsentAndTheNextOneDoesNot) {
         HeadlessApp app;
         GameApp game(app.Rt(), InFolder(dir));
         game.Start();
-        ASSERT_TRUE(RunUntil(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
         EXPECT_EQ(game.ActiveSceneName(), "SplashScene");
         EXPECT_EQ(game.OpenPopupNames(), std::vector<std::string>{"GDPRPopup"});
         app.Advance(0.5);
@@ -99,10 +100,13 @@ TEST(GameAppRun, TheFirstRunAsksForConsentAndTheNextOneDoesNot) {
         GameApp game(app.Rt(), InFolder(dir));
         game.Start();
         bool prompted = false;
-        ASSERT_TRUE(RunUntil(app, [&] {
-            prompted = prompted || !game.TopPopupName().empty();
-            return game.ActiveSceneName() == "MainScene";
-        }, 10));
+        ASSERT_TRUE(RunUntil(
+            app,
+            [&] {
+                prompted = prompted || !game.TopPopupName().empty();
+                return game.ActiveSceneName() == "MainScene";
+            },
+            10));
         EXPECT_FALSE(prompted);
         EXPECT_GE(app.Rt().GetTime().Now(), 5.0);
     }
@@ -113,8 +117,8 @@ TEST(GameAppRun, PipesDevicesAndFoldersInPlaceOfThePlayerFilesNeitherStallNorSto
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     // A pipe with no writer blocks a plain open for good; /dev/zero never ends.
-    for (const char* pipe : {"userstate.compressed", "cloud-session.json", "push-token", "analytics.jsonl",
-                             "game_analytics.jsonl"})
+    for (const char* pipe :
+         {"userstate.compressed", "cloud-session.json", "push-token", "analytics.jsonl", "game_analytics.jsonl"})
         ASSERT_EQ(::mkfifo((dir / pipe).c_str(), 0600), 0) << pipe;
     std::filesystem::create_symlink("/dev/zero", dir / "localuserstate.compressed");
     std::filesystem::create_directory(dir / "devicekeys.dat");
@@ -124,7 +128,8 @@ TEST(GameAppRun, PipesDevicesAndFoldersInPlaceOfThePlayerFilesNeitherStallNorSto
     HeadlessApp app;
     GameApp game(app.Rt(), InFolder(dir.string()));
     game.Start();
-    ASSERT_TRUE(RunUntil(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    ASSERT_TRUE(RunUntil(
+        app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
     EXPECT_TRUE(UserMethods::Instance().IsLoggedIn());
     // Nothing there was a file to keep, so nothing was moved.
     for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -149,13 +154,16 @@ TEST(GameAppRun, APlayerWhoseRecordWasKeptAsideIsToldOnceInTheirLanguage) {
         GameApp game(app.Rt(), options);
         game.Start();
         if (run == 1) {
-            ASSERT_TRUE(RunUntil(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+            ASSERT_TRUE(RunUntil(
+                app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
             app.Advance(0.5);
             TapNamed(app, "AcceptButton");
         }
-        ASSERT_TRUE(RunUntil(app, [&] { return game.ActiveSceneName() == "MainScene"; }, 10));
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return game.ActiveSceneName() == "MainScene"; }, 10));
         bool told = false;
-        RunUntil(app, [&] { return (told = told || game.TopPopupName() == "AlertPopup"); }, 5);
+        RunUntil(
+            app, [&] { return (told = told || game.TopPopupName() == "AlertPopup"); }, 5);
         EXPECT_EQ(told, run == 1);
         if (!told) continue;
         app.Advance(1);
@@ -188,14 +196,18 @@ TEST(GameAppRun, GoingToTheBackgroundSavesTheRecordToTheCloudAndPausesTheAdsUnti
     HeadlessApp app;
     GameApp game(app.Rt(), InFolder(dir));
     game.Start();
-    ASSERT_TRUE(RunUntil(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    ASSERT_TRUE(RunUntil(
+        app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
     app.Advance(0.5);
     TapNamed(app, "AcceptButton");
     UserMethods& users = UserMethods::Instance();
-    ASSERT_TRUE(RunUntil(app, [&] {
-        AdServices* ads = AdServices::Current();
-        return users.IsLoggedIn() && ads && ads->Manager() && ads->Manager()->Instantiated();
-    }, 10));
+    ASSERT_TRUE(RunUntil(
+        app,
+        [&] {
+            AdServices* ads = AdServices::Current();
+            return users.IsLoggedIn() && ads && ads->Manager() && ads->Manager()->Instantiated();
+        },
+        10));
     app.Advance(3);  // the start-up's own saves are over
     TestAdNetwork& network = AdServices::Current()->Network();
     // Past the new player's cloud-write throttle, and a change the cloud has not seen.
@@ -207,7 +219,8 @@ TEST(GameAppRun, GoingToTheBackgroundSavesTheRecordToTheCloudAndPausesTheAdsUnti
     Background(app);
     EXPECT_TRUE(network.Paused());
     EXPECT_EQ(users.State().Version, version + 1);  // saved again, this time for the cloud
-    ASSERT_TRUE(RunUntil(app, [&] { return users.LatestCloudSyncId() == users.State().Version; }, 2));
+    ASSERT_TRUE(RunUntil(
+        app, [&] { return users.LatestCloudSyncId() == users.State().Version; }, 2));
     // The cloud copy is current now: another pause has nothing to send.
     Foreground(app);
     EXPECT_FALSE(network.Paused());
@@ -233,7 +246,8 @@ TEST(GameAppRun, TheShippedDataIsReadOncePerGameStartAndSharedByEveryScreen) {
         HeadlessApp app;
         GameApp game(app.Rt(), InFolder(dir));
         game.Start();
-        ASSERT_TRUE(RunUntil(app, [&] { return !game.TopPopupName().empty() || game.ActiveSceneName() == "MainScene"; }, 10));
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return !game.TopPopupName().empty() || game.ActiveSceneName() == "MainScene"; }, 10));
         if (game.TopPopupName() == "GDPRPopup") {
             app.Advance(0.5);
             TapNamed(app, "AcceptButton");
@@ -264,7 +278,8 @@ TEST(GameAppRun, AGameLeavesNothingForTheNextSessionAndTheOuterOneIsBackAfterIt)
         HeadlessApp app;
         GameApp game(app.Rt(), InFolder(UserDir()));
         game.Start();
-        ASSERT_TRUE(RunUntil(app, [&] { return !game.TopPopupName().empty() || game.ActiveSceneName() == "MainScene"; }, 10));
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return !game.TopPopupName().empty() || game.ActiveSceneName() == "MainScene"; }, 10));
         ShopServices::EnsureShipped();  // the main view's wallet would open it
         EXPECT_NE(ShopServices::Current(), nullptr);
         EXPECT_NE(AdServices::Current(), nullptr);
@@ -302,7 +317,8 @@ TEST(GameAppRun, EachStartReportsOneLogin) {
         HeadlessApp app;
         GameApp game(app.Rt(), InFolder(dir));
         game.Start();
-        EXPECT_TRUE(RunUntil(app, [&] { return LoginsReported(dir) == start; }, 10));
+        EXPECT_TRUE(RunUntil(
+            app, [&] { return LoginsReported(dir) == start; }, 10));
         app.Advance(3);
         EXPECT_EQ(LoginsReported(dir), start);
     }
@@ -318,7 +334,8 @@ TEST(GameAppRun, TheLanguageAskedForIsTheOneOnScreen) {
     options.locale = "sv";
     GameApp game(app.Rt(), options);
     game.Start();
-    ASSERT_TRUE(RunUntil(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    ASSERT_TRUE(RunUntil(
+        app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
     app.Advance(0.5);
     EXPECT_TRUE(app.TextOnScreen("Välkommen till Plimsy!"));
     EXPECT_TRUE(app.TextOnScreen("Godkänn"));

@@ -125,10 +125,8 @@ public:
     int reads = 0;
     void GetDocument(const DocumentReference&, ReadDone done) override {
         ++reads;
-        if (count)
-            done(DocumentSnapshot{true, {{"count", *count}}}, "");
-        else
-            done(std::nullopt, "offline");
+        if (count) done(DocumentSnapshot{true, {{"count", *count}}}, "");
+        else done(std::nullopt, "offline");
     }
 };
 

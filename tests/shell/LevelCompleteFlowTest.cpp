@@ -34,11 +34,11 @@ using Stage = LevelCompletePopup::Stage;
 
 class LevelCompleteFlow : public ::testing::Test {
     ScopedSession session_;
-  protected:
+
+protected:
     LevelCompleteFlow() {
         RegisterBasicPopups();
-        PopupTemplates::Register(std::string(LevelCompletePopup::kTemplateName),
-                                 LevelCompletePopup::MakeTemplate());
+        PopupTemplates::Register(std::string(LevelCompletePopup::kTemplateName), LevelCompletePopup::MakeTemplate());
         completeTrigger->popupTemplate = std::string(LevelCompletePopup::kTemplateName);
         completeTrigger->closeWithShade = false;
         // Any popup stands in for the claim popup: the flow only needs it to open and close.
@@ -60,8 +60,8 @@ class LevelCompleteFlow : public ::testing::Test {
         manager->Inject(container);
     }
     // today: brilliance of the day before the level; added: what the level brought.
-    LevelCompletePopup* Show(bool packCompleted, int32_t today, int32_t added,
-                             GameModeType mode = GameModeType::Core, int32_t levelIndex = 3) {
+    LevelCompletePopup* Show(bool packCompleted, int32_t today, int32_t added, GameModeType mode = GameModeType::Core,
+                             int32_t levelIndex = 3) {
         UserState& user = UserMethods::Instance().State();
         user.BrillianceEachDate[DateKey(Clock::Now())] = today + added;
         user.TotalBrilliance = 5000 + today + added;
@@ -186,10 +186,8 @@ TEST_F(LevelCompleteFlow, ATapFastForwardsToTheClaimAndBothRewardsArePaidOnce) {
         EXPECT_EQ(fastForward->FastForwarding(), tap);
         ASSERT_TRUE(RunUntil([&] { return popup->CurrentStage() == Stage::Waiting; }));
         const double seconds = app.Rt().GetTime().UnscaledNow() - start;
-        if (tap)
-            EXPECT_LT(seconds, watched / 2.5);
-        else
-            watched = seconds;
+        if (tap) EXPECT_LT(seconds, watched / 2.5);
+        else watched = seconds;
         // The player claims at the usual pace, and each gift is paid once.
         app.Frame();
         EXPECT_FLOAT_EQ(app.Rt().GetTime().TimeScale(), 1);

@@ -52,7 +52,8 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
     options.userDir = dir.string();
     GameApp game(app.Rt(), options);
     game.Start();
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
     app.Advance(0.5);
     Tap(app, "AcceptButton");
     app.Advance(1);
@@ -61,7 +62,8 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
 
     auto* grid = app.Rt().FindObjectOfType<GameGrid>();
     ASSERT_TRUE(grid);
-    ASSERT_TRUE(RunFor(app, [&] { return grid->SetupFinished(); }, 5));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return grid->SetupFinished(); }, 5));
     EXPECT_TRUE(app.Rt().Find("HintShowOneTile"));
     EXPECT_TRUE(app.Rt().Find("HintNextLetter"));
     const int32_t played = GameMethods::Instance().CoreGameState().TotalLevelsPlayed;
@@ -72,7 +74,8 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
         app.Frame();
     }
     ASSERT_TRUE(controller->IsLevelComplete());
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "LevelCompletePopup"; }, 10));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "LevelCompletePopup"; }, 10));
     EXPECT_FALSE(LevelCompletePopup::AnimationsDone());
     auto* popup = app.Rt().FindObjectOfType<LevelCompletePopup>();
     ASSERT_TRUE(popup);
@@ -80,7 +83,8 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
     EXPECT_EQ(popup->progressText->GetText(), "1/" + std::to_string(popup->LevelParameters().packLevels));
 
     // Every tile flies off the board, and the level's brilliance is in the record.
-    ASSERT_TRUE(RunFor(app, [&] { return popup->CurrentStage() == LevelCompletePopup::Stage::Waiting; }, 10));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return popup->CurrentStage() == LevelCompletePopup::Stage::Waiting; }, 10));
     EXPECT_EQ(popup->BubblesReachedTarget(), static_cast<int>(grid->ActiveTiles().size()));
     const int32_t brilliance = static_cast<int32_t>(controller->CurrentLevel()->sequences.size()) * 90 +
                                static_cast<int32_t>(controller->FoundWordBagWords().size()) * 2;
@@ -88,7 +92,8 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
     EXPECT_EQ(UserMethods::Instance().State().GetBrilliance(Clock::Now()), brilliance);
     EXPECT_FALSE(controller->HandedOff());
     // A first-time player is told what the brilliance just counted is for, once.
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "BrillianceIntroPopup"; }, 1));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "BrillianceIntroPopup"; }, 1));
     app.Advance(0.5);
     Tap(app, "OkButton");
     app.Advance(0.5);
@@ -97,7 +102,8 @@ TEST(LevelCompletePopup, OpensAfterTheLastWordAndNextGoesOnToTheNextLevel) {
 
     app.Tap(375, 400);
     EXPECT_TRUE(LevelCompletePopup::AnimationsDone());
-    ASSERT_TRUE(RunFor(app, [&] { return app.Rt().FindObjectOfType<GameController>() != controller; }, 10));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return app.Rt().FindObjectOfType<GameController>() != controller; }, 10));
     EXPECT_EQ(game.ActiveSceneName(), "GameScene");
     EXPECT_EQ(GameMethods::Instance().CoreGameState().TotalLevelsPlayed, played + 1);
 }
@@ -114,7 +120,8 @@ double SecondsToTheNextBoard(bool tapping, int32_t& levelsPlayed, int32_t& brill
     options.userDir = dir.string();
     GameApp game(app.Rt(), options);
     game.Start();
-    EXPECT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    EXPECT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
     app.Advance(0.5);
     Tap(app, "AcceptButton");
     app.Advance(1);
@@ -122,7 +129,8 @@ double SecondsToTheNextBoard(bool tapping, int32_t& levelsPlayed, int32_t& brill
     DeviceKeyNames::BrillianceIntro.MarkDone(DeviceKeys::Get());
     Tap(app, "PlayButton");
     auto* grid = app.Rt().FindObjectOfType<GameGrid>();
-    EXPECT_TRUE(grid && RunFor(app, [&] { return grid->SetupFinished(); }, 5));
+    EXPECT_TRUE(grid && RunFor(
+                            app, [&] { return grid->SetupFinished(); }, 5));
     auto* controller = app.Rt().FindObjectOfType<GameController>();
     if (!grid || !controller) return -1;
     for (int i = 0; i < 40 && !controller->IsLevelComplete(); ++i) {

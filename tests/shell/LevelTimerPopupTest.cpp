@@ -46,7 +46,8 @@ TEST(LevelTimer, TimeUnderAPopupIsNotCounted) {
     options.userDir = dir.string();
     GameApp game(app.Rt(), options);
     game.Start();
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName() == "GDPRPopup"; }, 10));
     app.Advance(0.5);
     Tap(app, "AcceptButton");
     app.Advance(1);
@@ -54,10 +55,12 @@ TEST(LevelTimer, TimeUnderAPopupIsNotCounted) {
     ASSERT_EQ(game.ActiveSceneName(), "GameScene");
     auto* grid = app.Rt().FindObjectOfType<GameGrid>();
     ASSERT_TRUE(grid);
-    ASSERT_TRUE(RunFor(app, [&] { return grid->SetupFinished(); }, 5));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return grid->SetupFinished(); }, 5));
     auto* timer = app.Rt().FindObjectOfType<GameTimer>();
     ASSERT_TRUE(timer);
-    ASSERT_TRUE(RunFor(app, [&] { return timer->timerRunning; }, 2));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return timer->timerRunning; }, 2));
     app.Advance(1);
     ASSERT_EQ(game.TopPopupName(), "");
     ASSERT_FALSE(timer->Paused());
@@ -66,13 +69,15 @@ TEST(LevelTimer, TimeUnderAPopupIsNotCounted) {
     ASSERT_TRUE(bag && bag->onClick);
     const double before = Seconds(*timer);
     bag->onClick();  // the bag's words
-    ASSERT_TRUE(RunFor(app, [&] { return !game.TopPopupName().empty(); }, 2));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return !game.TopPopupName().empty(); }, 2));
     EXPECT_TRUE(timer->Paused());
     app.Advance(20);
     EXPECT_NEAR(Seconds(*timer), before, 0.1) << game.TopPopupName();
 
     app.PressKey(Key::Escape);
-    ASSERT_TRUE(RunFor(app, [&] { return game.TopPopupName().empty() && !timer->Paused(); }, 5));
+    ASSERT_TRUE(RunFor(
+        app, [&] { return game.TopPopupName().empty() && !timer->Paused(); }, 5));
     const double resumed = Seconds(*timer);
     EXPECT_NEAR(resumed, before, 0.1);
     app.Advance(3);

@@ -191,7 +191,8 @@ TEST_F(Popups, ClosingAnUnshadedPopupOverAShadedOneFadesTheShadeOut) {
 TEST_F(Popups, TheWaitingPopupOpensWhenTheCloseAnimationHasFinished) {
     Open();
     std::vector<std::string> events;
-    ScopedConnection a = manager->OnWillShowPopup.Connect([&](const PopupTrigger& t) { events.push_back("show " + t.Name()); });
+    ScopedConnection a = manager->OnWillShowPopup.Connect(
+        [&](const PopupTrigger& t) { events.push_back("show " + t.Name()); });
     ScopedConnection b = manager->OnWillHidePopup.Connect([&] { events.push_back("hide"); });
     ScopedConnection c = manager->OnPopupHidden.Connect([&] { events.push_back("hidden"); });
     manager->ShowPopup(settings);

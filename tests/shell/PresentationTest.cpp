@@ -84,10 +84,12 @@ TEST_F(Presentation, ACloudWaitsThenCrossesTheWholeView) {
     EXPECT_NEAR(std::abs(startX), 375 + 400, 0.01);
     ASSERT_TRUE(RunUntil([&] { return image->Enabled(); }, 30 * 60));
     float lastShown = startX;
-    ASSERT_TRUE(RunUntil([&] {
-        if (image->Enabled()) lastShown = cloud->LocalPosition().x;
-        return !image->Enabled();
-    }, 21 * 60));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (image->Enabled()) lastShown = cloud->LocalPosition().x;
+            return !image->Enabled();
+        },
+        21 * 60));
     EXPECT_NEAR(lastShown, startX > 0 ? -400 - 750 : 750 + 400, 0.5);
 }
 

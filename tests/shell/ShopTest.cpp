@@ -43,11 +43,10 @@ namespace {
 
 TEST(ItemViewCurrencyDeposit, FlyingIconCountFollowsTheAmount) {
     const std::pair<int32_t, int32_t> cases[] = {
-        {1, 10},   {25, 10},   {26, 15},   {499, 15},  {500, 10},  {501, 20},  {999, 20},
+        {1, 10},    {25, 10},   {26, 15},   {499, 15},  {500, 10},  {501, 20},    {999, 20},
         {1000, 10}, {1001, 25}, {1999, 25}, {2000, 10}, {2001, 35}, {100000, 35},
     };
-    for (auto [amount, icons] : cases)
-        EXPECT_EQ(ItemViewCurrencyDeposit::GetAnimationCount(amount), icons) << amount;
+    for (auto [amount, icons] : cases) EXPECT_EQ(ItemViewCurrencyDeposit::GetAnimationCount(amount), icons) << amount;
 }
 
 class ShopScreensTest : public ShellTest {
@@ -135,7 +134,8 @@ protected:
         std::vector<std::string> texts;
         if (auto* shop = Rt().FindObjectOfType<ShopPopup>())
             for (Text* t : Rt().FindObjectsOfType<Text>())
-                if (t->Owner().ActiveInHierarchy() && t->Owner().IsDescendantOf(&shop->Owner())) texts.push_back(t->GetText());
+                if (t->Owner().ActiveInHierarchy() && t->Owner().IsDescendantOf(&shop->Owner()))
+                    texts.push_back(t->GetText());
         return texts;
     }
 
@@ -231,10 +231,12 @@ TEST_F(ShopScreensTest, BundleWaitsForATapAndASecondTapStartsNothingMore) {
     // The view goes with the popup once it closes.
     EXPECT_TRUE(view->alreadyClicked);
     int most = 0;
-    ASSERT_TRUE(RunUntil([&] {
-        most = std::max(most, FlyingIcons());
-        return Top() != "ClaimPopup";
-    }, 6));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            most = std::max(most, FlyingIcons());
+            return Top() != "ClaimPopup";
+        },
+        6));
     EXPECT_EQ(most, 10);  // one flight of 25 gems, not two
 }
 
@@ -340,8 +342,8 @@ TEST_F(ShopScreensTest, TheShopListEndsShortOfTheGemCounterAndThePanelShortOfThe
     ASSERT_NE(list, nullptr);
     const Rect shown = list->WorldRect();
     const Rect counter = WorldRect(shop->walletIndicator->Owner(),
-                                   {-WalletIndicator::kWidth / 2, -WalletIndicator::kHeight / 2, WalletIndicator::kWidth,
-                                    WalletIndicator::kHeight});
+                                   {-WalletIndicator::kWidth / 2, -WalletIndicator::kHeight / 2,
+                                    WalletIndicator::kWidth, WalletIndicator::kHeight});
     EXPECT_GE(counter.y - shown.YMax(), 16) << "list " << Describe(shown) << ", counter " << Describe(counter);
     const Rect panel = WorldRect(*shop->Owner().FindChild("Panel")->GetComponent<Graphic>());
     EXPECT_GE(panel.y, -667 + AdScreens::kBannerHeight) << Describe(panel);
@@ -433,10 +435,12 @@ TEST_F(ShopScreensTest, TheTestStoreDialogAsksOnceAndEachWayOutEndsThePayment) {
         EXPECT_EQ(Gems(), c.gemsAfter);
         EXPECT_EQ(Top(), c.topAfter);
         EXPECT_EQ(Rt().FindObjectsOfType<TestStorePopup>().size(), 0u);
-        ASSERT_TRUE(RunUntil([&] {
-            if (Top() == "ShopPopup" || Top() == "AlertPopup") manager->CloseCurrentPopup();
-            return !manager->IsShowingPopup();
-        }, 600));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (Top() == "ShopPopup" || Top() == "AlertPopup") manager->CloseCurrentPopup();
+                return !manager->IsShowingPopup();
+            },
+            600));
         app.Advance(0.5);
     }
 }
@@ -479,11 +483,13 @@ TEST_F(ShopScreensTest, OfferCellOfAThreeItemBundleFillsThreeSlotsAndReportsThre
     auto* cell = o->GetComponent<OfferCell>();
     cell->Setup(*starter, false);
     ASSERT_EQ(cell->offerCells.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(cell->offerCells[i]->Owner().IsDescendantOf(cell->itemTransform[i].Get()));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(cell->offerCells[i]->Owner().IsDescendantOf(cell->itemTransform[i].Get()));
     EXPECT_NE(user->state.Offers.at("starter_pack").endDate, DateTime::MinValue());
 
     std::vector<Handle<ItemView>> reported;
-    ScopedConnection c = cell->OnPurchaseComplete.Connect([&](const std::vector<Handle<ItemView>>& v) { reported = v; });
+    ScopedConnection c = cell->OnPurchaseComplete.Connect(
+        [&](const std::vector<Handle<ItemView>>& v) { reported = v; });
     cell->purchaseButton->OnClickPurchase();
     EXPECT_EQ(reported.size(), 3u);
     EXPECT_EQ(user->state.Offers.at("starter_pack").purchased, 1);
@@ -497,8 +503,9 @@ protected:
         RemoteConfigs::RegisterDefaults();
         ShopScreensTest::SetUp();
         auto network = std::make_shared<TestAdNetwork>(Rt().MainThread());
-        AdServices::Install(std::make_unique<AdServices>(network, std::make_unique<AdMediationManager>(
-                                                    network, [this] { return Rt().GetTime().UnscaledNow(); })));
+        AdServices::Install(std::make_unique<AdServices>(network, std::make_unique<AdMediationManager>(network, [this] {
+                                                             return Rt().GetTime().UnscaledNow();
+                                                         })));
         AdServices::Current()->Manager()->Init();
         GameObject* screens = Rt().CreateObject("AdScreens");
         ads = screens->AddComponent<AdScreens>();

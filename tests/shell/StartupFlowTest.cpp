@@ -124,8 +124,8 @@ TEST_F(StartupFlow, PlayOpensTheGameSceneOnceAndItsBackButtonReturns) {
 
     // Two taps in one frame on the back button start one load.
     int loads = 0;
-    ScopedConnection l =
-        Rt().Scenes().OnActiveSceneChanged.Connect([&](const std::string&, const std::string&) { ++loads; });
+    ScopedConnection l = Rt().Scenes().OnActiveSceneChanged.Connect(
+        [&](const std::string&, const std::string&) { ++loads; });
     auto* back = Rt().Find("BackButton")->GetComponent<LoadMainView>();
     back->LoadScene();
     back->LoadScene();

@@ -144,8 +144,8 @@ TEST_F(Theme, SingletonsAreFoundOrMadeAndRefusedAfterTheyGo) {
     app.Frame();
     LogCapture log;
     EXPECT_EQ(AudioManager::Instance(Rt()), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "[Singleton] Instance 'AudioManager' already destroyed. Returning null."));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "[Singleton] Instance 'AudioManager' already destroyed. Returning null."));
 }
 
 }  // namespace

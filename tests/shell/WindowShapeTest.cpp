@@ -73,8 +73,8 @@ TEST_F(WindowShape, TheBackgroundFillsTheWindowAndTheContentStaysInThePortrait) 
             const Graphic* g = o.GetComponent<Graphic>();
             if (!g || !g->Enabled()) return false;
             const Rect r = WorldRect(*g);
-            EXPECT_TRUE(Rect::Intersect(r, inside) == r) << o.Name() << " " << Describe(r) << " outside "
-                                                          << Describe(portrait);
+            EXPECT_TRUE(Rect::Intersect(r, inside) == r)
+                << o.Name() << " " << Describe(r) << " outside " << Describe(portrait);
             return false;
         });
     }

@@ -23,9 +23,9 @@ TEST(DeviceKeys, AbsentKeysReadAsTheirDefaults) {
         DeviceIntKey key;
         int absent;
     };
-    for (const auto& c : {Case{K::SoundActive, 1}, Case{K::MusicActive, 1}, Case{K::DarkModeActive, 0},
-                          Case{K::HintTutorialUsed, 0}, Case{K::BonusWordTutorialUsed, 0},
-                          Case{K::NoNewUserNeeded, 0}, Case{K::ShowFakePlayAdvertisment, 0}})
+    for (const auto& c :
+         {Case{K::SoundActive, 1}, Case{K::MusicActive, 1}, Case{K::DarkModeActive, 0}, Case{K::HintTutorialUsed, 0},
+          Case{K::BonusWordTutorialUsed, 0}, Case{K::NoNewUserNeeded, 0}, Case{K::ShowFakePlayAdvertisment, 0}})
         EXPECT_EQ(c.key.Get(store), c.absent) << c.key.name;
     for (const auto& key : {K::TutorialFirstLevelTrack, K::MainViewTracking, K::ClickedPlayFirst, K::BrillianceIntro})
         EXPECT_FALSE(key.IsDone(store)) << key.name;

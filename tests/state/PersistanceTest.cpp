@@ -101,8 +101,8 @@ TEST(Persistance, UnreadableFileIsKeptAsideAndTheNextSaveWritesAGoodOne) {
         {"length byte", flipped(7), "payload length"},
         {"empty file", {}, "bad header"},
         {"the other record type", RecordFile::Encode(test::FullLocalUserState()), "holds a LocalUserState record"},
-        {"a checked envelope around non-CBOR",
-         DeviceFileEnvelope::Wrap(std::vector<uint8_t>{0xff, 0x00, 0x13}), "not valid CBOR"},
+        {"a checked envelope around non-CBOR", DeviceFileEnvelope::Wrap(std::vector<uint8_t>{0xff, 0x00, 0x13}),
+         "not valid CBOR"},
     };
     std::string expectedName = "userstate.compressed.unreadable-20240506T080807Z";
     int n = 1;
@@ -159,8 +159,8 @@ TEST(Persistance, SealedRecordsNestedWithoutEndAreKeptAsideNotFollowed) {
             EXPECT_EQ(result.record, decltype(record){}) << c.what;
             return std::tuple(result.outcome, result.problem, result.keptAs);
         };
-        const auto [outcome, problem, keptAs] =
-            c.type == RecordType::UserState ? load(UserState{}) : load(LocalUserState{});
+        const auto [outcome, problem, keptAs] = c.type == RecordType::UserState ? load(UserState{})
+                                                                                : load(LocalUserState{});
         EXPECT_EQ(outcome, LoadOutcome::Unreadable) << c.what;
         EXPECT_NE(problem.find("nested too deeply"), std::string::npos) << c.what << ": " << problem;
         ASSERT_TRUE(keptAs) << c.what;

@@ -31,7 +31,8 @@ protected:
     }
     CliRun Author(const std::string& args) {
         const auto out = folder_.Path() / "stdout", err = folder_.Path() / "stderr";
-        const std::string command = "'" + tool_.string() + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const std::string command = "'" + tool_.string() + "' " + args + " >'" + out.string() + "' 2>'" + err.string() +
+                                    "'";
         const int status = std::system(command.c_str());
         CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
         std::filesystem::remove(out);
@@ -74,7 +75,8 @@ TEST_F(RecordCli, UnreadableOrMissingFilesExitTwoNamingTheFile) {
     const CliRun bad = Author("record show " + Quoted(path));
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.out.empty());
-    EXPECT_NE(bad.err.find(path.string() + ": unreadable record file: checksum mismatch"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find(path.string() + ": unreadable record file: checksum mismatch"), std::string::npos)
+        << bad.err;
 
     const CliRun missing = Author("record show " + Quoted(folder_.Path() / "nothing"));
     EXPECT_EQ(missing.exitCode, 2);
@@ -94,11 +96,13 @@ TEST_F(RecordCli, SealedFilesNestedWithoutEndAreRefusedNotFollowed) {
     };
     for (const auto& c : {Case{"arrays", test::Nesting::Arrays, 1000000}, Case{"maps", test::Nesting::Maps, 100000}}) {
         const auto path = folder_.Path() / (std::string("deep-") + c.what);
-        ASSERT_EQ(AtomicFile::Write(path, DeviceFileEnvelope::Wrap(test::EndlessNesting(c.kind, c.depth))), std::nullopt);
+        ASSERT_EQ(AtomicFile::Write(path, DeviceFileEnvelope::Wrap(test::EndlessNesting(c.kind, c.depth))),
+                  std::nullopt);
         const CliRun run = Author("record show " + Quoted(path));
         EXPECT_EQ(run.exitCode, 2) << c.what << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << c.what;
-        EXPECT_NE(run.err.find(path.string() + ": unreadable record file: content is not valid CBOR"), std::string::npos)
+        EXPECT_NE(run.err.find(path.string() + ": unreadable record file: content is not valid CBOR"),
+                  std::string::npos)
             << c.what << ": " << run.err;
         EXPECT_NE(run.err.find("nested too deeply"), std::string::npos) << c.what << ": " << run.err;
     }

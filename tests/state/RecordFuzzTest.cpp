@@ -40,9 +40,8 @@ TEST(RecordFuzzTest, DeviceRecordsRefuseBrokenPayloadsClearly) {
 
 TEST(RecordFuzzTest, CloudDocumentsAndRemoteListsRefuseBrokenTextClearly) {
     MutationRun run(0xD0C, 3000);
-    run.Each({UserStateToDocument(test::FullUserState()), UserStateToDocument(test::FullUserState(), 2)}, [](const std::string& m) {
-        ExpectClearOutcome<DataError>([&] { UserStateFromDocument(m); }, m);
-    });
+    run.Each({UserStateToDocument(test::FullUserState()), UserStateToDocument(test::FullUserState(), 2)},
+             [](const std::string& m) { ExpectClearOutcome<DataError>([&] { UserStateFromDocument(m); }, m); });
 
     MutationRun lists(0x11575, 2000);
     lists.Each({R"({"levelIds": [12, 40, 1007]})", R"({"blockedVersions": ["1.2.0", "1.3.1"]})"},

@@ -89,8 +89,8 @@ TEST(Records, CompletedLevelsAddRule) {
     const Case cases[] = {
         {{}, 5, {5}, false},
         {{1, 2}, 3, {1, 2, 3}, false},
-        {{1, 2}, 2, {1, 2}, false},       // a repeat of the last is ignored
-        {{1, 2}, 1, {1, 2, 1}, true},     // present but not last: appended and reported
+        {{1, 2}, 2, {1, 2}, false},    // a repeat of the last is ignored
+        {{1, 2}, 1, {1, 2, 1}, true},  // present but not last: appended and reported
         {{1, 2, 1}, 2, {1, 2, 1, 2}, true},
     };
     for (const auto& c : cases) {
@@ -100,8 +100,8 @@ TEST(Records, CompletedLevelsAddRule) {
         levels.Add(c.add);
         EXPECT_EQ(levels.levels, c.after);
         EXPECT_EQ(log.Contains(LogLevel::Error, "Trying to add same level twice"), c.reported);
-        EXPECT_EQ(reports.Reports(), c.reported ? std::vector<std::string>{"Trying to add same level twice"}
-                                                : std::vector<std::string>{});
+        EXPECT_EQ(reports.Reports(),
+                  c.reported ? std::vector<std::string>{"Trying to add same level twice"} : std::vector<std::string>{});
     }
 }
 
@@ -172,7 +172,7 @@ TEST(Records, ReferralMarks) {
         bool referred, claimed;
     };
     const Case cases[] = {
-        {std::nullopt, false, false}, {"", false, false},       {"uid123", true, false},
+        {std::nullopt, false, false},   {"", false, false},         {"uid123", true, false},
         {"claimed_uid123", true, true}, {"claimedXYZ", true, true}, {"claimed", true, true},
     };
     for (const auto& c : cases) {

@@ -101,14 +101,29 @@ TEST(RemoteConfigValue, TypedReads) {
         bool asBool;
     };
     const Case cases[] = {
-        {"5", 5, 5.0, true},          {"2.5", 2, 2.5, true},       {"6.9", 6, 6.9, true},
-        {"-6.9", -6, -6.9, true},     {" 12 ", 12, 12.0, true},     {"+3", 3, 3.0, true},
-        {"1e2", 100, 100.0, true},    {"0", 0, 0.0, false},         {"0.0", 0, 0.0, false},
-        {"1", 1, 1.0, true},          {"2", 2, 2.0, true},          {"true", 0, 0.0, true},
-        {"TRUE", 0, 0.0, true},       {"yes", 0, 0.0, true},        {"on", 0, 0.0, true},
-        {"false", 0, 0.0, false},     {"off", 0, 0.0, false},       {"", 0, 0.0, false},
-        {"abc", 0, 0.0, false},       {"12abc", 0, 0.0, false},     {"inf", 0, 0.0, false},
-        {"nan", 0, 0.0, false},       {"99999999999999999999", 0, 1e20, true},
+        {"5", 5, 5.0, true},
+        {"2.5", 2, 2.5, true},
+        {"6.9", 6, 6.9, true},
+        {"-6.9", -6, -6.9, true},
+        {" 12 ", 12, 12.0, true},
+        {"+3", 3, 3.0, true},
+        {"1e2", 100, 100.0, true},
+        {"0", 0, 0.0, false},
+        {"0.0", 0, 0.0, false},
+        {"1", 1, 1.0, true},
+        {"2", 2, 2.0, true},
+        {"true", 0, 0.0, true},
+        {"TRUE", 0, 0.0, true},
+        {"yes", 0, 0.0, true},
+        {"on", 0, 0.0, true},
+        {"false", 0, 0.0, false},
+        {"off", 0, 0.0, false},
+        {"", 0, 0.0, false},
+        {"abc", 0, 0.0, false},
+        {"12abc", 0, 0.0, false},
+        {"inf", 0, 0.0, false},
+        {"nan", 0, 0.0, false},
+        {"99999999999999999999", 0, 1e20, true},
     };
     for (const auto& c : cases) {
         const RemoteConfigValue v(c.text, RemoteConfigSource::Remote);
@@ -143,8 +158,9 @@ TEST_F(RemoteConfigsTest, FetchedValuesApplyOnceActivatedAndAFailedFetchKeepsThe
     auto service = InstallLocal();
     EXPECT_EQ(RemoteConfigs::GetValue(RemoteConfigs::GemOnSignUp).Source(), RemoteConfigSource::Default);
 
-    service->SetServerValues(LocalRemoteConfig::Values{
-        {"time_between_interstitial", "2.5"}, {"interstitial_ad_level_enabled", "6.9"}, {"ads_deactivated", "1"}});
+    service->SetServerValues(LocalRemoteConfig::Values{{"time_between_interstitial", "2.5"},
+                                                       {"interstitial_ad_level_enabled", "6.9"},
+                                                       {"ads_deactivated", "1"}});
     {
         LogCapture log;
         RemoteConfigs::FetchDataAsync();
@@ -226,7 +242,9 @@ TEST_F(RemoteConfigsTest, BlockedVersionsCompareAsExactText) {
     }
     const auto blocked = RemoteConfigs::ParseBlockedVersions(R"({"blockedVersions": ["1.2", "2.0.1"]})");
     ASSERT_TRUE(blocked);
-    auto isBlocked = [&](const std::string& v) { return std::find(blocked->begin(), blocked->end(), v) != blocked->end(); };
+    auto isBlocked = [&](const std::string& v) {
+        return std::find(blocked->begin(), blocked->end(), v) != blocked->end();
+    };
     EXPECT_TRUE(isBlocked("1.2"));
     EXPECT_FALSE(isBlocked("1.2.0"));
     EXPECT_TRUE(isBlocked("2.0.1"));
@@ -242,7 +260,7 @@ TEST(DottedVersion, ParseAndCompare) {
         int order;  // sign of a <=> b
     };
     const Case cases[] = {
-        {"1.2", "1.2.0", 0},     {"1.2.0.0", "1.2", 0}, {"1.10", "1.9", 1},  {"1.2.3", "1.2.10", -1},
+        {"1.2", "1.2.0", 0},      {"1.2.0.0", "1.2", 0}, {"1.10", "1.9", 1}, {"1.2.3", "1.2.10", -1},
         {"2.0", "1.99.99.99", 1}, {"0.9.1", "0.10", -1}, {"01.2", "1.2", 0}, {"1.2.3.4", "1.2.3.5", -1},
     };
     for (const auto& c : cases) {
@@ -288,8 +306,9 @@ TEST_F(RemoteConfigsTest, MovieEventStartDate) {
     for (const auto& c : cases) {
         test::CrashReports reports;
         EXPECT_EQ(RemoteConfigs::ParseMovieEventStartDate(c.text), c.date) << c.text;
-        EXPECT_EQ(reports.Reports(), c.date ? std::vector<std::string>{}
-                                            : std::vector<std::string>{std::string(c.text) + " is not in the correct format."})
+        EXPECT_EQ(reports.Reports(),
+                  c.date ? std::vector<std::string>{}
+                         : std::vector<std::string>{std::string(c.text) + " is not in the correct format."})
             << c.text;
     }
     test::CrashReports reports;

@@ -159,7 +159,9 @@ public:
 // Installs a RecordingCrashReporter for the life of the object.
 class CrashReports {
 public:
-    CrashReports() : reporter_(std::make_shared<RecordingCrashReporter>()) { previous_ = CrashReporter::Install(reporter_); }
+    CrashReports() : reporter_(std::make_shared<RecordingCrashReporter>()) {
+        previous_ = CrashReporter::Install(reporter_);
+    }
     ~CrashReports() { CrashReporter::Install(previous_); }
     const std::vector<std::string>& Reports() const { return reporter_->reports; }
 

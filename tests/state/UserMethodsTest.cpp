@@ -147,7 +147,8 @@ TEST_F(UserMethodsTest, WithoutAccountCloudSavesStayOnTheDevice) {
     Users().State().CoreGameState = GameState{};
     Users().State().CoreGameState->TotalLevelsPlayed = 10;
     std::optional<bool> result;
-    Users().UpdateUserStateReporting(true, [&](bool ok) { result = ok; }, true);
+    Users().UpdateUserStateReporting(
+        true, [&](bool ok) { result = ok; }, true);
     EXPECT_EQ(result, true);
     EXPECT_EQ(Files().GetData<UserState>().Version, 1);
     LogCapture log;

@@ -124,7 +124,8 @@ TEST(UserStateDocument, WrongTypesAreRefusedNamingTheField) {
         {"/CoreGameState/HintedTiles/0/x", true, "CoreGameState.HintedTiles[0].x: expected an integer"},
         {"/CoreGameState/CompletedLevels/12/levels/1", "121",
          "CoreGameState.CompletedLevels[\"12\"].levels[1]: expected an integer"},
-        {"/Offers/starter_pack/badgeShown", "yes", "Offers[\"starter_pack\"].badgeShown: expected true or false, got \"yes\""},
+        {"/Offers/starter_pack/badgeShown", "yes",
+         "Offers[\"starter_pack\"].badgeShown: expected true or false, got \"yes\""},
         {"/EventUserStates/0/Progression/0/EventGameState/PayedForLevel", 0,
          "EventUserStates[0].Progression[0].EventGameState.PayedForLevel: expected true or false, got 0"},
         {"/DailyGameStates/2024-03-01", nullptr, "DailyGameStates[\"2024-03-01\"]: expected an object, got null"},
@@ -149,15 +150,13 @@ TEST(UserStateDocument, VersionMustBeANonNegativeInteger) {
         json version;
         bool accepted;
     };
-    const Case cases[] = {{0, true},     {2147483647, true},  {-1, false},     {1.5, false},
-                          {1.0, false},  {"3", false},        {nullptr, false}, {true, false},
-                          {2147483648LL, false}};
+    const Case cases[] = {{0, true},    {2147483647, true}, {-1, false},   {1.5, false},         {1.0, false},
+                          {"3", false}, {nullptr, false},   {true, false}, {2147483648LL, false}};
     for (const auto& c : cases) {
         const json doc = {{"Version", c.version}};
         if (c.accepted)
             EXPECT_EQ(UserStateFromDocumentValue(doc).Version, c.version.get<int32_t>()) << c.version.dump();
-        else
-            EXPECT_THROW(UserStateFromDocumentValue(doc), DataError) << c.version.dump();
+        else EXPECT_THROW(UserStateFromDocumentValue(doc), DataError) << c.version.dump();
     }
 }
 

@@ -75,9 +75,10 @@ private:
             "\\ud800",           // escaped lone surrogate
             "\\u0000",
         };
-        static const char* const kTokens[] = {"null", "true", "-1", "0", "2147483648", "-2147483649",
-                                              "18446744073709551616", "1e400", "-0.5", "3.5", "\"\"",
-                                              "\"a\\nb\"", "[]", "{}", ",", ":", "\"", "}", "]"};
+        static const char* const kTokens[] = {
+            "null",  "true", "-1",  "0",    "2147483648", "-2147483649", "18446744073709551616",
+            "1e400", "-0.5", "3.5", "\"\"", "\"a\\nb\"",  "[]",          "{}",
+            ",",     ":",    "\"",  "}",    "]"};
         const size_t at = Pick(text.size() + 1);
         // A third of the mutants keep the document well-formed and change one value's type.
         switch (Pick(text.empty() ? 3 : 12)) {
@@ -125,9 +126,24 @@ private:
         };
         collect(doc);
         static const nlohmann::json kReplacements[] = {
-            nullptr, true, -1, 0, 3.5, 1e300, -2147483648LL, 4294967296LL, "", "abc", "line\nbreak\"quote",
-            nlohmann::json::array(), nlohmann::json::object(), nlohmann::json::array({1, "x", nullptr}),
-            nlohmann::json::object({{"x", -5}, {"y", "7"}}), "#GGHHII", "#12345", "Brutal",
+            nullptr,
+            true,
+            -1,
+            0,
+            3.5,
+            1e300,
+            -2147483648LL,
+            4294967296LL,
+            "",
+            "abc",
+            "line\nbreak\"quote",
+            nlohmann::json::array(),
+            nlohmann::json::object(),
+            nlohmann::json::array({1, "x", nullptr}),
+            nlohmann::json::object({{"x", -5}, {"y", "7"}}),
+            "#GGHHII",
+            "#12345",
+            "Brutal",
         };
         *values[Pick(values.size())] = kReplacements[Pick(std::size(kReplacements))];
         text = doc.dump(Pick(2) ? -1 : 2, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -20,8 +20,8 @@
 namespace plimsy {
 
 struct CatalogueBuildOptions {
-    std::string dataDir;  // words/ is read from it, levels/ written into it
-    std::string workDir;  // the work folder of the catalogue plan
+    std::string dataDir;       // words/ is read from it, levels/ written into it
+    std::string workDir;       // the work folder of the catalogue plan
     bool force = false;        // write the stores even when some kinds of level are short
     bool newTutorial = false;  // pick the tutorial levels again even when they are shipped
     // Called after each job's levels are gathered.
@@ -35,7 +35,7 @@ struct ShortJob {
 };
 
 struct CatalogueBuildResult {
-    std::optional<std::string> error;  // set: the build stopped; the stores come last, one mode after another
+    std::optional<std::string> error;      // set: the build stopped; the stores come last, one mode after another
     std::vector<LanguageCode> unscreened;  // languages without a block list
     std::vector<ShortJob> shortJobs;       // batches that made fewer levels than planned
     std::vector<std::string> shortKinds;   // "core 5x5 Hard: 12 of 30", "daily: 3 day levels missing"
@@ -45,8 +45,8 @@ struct CatalogueBuildResult {
     // Levels with a reviewed hidden word or two words of one family (batches made before the
     // rule, or with other word lists).
     size_t droppedForWordRules = 0;
-    size_t wordsOverCap = 0;      // before the repetition repair
-    size_t capWordsReplaced = 0;  // hidden words the repair gave another word
+    size_t wordsOverCap = 0;           // before the repetition repair
+    size_t capWordsReplaced = 0;       // hidden words the repair gave another word
     std::vector<std::string> overCap;  // words still above the cap: the build refuses, unless force
     size_t removedBlockedBonusWords = 0;
     std::map<std::string, LevelStoreStats> stores;  // by mode: core, daily, event

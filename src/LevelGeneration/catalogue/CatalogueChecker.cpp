@@ -81,10 +81,12 @@ std::vector<ModeContext> CollectPacks(const ShippedCatalogue& catalogue) {
             // The event mode plays the tiers of its events; its own bundle is not played.
             for (const EventData& e : mode.events)
                 for (size_t i = 0; i < e.eventTiers.size(); ++i)
-                    ctx.packs.push_back({"event " + e.Id + " tier " + std::to_string(i), &e.eventTiers[i].levelPack, false});
+                    ctx.packs.push_back(
+                        {"event " + e.Id + " tier " + std::to_string(i), &e.eventTiers[i].levelPack, false});
         } else {
             for (const auto& c : mode.packBundle.allGamePacks)
-                for (const auto& p : c.packs) ctx.packs.push_back({ctx.name + " pack " + std::to_string(p.id), &p, false});
+                for (const auto& p : c.packs)
+                    ctx.packs.push_back({ctx.name + " pack " + std::to_string(p.id), &p, false});
         }
         for (const auto& p : mode.packBundle.comingSoonPack.packs)
             ctx.packs.push_back({ctx.name + " coming-soon pack " + std::to_string(p.id), &p, true});
@@ -106,8 +108,8 @@ void CheckLevels(const ShippedCatalogue& catalogue, const std::map<LanguageCode,
                 const std::string what = where + ": level " + std::to_string(entry.Id);
                 const VerifyResult verified = level.VerifyLevelWithResults();
                 if (!verified.valid)
-                    problems.Add("unverified", what + " does not verify: word " + QuoteForMessage(verified.word) + " (" +
-                                                   std::string(LanguageName(verified.language)) + ")");
+                    problems.Add("unverified", what + " does not verify: word " + QuoteForMessage(verified.word) +
+                                                   " (" + std::string(LanguageName(verified.language)) + ")");
                 const auto languages = level.Languages();
                 for (const LanguageCode code : store->Languages())
                     if (std::find(languages.begin(), languages.end(), code) == languages.end())
@@ -130,8 +132,8 @@ void CheckLevels(const ShippedCatalogue& catalogue, const std::map<LanguageCode,
                     const BlockList& blocked = blockLists.at(code);
                     for (const auto& s : level.sequences)
                         if (blocked.Blocks(s.GetWord(code)))
-                            problems.Add("blocked", what + ": the " + lang + " hidden word " + QuoteForMessage(s.GetWord(code)) +
-                                                        " is on the block list");
+                            problems.Add("blocked", what + ": the " + lang + " hidden word " +
+                                                        QuoteForMessage(s.GetWord(code)) + " is on the block list");
                     for (const auto& u32 : bonus->Trie().AllWords()) {
                         const std::string word = U32ToUtf8(u32);
                         if (u32.size() < 3 || hidden.count(word) || ToLowerUnicode(word) != word)
@@ -159,14 +161,14 @@ void CheckOverrides(const ModeContext& ctx, const PackRef& ref, size_t place, co
                                  std::to_string(o.level->Id);
         const LevelEntry* entry = ctx.mode->typeLevels->Find(o.level->Id);
         if (!entry) {
-            problems.Add("override", what + " is not among the " + ctx.name +
-                                         " levels (a resumed game would get a random level)");
+            problems.Add("override",
+                         what + " is not among the " + ctx.name + " levels (a resumed game would get a random level)");
             continue;
         }
         try {
             if (LevelToJson(ctx.mode->typeLevels->LoadLevel(*entry)) != LevelToJson(*o.level))
-                problems.Add("override", what + " differs from the level of the same id in " +
-                                             ctx.mode->typeLevels->Folder());
+                problems.Add("override",
+                             what + " differs from the level of the same id in " + ctx.mode->typeLevels->Folder());
         } catch (const DataError& e) {
             problems.Add("store", e.what());
         }
@@ -195,7 +197,8 @@ void CheckTemplates(const std::vector<ModeContext>& modes, Problems& problems, C
                 CheckOverrides(ctx, ref, i, t, problems);
                 if (LevelDemand::ServedByOverride(t)) continue;
                 for (const LevelAsk& ask : LevelDemand::Asks(t)) {
-                    const std::string what = ref.name + " place " + std::to_string(i) + " (" + KindText(ask, t.NounSet2Levels) + ")";
+                    const std::string what = ref.name + " place " + std::to_string(i) + " (" +
+                                             KindText(ask, t.NounSet2Levels) + ")";
                     if (ask.size.x < LevelDemand::kMinSide || ask.size.y < LevelDemand::kMinSide ||
                         ask.size.x > LevelDemand::kMaxSide || ask.size.y > LevelDemand::kMaxSide)
                         problems.Add("size", what + ": boards must be 3 to 10 on each side");
@@ -274,7 +277,8 @@ void CheckPackWords(const std::vector<ModeContext>& modes, Problems& problems, C
                                 for (const auto& s : o.level->sequences) {
                                     const std::string& w = s.GetWord(code);
                                     if (used.count(w))
-                                        problems.Add("repeat", place + ": the " + language + " word " + QuoteForMessage(w) +
+                                        problems.Add("repeat", place + ": the " + language + " word " +
+                                                                   QuoteForMessage(w) +
                                                                    " of its fixed level was met earlier in the pack");
                                     words.push_back(w);
                                 }
@@ -296,11 +300,11 @@ void CheckPackWords(const std::vector<ModeContext>& modes, Problems& problems, C
                             }
                         }
                         if (!fit)
-                            problems.Add("repeat", place + " (" + KindText(ask, t.NounSet2Levels) + "): in " + language +
+                            problems.Add("repeat", place + " (" + KindText(ask, t.NounSet2Levels) + "): in " +
+                                                       language +
                                                        " every candidate repeats a hidden word of four or more letters"
                                                        " met earlier in the pack");
-                        else if (!first)
-                            first = fit;
+                        else if (!first) first = fit;
                     }
                     if (first) {
                         std::vector<std::string> words;
@@ -325,12 +329,13 @@ void CheckDaily(const ShippedCatalogue& catalogue, const CatalogueCheckOptions& 
         problems.Add("daily", mode.packBundleFile + ": the daily pack (id 0) is missing");
     } else {
         static const DailyLevelSize kOrder[] = {DailyLevelSize::Small, DailyLevelSize::Medium, DailyLevelSize::Big};
-        if (pack->packLevels.size() != 3) problems.Add("daily", mode.packBundleFile + ": the daily pack needs three templates");
+        if (pack->packLevels.size() != 3)
+            problems.Add("daily", mode.packBundleFile + ": the daily pack needs three templates");
         for (size_t i = 0; i < pack->packLevels.size() && i < 3; ++i) {
             const LevelTemplate& t = pack->packLevels[i];
             if (t.RandomSize || SizeClass(t.boardSize.x) != kOrder[i])
-                problems.Add("daily", mode.packBundleFile + ": daily template " + std::to_string(i) + " must be a fixed " +
-                                          SizeClassName(kOrder[i]) + " board");
+                problems.Add("daily", mode.packBundleFile + ": daily template " + std::to_string(i) +
+                                          " must be a fixed " + SizeClassName(kOrder[i]) + " board");
             templateSize[kOrder[i]] = t.boardSize;
         }
     }
@@ -338,7 +343,8 @@ void CheckDaily(const ShippedCatalogue& catalogue, const CatalogueCheckOptions& 
     const auto from = DateTime::ParseIsoDate(options.dailyFrom);
     const auto to = DateTime::ParseIsoDate(options.dailyTo);
     if (!from || !to || *to < *from) {
-        problems.Add("daily", "the daily range " + options.dailyFrom + " .. " + options.dailyTo + " is not a range of dates");
+        problems.Add("daily",
+                     "the daily range " + options.dailyFrom + " .. " + options.dailyTo + " is not a range of dates");
         return;
     }
     std::map<std::pair<std::string, DailyLevelSize>, std::vector<const LevelEntry*>> byDay;
@@ -356,12 +362,15 @@ void CheckDaily(const ShippedCatalogue& catalogue, const CatalogueCheckOptions& 
                 problems.Add("daily-missing", what + ": no level");
                 continue;
             }
-            if (it->second.size() > 1) problems.Add("daily", what + ": " + std::to_string(it->second.size()) + " levels (the first one is played)");
+            if (it->second.size() > 1)
+                problems.Add("daily",
+                             what + ": " + std::to_string(it->second.size()) + " levels (the first one is played)");
             const LevelEntry* e = it->second.front();
             const auto size = templateSize.find(s);
-            if (SizeClass(e->width) != s || (size != templateSize.end() && (size->second.x != e->width || size->second.y != e->height)))
-                problems.Add("daily", what + ": level " + std::to_string(e->Id) + " is " + std::to_string(e->width) + "x" +
-                                          std::to_string(e->height) + ", not the daily template's size");
+            if (SizeClass(e->width) != s ||
+                (size != templateSize.end() && (size->second.x != e->width || size->second.y != e->height)))
+                problems.Add("daily", what + ": level " + std::to_string(e->Id) + " is " + std::to_string(e->width) +
+                                          "x" + std::to_string(e->height) + ", not the daily template's size");
             ofDay.push_back(e);
         }
         for (const LanguageCode code : levels.Languages()) {
@@ -370,12 +379,14 @@ void CheckDaily(const ShippedCatalogue& catalogue, const CatalogueCheckOptions& 
                 for (const auto w : e->HiddenWords(code)) {
                     auto [it, inserted] = seen.emplace(std::string(w), e->Id);
                     if (!inserted && it->second != e->Id)
-                        problems.Add("daily-repeat", "daily " + day + ": the " + std::string(LanguageName(code)) + " word " +
-                                                         QuoteForMessage(w) + " is hidden in two of the day's levels");
+                        problems.Add("daily-repeat", "daily " + day + ": the " + std::string(LanguageName(code)) +
+                                                         " word " + QuoteForMessage(w) +
+                                                         " is hidden in two of the day's levels");
                 }
         }
     }
-    result.notes.push_back("daily: " + std::to_string(days) + " days from " + options.dailyFrom + " to " + options.dailyTo +
+    result.notes.push_back("daily: " + std::to_string(days) + " days from " + options.dailyFrom + " to " +
+                           options.dailyTo +
                            " each carry a Small, a Medium and a Big level without a shared hidden word");
 
     if (!mode.dailyMonthImages) return;
@@ -387,7 +398,8 @@ void CheckDaily(const ShippedCatalogue& catalogue, const CatalogueCheckOptions& 
             problems.Add("daily", what + ": needs a name, a visuals image and a banner");
         if (m.rewardTiers.empty()) problems.Add("daily", what + ": no reward tiers");
     }
-    if (months.size() != 12) problems.Add("daily", mode.dailyMonthImagesFile + ": needs an entry for each of the twelve months");
+    if (months.size() != 12)
+        problems.Add("daily", mode.dailyMonthImagesFile + ": needs an entry for each of the twelve months");
 }
 
 void CheckEvents(const ShippedCatalogue& catalogue, Problems& problems) {
@@ -395,14 +407,16 @@ void CheckEvents(const ShippedCatalogue& catalogue, Problems& problems) {
     std::set<std::string> ids;
     if (mode.events.empty()) problems.Add("event", "the event mode lists no event");
     if (!mode.typeLevels->CarriesLanguage(LanguageCode::English))
-        problems.Add("event", mode.typeLevels->Folder() + ": event levels must carry English (events are offered in English only)");
+        problems.Add("event", mode.typeLevels->Folder() +
+                                  ": event levels must carry English (events are offered in English only)");
     for (const EventData& e : mode.events) {
         if (!ids.insert(e.Id).second) problems.Add("event", "event " + e.Id + " is listed twice");
         for (size_t i = 0; i < e.eventTiers.size(); ++i) {
             const EventTier& t = e.eventTiers[i];
             const std::string what = "event " + e.Id + " tier " + std::to_string(i);
             // The third completed level finishes a tier and turns its picture sharp.
-            if (t.levelPack.packLevels.size() != 3) problems.Add("event", what + ": a tier holds three level templates");
+            if (t.levelPack.packLevels.size() != 3)
+                problems.Add("event", what + ": a tier holds three level templates");
             if (t.visual.image.empty() || t.blurredVisual.image.empty())
                 problems.Add("event", what + ": needs a visual and a blurred visual");
         }
@@ -418,11 +432,13 @@ void CheckEvents(const ShippedCatalogue& catalogue, Problems& problems) {
         // to wait for the last item, or the remaining tiers would be shut early.
         for (size_t i = 0; i + 1 < e.rewardTiers.size(); ++i)
             if (e.rewardTiers[i].tier > 2)
-                problems.Add("event", "event " + e.Id + ": claiming the reward at " + std::to_string(e.rewardTiers[i].tier) +
+                problems.Add("event", "event " + e.Id + ": claiming the reward at " +
+                                          std::to_string(e.rewardTiers[i].tier) +
                                           " items would complete the event before its last reward");
         if (!e.rewardTiers.empty() && e.rewardTiers.back().tier != items)
-            problems.Add("event", "event " + e.Id + ": the last reward opens at " + std::to_string(e.rewardTiers.back().tier) +
-                                      " items, not with the last of the " + std::to_string(items) + " items");
+            problems.Add("event", "event " + e.Id + ": the last reward opens at " +
+                                      std::to_string(e.rewardTiers.back().tier) + " items, not with the last of the " +
+                                      std::to_string(items) + " items");
     }
 }
 
@@ -468,14 +484,14 @@ void CheckVocabulary(const ShippedCatalogue& catalogue, const CatalogueCheckOpti
                     if (const ReviewedWord* reviewed = r.Reviewed(w)) {
                         ++reviewedHits;
                         problems.Add("reviewed", what + ": the " + language + " hidden word " + QuoteForMessage(w) +
-                                                     " is on the reviewed list (" + reviewed->action + ", " + reviewed->tag +
-                                                     ": " + reviewed->reason + ")");
+                                                     " is on the reviewed list (" + reviewed->action + ", " +
+                                                     reviewed->tag + ": " + reviewed->reason + ")");
                     }
                 }
                 for (const auto& [a, b] : FamilyPairs(words, r)) {
                     ++familyHits;
-                    problems.Add("family", what + ": the " + language + " hidden words " + QuoteForMessage(a) + " and " +
-                                               QuoteForMessage(b) + " are of one word family");
+                    problems.Add("family", what + ": the " + language + " hidden words " + QuoteForMessage(a) +
+                                               " and " + QuoteForMessage(b) + " are of one word family");
                 }
             }
         }
@@ -487,8 +503,8 @@ void CheckVocabulary(const ShippedCatalogue& catalogue, const CatalogueCheckOpti
     }
     if (reviewedHits == 0 && familyHits == 0)
         result.notes.push_back("no hidden word is among the " + std::to_string(reviewedWords) +
-                               " reviewed words, and no level hides two words of one of the " + std::to_string(families) +
-                               " word families");
+                               " reviewed words, and no level hides two words of one of the " +
+                               std::to_string(families) + " word families");
 
     CandidatePools pools;
     try {
@@ -503,8 +519,9 @@ void CheckVocabulary(const ShippedCatalogue& catalogue, const CatalogueCheckOpti
         const CapFigure& f = capped.figures.at(v.code).at(CharCount(v.word));
         problems.Add("repetition", "the " + std::string(LanguageName(v.code)) + " word " + QuoteForMessage(v.word) +
                                        " is hidden in " + std::to_string(v.uses) + " levels, above the cap of " +
-                                       std::to_string(v.cap) + " for its length (" + std::to_string(f.uses) + " uses of " +
-                                       std::to_string(f.candidates) + " candidates): levels " + LevelList(v.levels));
+                                       std::to_string(v.cap) + " for its length (" + std::to_string(f.uses) +
+                                       " uses of " + std::to_string(f.candidates) + " candidates): levels " +
+                                       LevelList(v.levels));
     }
     if (capped.violations.empty())
         result.notes.push_back("repetition cap: no hidden word of the core and daily levels is used more than max(" +
@@ -514,7 +531,9 @@ void CheckVocabulary(const ShippedCatalogue& catalogue, const CatalogueCheckOpti
 
 }  // namespace
 
-bool BlockList::Blocks(const std::string& word) const { return !words.empty() && words.count(ToLowerUnicode(word)) > 0; }
+bool BlockList::Blocks(const std::string& word) const {
+    return !words.empty() && words.count(ToLowerUnicode(word)) > 0;
+}
 
 BlockList LoadBlockList(const std::string& wordsDir, LanguageCode code) {
     BlockList list;
@@ -555,7 +574,8 @@ CatalogueCheckResult CatalogueChecker::Run(const ShippedCatalogue& catalogue, co
     std::map<LanguageCode, BlockList> blockLists;
     for (int i = 0; i < kLanguageCount; ++i) blockLists[static_cast<LanguageCode>(i)] = {};
     for (const LanguageCode code : languages) {
-        const std::string file = (fs::path(options.wordsDir) / std::string(LanguageLocale(code)) / "blocklist.txt").string();
+        const std::string file =
+            (fs::path(options.wordsDir) / std::string(LanguageLocale(code)) / "blocklist.txt").string();
         try {
             blockLists[code] = LoadBlockList(options.wordsDir, code);
         } catch (const DataError& e) {
@@ -566,7 +586,8 @@ CatalogueCheckResult CatalogueChecker::Run(const ShippedCatalogue& catalogue, co
             problems.Add("blocklist", file + " is missing: the " + std::string(LanguageName(code)) +
                                           " hidden and bonus words cannot be checked against a block list");
         else
-            result.notes.push_back(std::string(LanguageName(code)) + ": " + std::to_string(blockLists[code].words.size()) +
+            result.notes.push_back(std::string(LanguageName(code)) + ": " +
+                                   std::to_string(blockLists[code].words.size()) +
                                    " blocked words (blocklist.txt without allowlist.txt)");
     }
 

@@ -3,8 +3,8 @@
 // its mode's levels without the fallbacks; every kind of level a template asks for has enough
 // levels; no hidden or bonus word is on its language's block list; no hidden word is on the
 // reviewed list, no level hides two words of one family, and no word passes the repetition cap
-// (VocabularyRules.h); a pack can be played through without meeting a hidden word twice; every day of the daily range has its three
-// levels; events are complete. `plimsy-author catalogue check` runs it on the shipped data.
+// (VocabularyRules.h); a pack can be played through without meeting a hidden word twice; every day of the daily range
+// has its three levels; events are complete. `plimsy-author catalogue check` runs it on the shipped data.
 #pragma once
 
 #include <cstddef>

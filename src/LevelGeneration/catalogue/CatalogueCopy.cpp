@@ -22,7 +22,8 @@ void RebaseLevelRefs(GamePackBundle& bundle, const std::string& fromPath, const 
                     const fs::path rel = (inDir / o.levelRef).lexically_normal().lexically_relative(outDir);
                     if (rel.empty() || *rel.begin() == "..")
                         throw DataError(toPath + ": the level file " + o.levelRef +
-                                        " would lie outside the new catalogue's folder; write the catalogue into a folder that holds its level files");
+                                        " would lie outside the new catalogue's folder; write the catalogue into a "
+                                        "folder that holds its level files");
                     o.levelRef = rel.generic_string();
                 }
     };

@@ -118,8 +118,8 @@ std::vector<RewardTier> ReadRewardTiers(const json& object, const char* key, con
         // Claims store the last claimed threshold, so rewards only open in ascending order.
         if (t.tier < 1) Fail(Key(at, "tier"), "expected 1 or more");
         if (!tiers.empty() && t.tier <= tiers.back().tier)
-            Fail(Key(at, "tier"), "tiers must ascend (" + std::to_string(t.tier) + " after " +
-                                      std::to_string(tiers.back().tier) + ")");
+            Fail(Key(at, "tier"),
+                 "tiers must ascend (" + std::to_string(t.tier) + " after " + std::to_string(tiers.back().tier) + ")");
         tiers.push_back(std::move(t));
     }
     return tiers;

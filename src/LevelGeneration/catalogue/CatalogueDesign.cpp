@@ -84,7 +84,8 @@ struct WidthRange {
 };
 
 // The templates as the schedule entry asks; a hardcoded entry keeps the pack's own mix.
-WidthRange DrawTemplates(LevelPack& pack, const CatalogueDesign& design, const CoreRules& rules, const std::string& here) {
+WidthRange DrawTemplates(LevelPack& pack, const CatalogueDesign& design, const CoreRules& rules,
+                         const std::string& here) {
     const json* rule = EntryCovering(rules.schedule, pack.id);
     if (!rule) throw DataError(here + ": no schedule entry covers this pack");
     Random::Seed(static_cast<int32_t>((design.seed + pack.id) & 0x7FFFFFFF));
@@ -216,8 +217,8 @@ GamePackBundle CorePacksOfDesign(const CatalogueDesign& design) {
     GamePackBundle bundle;
     bundle.allGamePacks.push_back(std::move(collection));
     bundle.comingSoonPack.packType = GameModeType::Core;
-    bundle.comingSoonPack.packs.push_back(
-        ComingSoonCorePack(design, Get<json>(core, "comingSoon", where), static_cast<int32_t>(rules.packs.size()), where));
+    bundle.comingSoonPack.packs.push_back(ComingSoonCorePack(design, Get<json>(core, "comingSoon", where),
+                                                             static_cast<int32_t>(rules.packs.size()), where));
     return bundle;
 }
 

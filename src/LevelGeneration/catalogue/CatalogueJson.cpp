@@ -173,7 +173,8 @@ LevelPack ReadPack(const JsonReader& v, LoadContext& ctx) {
         names->Members([&](const std::string& key, const JsonReader& text) {
             const auto code = LanguageByLocaleOrName(key);
             if (!code)
-                names->Fail("unknown language " + DescribeJsonValue(key) + " (expected en, sv, fr, de, no, es, it, da)");
+                names->Fail("unknown language " + DescribeJsonValue(key) +
+                            " (expected en, sv, fr, de, no, es, it, da)");
             p.packNames[*code] = text.AsString();
         });
     }
@@ -220,10 +221,8 @@ json TemplateToJson(const LevelTemplate& t) {
     json overrides = json::array();
     for (const auto& o : t.overrideLevels) {
         json entry{{"code", static_cast<int>(o.code)}, {"allLanguages", o.allLanguages}};
-        if (!o.levelRef.empty())
-            entry["levelRef"] = o.levelRef;
-        else if (o.level)
-            entry["level"] = LevelToJsonValue(*o.level);
+        if (!o.levelRef.empty()) entry["levelRef"] = o.levelRef;
+        else if (o.level) entry["level"] = LevelToJsonValue(*o.level);
         overrides.push_back(std::move(entry));
     }
     return json{{"difficulty", static_cast<int>(t.difficulty)},
@@ -328,7 +327,8 @@ std::vector<std::string> ValidateCatalogue(const GamePackBundle& bundle) {
     return warnings;
 }
 
-GamePackBundle CatalogueFromJson(std::string_view text, const std::string& baseDir, std::vector<std::string>* warnings) {
+GamePackBundle CatalogueFromJson(std::string_view text, const std::string& baseDir,
+                                 std::vector<std::string>* warnings) {
     const json root = ParseJson(text);
     const JsonReader reader(root);
     reader.ExpectObject();

@@ -113,7 +113,8 @@ public:
             nextId += j.count;
             j.seed = BatchSeed(design_.seed, j.name);
             // Seed and ids in the folder name: a resumed run never takes levels of another plan.
-            j.output = workDir_ + "/levels/" + j.name + "-s" + std::to_string(j.seed) + "-i" + std::to_string(j.firstId);
+            j.output = workDir_ + "/levels/" + j.name + "-s" + std::to_string(j.seed) + "-i" +
+                       std::to_string(j.firstId);
             j.args = command;
             jobs_.push_back(std::move(j));
         }
@@ -145,7 +146,8 @@ public:
                 set1 = std::max(total - set2Count, p.first > 0 ? LevelDemand::Required(p.first) : 0);
             }
             set1 = std::max(0, set1 - made);
-            if (set1 > 0) AddBatches(mode, "pool", {w, h, d, false}, WithMargin(Scaled(set1)), nextId, generate_, "pool");
+            if (set1 > 0)
+                AddBatches(mode, "pool", {w, h, d, false}, WithMargin(Scaled(set1)), nextId, generate_, "pool");
             if (set2Count > 0) {
                 auto second = generate_;
                 second.push_back("--set2");
@@ -235,10 +237,10 @@ void PlanEventPools(JobPlanner& planner, const CatalogueDesign& design, IdCursor
             int places = 0;
             for (const auto& [k, n] : demand.Places())
                 if (k.width == w && k.height == h && k.difficulty == d) places += n;
-            const std::vector<std::string> command = {"catalogue", "generate-event", "--event-definition", definition,
-                                                      "--list", SizeClassName(SizeClassOf(w))};
-            planner.AddBatches("event", "pool", {w, h, d, false}, WithMargin(planner.Scaled(LevelDemand::Required(places))),
-                               ids.event, command, label);
+            const std::vector<std::string> command = {"catalogue", "generate-event", "--event-definition",
+                                                      definition,  "--list",         SizeClassName(SizeClassOf(w))};
+            planner.AddBatches("event", "pool", {w, h, d, false},
+                               WithMargin(planner.Scaled(LevelDemand::Required(places))), ids.event, command, label);
         }
     }
 }
@@ -327,7 +329,8 @@ std::optional<double> ThreeLetterRule(const std::string& definitionsPath) {
     if (!doc.is_object() || !doc.contains("threeLetterWords")) return std::nullopt;
     const json& rule = doc.at("threeLetterWords");
     if (!rule.is_object() || !rule.contains("usesPerCandidatePerThousandLevels") ||
-        !rule.at("usesPerCandidatePerThousandLevels").is_number() || !(rule.at("usesPerCandidatePerThousandLevels").get<double>() > 0))
+        !rule.at("usesPerCandidatePerThousandLevels").is_number() ||
+        !(rule.at("usesPerCandidatePerThousandLevels").get<double>() > 0))
         throw DataError(tunings + ": threeLetterWords.usesPerCandidatePerThousandLevels: expected a number above 0");
     return rule.at("usesPerCandidatePerThousandLevels").get<double>();
 }
@@ -338,8 +341,8 @@ std::string Decimal(double value) {
     return text;
 }
 
-void PlanWordSteering(const CataloguePlanOptions& options, const CatalogueDesign& design, std::vector<CatalogueJob>& jobs,
-                      ThreeLetterPlan& plan) {
+void PlanWordSteering(const CataloguePlanOptions& options, const CatalogueDesign& design,
+                      std::vector<CatalogueJob>& jobs, ThreeLetterPlan& plan) {
     const std::string definitionsPath = options.dataDir + "/authoring/game-definitions.json";
     for (CatalogueJob& j : jobs)
         if (!j.args.empty() && j.args.front() == "generate") {
@@ -358,7 +361,8 @@ void PlanWordSteering(const CataloguePlanOptions& options, const CatalogueDesign
             plan.tightest = std::string(LanguageLocale(code));
         }
 
-    const GameDefinitions tunings = LoadGameDefinitions(definitionsPath, [](LanguageCode, std::string_view) { return false; });
+    const GameDefinitions tunings = LoadGameDefinitions(definitionsPath,
+                                                        [](LanguageCode, std::string_view) { return false; });
     LevelGenerator::FillLevelParams(tunings);
     std::map<LevelKind, double> perKind;
     double levels = 0, paths = 0;
@@ -390,22 +394,33 @@ json ManifestOf(const CatalogueDesign& design, const JobPlanner& planner, const 
                      {"languages", design.root.at("languages")},
                      {"set2", result.secondSet},
                      {"scale", planner.Scale()},
-                     {"threeLetterPlaces", {{"usesPerCandidatePerThousandLevels", three.usesPerCandidatePerThousandLevels},
-                                            {"tightestLanguage", three.tightest},
-                                            {"candidates", three.candidates == SIZE_MAX ? 0 : three.candidates},
-                                            {"perLevelAsked", three.perLevelAsked},
-                                            {"perLevelAllowed", three.perLevelAllowed},
-                                            {"share", three.share}}},
+                     {"threeLetterPlaces",
+                      {{"usesPerCandidatePerThousandLevels", three.usesPerCandidatePerThousandLevels},
+                       {"tightestLanguage", three.tightest},
+                       {"candidates", three.candidates == SIZE_MAX ? 0 : three.candidates},
+                       {"perLevelAsked", three.perLevelAsked},
+                       {"perLevelAllowed", three.perLevelAllowed},
+                       {"share", three.share}}},
                      {"jobs", json::array()},
                      {"needs", json::array()}};
     for (const CatalogueJob& j : jobs)
-        manifest["jobs"].push_back({{"name", j.name}, {"mode", j.mode}, {"role", j.role},
-                                    {"width", j.kind.width}, {"height", j.kind.height},
-                                    {"difficulty", static_cast<int>(j.kind.difficulty)}, {"set2", j.kind.set2},
-                                    {"count", j.count}, {"firstId", j.firstId}, {"seed", j.seed}, {"output", j.output}});
+        manifest["jobs"].push_back({{"name", j.name},
+                                    {"mode", j.mode},
+                                    {"role", j.role},
+                                    {"width", j.kind.width},
+                                    {"height", j.kind.height},
+                                    {"difficulty", static_cast<int>(j.kind.difficulty)},
+                                    {"set2", j.kind.set2},
+                                    {"count", j.count},
+                                    {"firstId", j.firstId},
+                                    {"seed", j.seed},
+                                    {"output", j.output}});
     for (const Need& n : planner.Needs())
-        manifest["needs"].push_back({{"mode", n.mode}, {"width", n.kind.width}, {"height", n.kind.height},
-                                     {"difficulty", static_cast<int>(n.kind.difficulty)}, {"set2", n.kind.set2},
+        manifest["needs"].push_back({{"mode", n.mode},
+                                     {"width", n.kind.width},
+                                     {"height", n.kind.height},
+                                     {"difficulty", static_cast<int>(n.kind.difficulty)},
+                                     {"set2", n.kind.set2},
                                      {"need", planner.Scaled(n.need)}});
     return manifest;
 }

@@ -84,7 +84,8 @@ void SummariseRepetition(LanguageCount& count) {
     f.mostUsed = std::move(repeated);
 }
 
-std::map<LanguageCode, LanguageFigures> LanguageReports(const ShippedCatalogue& catalogue, const std::string& wordsDir) {
+std::map<LanguageCode, LanguageFigures> LanguageReports(const ShippedCatalogue& catalogue,
+                                                        const std::string& wordsDir) {
     std::map<LanguageCode, Grades> grades;
     for (const auto& store : catalogue.Stores())
         for (const LanguageCode code : store->Languages())
@@ -92,7 +93,8 @@ std::map<LanguageCode, LanguageFigures> LanguageReports(const ShippedCatalogue& 
     std::map<LanguageCode, LanguageCount> counts;
     for (const auto& store : catalogue.Stores())
         store->ForEachLevel([&](const LevelEntry& entry, LevelDefinition& level) {
-            for (const LanguageCode code : store->Languages()) CountLevel(entry, level, code, grades[code], counts[code]);
+            for (const LanguageCode code : store->Languages())
+                CountLevel(entry, level, code, grades[code], counts[code]);
         });
     std::map<LanguageCode, LanguageFigures> out;
     for (auto& [code, count] : counts) {
@@ -120,7 +122,8 @@ ModeFigures ModeReport(const GameModeData& mode) {
 
 PackFigures PackReport(const std::string& mode, const LevelPack& p, bool comingSoon) {
     const size_t n = p.packLevels.size();
-    return {mode, p.id, p.packName, n, comingSoon, "level_" + std::to_string(p.id) + "_" + std::to_string(n > 0 ? n - 1 : 0)};
+    return {mode, p.id,       p.packName,
+            n,    comingSoon, "level_" + std::to_string(p.id) + "_" + std::to_string(n > 0 ? n - 1 : 0)};
 }
 
 // Reviewed words, family pairs and the cap, from the index's hidden words.
@@ -150,7 +153,8 @@ void VocabularyFigures(const ShippedCatalogue& catalogue, const std::string& wor
     }
     if (report.capNote) return;
     try {
-        const CapResult cap = ApplyRepetitionCap(uses, LoadCandidatePools(wordsDir, languages, rules), report.repetitionCap);
+        const CapResult cap = ApplyRepetitionCap(uses, LoadCandidatePools(wordsDir, languages, rules),
+                                                 report.repetitionCap);
         for (const auto& [code, figures] : cap.figures) {
             LanguageFigures& f = report.languages[code];
             f.cap = figures;

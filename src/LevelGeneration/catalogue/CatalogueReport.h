@@ -39,8 +39,8 @@ struct LanguageFigures {
     // candidate lists could not be read.
     std::map<size_t, CapFigure> cap;
     size_t wordsOverCap = 0;
-    size_t reviewedHidden = 0;  // hidden words on the reviewed list (uses)
-    size_t familyPairs = 0;     // pairs of one family hidden in one level
+    size_t reviewedHidden = 0;              // hidden words on the reviewed list (uses)
+    size_t familyPairs = 0;                 // pairs of one family hidden in one level
     std::optional<JourneyFigures> journey;  // through the core packs
 };
 

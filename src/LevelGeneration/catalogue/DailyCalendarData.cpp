@@ -29,7 +29,8 @@ DailyCalendarData LoadDailyCalendarFile(const std::string& path) {
                 DailyMonthData m;
                 m.month = ReadInt(v, "month", at, 0);
                 if (m.month < 1 || m.month > 12) Fail(Key(at, "month"), "expected 1-12");
-                if (!months.insert(m.month).second) Fail(Key(at, "month"), "month " + std::to_string(m.month) + " is listed twice");
+                if (!months.insert(m.month).second)
+                    Fail(Key(at, "month"), "month " + std::to_string(m.month) + " is listed twice");
                 m.name = ReadString(v, "name", at);
                 m.visuals = ReadVisuals(v, "visuals", at);
                 m.banner = ReadString(v, "banner", at);

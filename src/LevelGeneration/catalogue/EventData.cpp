@@ -54,7 +54,8 @@ std::optional<double> ParseTimeSpanSeconds(std::string_view text) {
     size_t count = 0, start = 0;
     while (true) {
         const size_t colon = clock.find(':', start);
-        const std::string_view part = clock.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
+        const std::string_view part = clock.substr(start, colon == std::string_view::npos ? std::string_view::npos
+                                                                                          : colon - start);
         if (count == 3 || part.size() > 2 || !Digits(part, parts[count])) return std::nullopt;
         ++count;
         if (colon == std::string_view::npos) break;
@@ -92,10 +93,13 @@ EventData LoadEventFile(const std::string& path, const std::string& dataRoot) {
         e.duration = RequireString(root, "duration", "");
         e.startDate = RequireString(root, "startDate", "");
         e.advertiseDuration = RequireString(root, "advertiseDuration", "");
-        if (!ParseTimeSpanSeconds(e.duration)) Fail("duration", DescribeJsonValue(e.duration) + " is not a time span such as 7.00:00:00");
-        if (!ParseEventDate(e.startDate)) Fail("startDate", DescribeJsonValue(e.startDate) + " is not a date MM/dd/yyyy");
+        if (!ParseTimeSpanSeconds(e.duration))
+            Fail("duration", DescribeJsonValue(e.duration) + " is not a time span such as 7.00:00:00");
+        if (!ParseEventDate(e.startDate))
+            Fail("startDate", DescribeJsonValue(e.startDate) + " is not a date MM/dd/yyyy");
         if (!ParseTimeSpanSeconds(e.advertiseDuration))
-            Fail("advertiseDuration", DescribeJsonValue(e.advertiseDuration) + " is not a time span such as 3.00:00:00");
+            Fail("advertiseDuration",
+                 DescribeJsonValue(e.advertiseDuration) + " is not a time span such as 3.00:00:00");
         e.rewardTiers = ReadRewardTiers(root, "rewardTiers", "");
         e.payToEnter = ReadString(root, "payToEnter", "");
         if (Member(root, "definition"))
@@ -121,7 +125,8 @@ EventData LoadEventFile(const std::string& path, const std::string& dataRoot) {
             // The event mode moves from tier to tier by pack id, so tier i must play pack i.
             const int32_t packId = ReadInt(v, "levelPack", at, static_cast<int32_t>(i));
             if (packId != static_cast<int32_t>(i))
-                Fail(Key(at, "levelPack"), "tier " + std::to_string(i) + " must play the pack with id " + std::to_string(i));
+                Fail(Key(at, "levelPack"),
+                     "tier " + std::to_string(i) + " must play the pack with id " + std::to_string(i));
             const LevelPack* pack = packs.GetPackWithPackId(packId);
             if (!pack) Fail(Key(at, "levelPack"), e.tierPacksFile + " has no pack with id " + std::to_string(packId));
             t.levelPack = *pack;

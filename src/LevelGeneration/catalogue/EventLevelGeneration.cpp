@@ -74,8 +74,8 @@ std::optional<std::string> MakeLevel(LevelDefinition& level, const EventLevelOpt
                std::to_string(LevelGenerator::kLevelAttempts) + " attempts" + madeSoFar;
     const VerifyResult verified = level.VerifyLevelWithResults();
     if (!verified.valid)
-        return "generate-event: level " + std::to_string(level.Id) + " does not verify: word " + QuoteForMessage(verified.word) +
-               madeSoFar;
+        return "generate-event: level " + std::to_string(level.Id) + " does not verify: word " +
+               QuoteForMessage(verified.word) + madeSoFar;
     return std::nullopt;
 }
 

@@ -27,10 +27,10 @@ struct EventLevelOptions {
 };
 
 struct EventLevelResult {
-    std::optional<std::string> error;    // refused before any level was made
-    std::optional<std::string> stopped;  // a level could not be made; those before it stand
-    std::vector<int32_t> ids;            // of the levels made
-    std::vector<LevelDefinition> levels; // only when no output folder was given
+    std::optional<std::string> error;     // refused before any level was made
+    std::optional<std::string> stopped;   // a level could not be made; those before it stand
+    std::vector<int32_t> ids;             // of the levels made
+    std::vector<LevelDefinition> levels;  // only when no output folder was given
     double seconds = 0;
 
     bool Ok() const { return !error && !stopped; }

@@ -51,16 +51,18 @@ GameModeData LoadGameModeFile(const std::string& path, const std::string& dataRo
         if (!all || all->empty()) Fail("allLevels", "missing");
         for (size_t i = 0; i < all->size(); ++i) {
             if (!(*all)[i].is_string()) Fail(At("allLevels", i), "expected a folder name");
-            allLevelsDirs.push_back(ResolveReference((*all)[i].get<std::string>(), folder, dataRoot, At("allLevels", i)));
+            allLevelsDirs.push_back(
+                ResolveReference((*all)[i].get<std::string>(), folder, dataRoot, At("allLevels", i)));
         }
         mode.debugLevel = ReadInt(root, "debugLevel", "", 0);
         if (Member(root, "dailyMonthImages"))
-            mode.dailyMonthImagesFile =
-                ResolveReference(ReadString(root, "dailyMonthImages", ""), folder, dataRoot, "dailyMonthImages");
+            mode.dailyMonthImagesFile = ResolveReference(ReadString(root, "dailyMonthImages", ""), folder, dataRoot,
+                                                         "dailyMonthImages");
         if (const json* events = ReadArray(root, "events", "")) {
             for (size_t i = 0; i < events->size(); ++i) {
                 if (!(*events)[i].is_string()) Fail(At("events", i), "expected a file name");
-                mode.eventFiles.push_back(ResolveReference((*events)[i].get<std::string>(), folder, dataRoot, At("events", i)));
+                mode.eventFiles.push_back(
+                    ResolveReference((*events)[i].get<std::string>(), folder, dataRoot, At("events", i)));
             }
         }
         if (mode.Type == GameModeType::Daily && mode.dailyMonthImagesFile.empty())

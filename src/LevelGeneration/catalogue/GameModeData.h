@@ -30,9 +30,9 @@ struct GameModeData {
     // Sandbox only: a level id of typeLevels to play instead of the chosen one; 0 for none.
     int32_t debugLevel = 0;
 
-    std::string dailyMonthImagesFile;                 // daily mode
+    std::string dailyMonthImagesFile;  // daily mode
     std::optional<DailyCalendarData> dailyMonthImages;
-    std::vector<std::string> eventFiles;              // event mode
+    std::vector<std::string> eventFiles;  // event mode
     std::vector<EventData> events;
 };
 

@@ -12,14 +12,15 @@ GeneratorSetup LoadGeneratorSetup(const WordListChoice& choice) {
         return std::find(choice.languages.begin(), choice.languages.end(), code) != choice.languages.end();
     };
     GeneratorSetup setup;
-    setup.definitions = std::make_unique<GameDefinitions>(LoadGameDefinitions(path, [&](LanguageCode code, std::string_view field) {
-        if (!wanted(code)) return false;
-        if (field == "dictionaryAllWords") return choice.allWordsFiles.count(code) == 0;
-        if (field == "nounsSet2") return choice.secondList != SecondListUse::No;
-        // A replaced candidate list is still bound by the language's reviewed words and families.
-        if (field == "rules") return true;
-        return choice.candidateFiles.count(code) == 0;
-    }));
+    setup.definitions = std::make_unique<GameDefinitions>(
+        LoadGameDefinitions(path, [&](LanguageCode code, std::string_view field) {
+            if (!wanted(code)) return false;
+            if (field == "dictionaryAllWords") return choice.allWordsFiles.count(code) == 0;
+            if (field == "nounsSet2") return choice.secondList != SecondListUse::No;
+            // A replaced candidate list is still bound by the language's reviewed words and families.
+            if (field == "rules") return true;
+            return choice.candidateFiles.count(code) == 0;
+        }));
 
     for (const LanguageCode code : choice.languages) {
         DictionaryAsset* asset = nullptr;
@@ -28,8 +29,8 @@ GeneratorSetup LoadGeneratorSetup(const WordListChoice& choice) {
         if (!asset) {
             if (choice.allWordsFiles.count(code) == 0 || choice.candidateFiles.count(code) == 0)
                 throw DataError(path + ": no word lists for " + std::string(LanguageName(code)) +
-                                " (add it to dictionaries, or give --dict and --nouns " + std::string(LanguageName(code)) +
-                                "=FILE)");
+                                " (add it to dictionaries, or give --dict and --nouns " +
+                                std::string(LanguageName(code)) + "=FILE)");
             setup.definitions->dictionaries.push_back(DictionaryAsset{code, {}, std::nullopt, {}, {}});
             asset = &setup.definitions->dictionaries.back();
         }

@@ -42,7 +42,7 @@ struct BatchLevel {
     int32_t seed = 0;  // the level's own seed, as the generator recorded it
     size_t sequences = 0;
     std::map<LanguageCode, size_t> bonusWords;
-    std::string file;                    // when written to the output folder
+    std::string file;                      // when written to the output folder
     std::optional<LevelDefinition> level;  // when not
 };
 

@@ -32,10 +32,8 @@ std::vector<LevelAsk> LevelDemand::Asks(const LevelTemplate& t) {
         sizes.push_back(t.boardSize);
     }
     std::vector<Difficulty> difficulties;
-    if (t.RandomDifficulty)
-        difficulties = {Difficulty::Easy, Difficulty::Medium, Difficulty::Hard};
-    else
-        difficulties = {t.difficulty};
+    if (t.RandomDifficulty) difficulties = {Difficulty::Easy, Difficulty::Medium, Difficulty::Hard};
+    else difficulties = {t.difficulty};
     std::vector<LevelAsk> asks;
     for (const auto& s : sizes)
         for (const auto d : difficulties) asks.push_back({s, d});

@@ -10,8 +10,8 @@ namespace plimsy {
 
 std::vector<LevelTemplate> LevelPack::DefaultTemplates() {
     using D = Difficulty;
-    static const D kOrder[] = {D::Easy, D::Easy, D::Medium, D::Easy, D::Medium,
-                               D::Hard, D::Medium, D::Easy, D::Hard, D::Hard};
+    static const D kOrder[] = {D::Easy, D::Easy,   D::Medium, D::Easy, D::Medium,
+                               D::Hard, D::Medium, D::Easy,   D::Hard, D::Hard};
     std::vector<LevelTemplate> templates;
     templates.reserve(std::size(kOrder));
     for (D d : kOrder) {

@@ -18,8 +18,8 @@ class LevelPack {
 public:
     int32_t id = 0;  // consecutive in play order: the next pack has id + 1
     PackVisuals packVisuals;
-    std::string background;  // picture asset shown behind the board
-    std::string packName;    // default text
+    std::string background;                         // picture asset shown behind the board
+    std::string packName;                           // default text
     std::map<LanguageCode, std::string> packNames;  // per-language texts, where authored
     bool comingSoonPack = false;
     std::vector<LevelTemplate> packLevels = DefaultTemplates();

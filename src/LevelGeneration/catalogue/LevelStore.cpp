@@ -71,10 +71,12 @@ std::optional<LanguageCode> LanguageByLocale(std::string_view locale) {
 // Shard names come from data: keep them to plain file names inside the store's folder.
 bool IsSafeShardName(std::string_view name) {
     if (name.size() < 10 || name.size() > 64 || name.substr(name.size() - 9) != ".jsonl.gz") return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-               c == '.';
-    }) && name.find("..") == std::string_view::npos;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                  c == '-' || c == '_' || c == '.';
+                       }) &&
+           name.find("..") == std::string_view::npos;
 }
 
 std::string Describe(const LevelEntry& e) { return "level " + std::to_string(e.Id); }
@@ -176,7 +178,9 @@ LevelStore LevelStore::Open(const std::string& folder) {
             if (f.size() < 2) throw fail("languages: none listed");
             for (size_t i = 1; i < f.size(); ++i) {
                 const auto code = LanguageByLocale(f[i]);
-                if (!code) throw fail("unknown language " + QuoteForMessage(f[i]) + " (expected en, sv, fr, de, no, es, it, da)");
+                if (!code)
+                    throw fail("unknown language " + QuoteForMessage(f[i]) +
+                               " (expected en, sv, fr, de, no, es, it, da)");
                 if (store.CarriesLanguage(*code)) throw fail("language " + QuoteForMessage(f[i]) + " is listed twice");
                 store.languages_.push_back(*code);
             }
@@ -207,10 +211,12 @@ LevelStore LevelStore::Open(const std::string& folder) {
             e.useAsRandomLevel = random == 1;
             e.showHint = hint == 1;
             if (f[8] != "-") {
-                if (!DateTime::ParseIsoDate(f[8])) throw fail(what + ": dailyDate " + QuoteForMessage(f[8]) + " is not yyyy-MM-dd");
+                if (!DateTime::ParseIsoDate(f[8]))
+                    throw fail(what + ": dailyDate " + QuoteForMessage(f[8]) + " is not yyyy-MM-dd");
                 e.dailyDate = std::string(f[8]);
             }
-            if (!ParseNumber(f[9], dailySize) || dailySize < 0 || dailySize > 2) throw fail(what + ": dailySize must be 0-2");
+            if (!ParseNumber(f[9], dailySize) || dailySize < 0 || dailySize > 2)
+                throw fail(what + ": dailySize must be 0-2");
             e.dailySize = static_cast<DailyLevelSize>(dailySize);
             if (!ParseNumber(f[10], e.shard) || e.shard >= store.shards_.size())
                 throw fail(what + ": shard must name one of the shard lines before it");
@@ -218,7 +224,8 @@ LevelStore LevelStore::Open(const std::string& folder) {
                 e.length > kMaxBlockBytes)
                 throw fail(what + ": block offset and length must be a byte range of at most " +
                            std::to_string(kMaxBlockBytes) + " bytes");
-            if (!ParseNumber(f[13], e.line) || e.line >= kMaxLinesPerBlock) throw fail(what + ": line in block out of range");
+            if (!ParseNumber(f[13], e.line) || e.line >= kMaxLinesPerBlock)
+                throw fail(what + ": line in block out of range");
             size_t firstCount = 0;
             for (size_t i = 0; i < store.languages_.size(); ++i) {
                 const LanguageCode code = store.languages_[i];
@@ -254,7 +261,8 @@ LevelStore LevelStore::Open(const std::string& folder) {
     }
     for (const LevelEntry& e : store.entries_)
         if (e.offset + e.length > sizes[e.shard])
-            throw DataError(indexPath + ": " + Describe(e) + ": its block lies past the end of " + store.shards_[e.shard]);
+            throw DataError(indexPath + ": " + Describe(e) + ": its block lies past the end of " +
+                            store.shards_[e.shard]);
     return store;
 }
 
@@ -306,7 +314,8 @@ LevelDefinition LevelStore::ParseRecord(const LevelEntry& entry, std::string_vie
         for (size_t i = 0; i < words.size(); ++i)
             for (size_t j = i + 1; j < words.size(); ++j)
                 if (words[i] == words[j])
-                    throw fail("the " + std::string(LanguageLocale(code)) + " word " + QuoteForMessage(words[i]) + " repeats");
+                    throw fail("the " + std::string(LanguageLocale(code)) + " word " + QuoteForMessage(words[i]) +
+                               " repeats");
     }
     return level;
 }

@@ -74,7 +74,8 @@ void CheckLevel(const LevelDefinition& level, const std::vector<LanguageCode>& l
             if (word.empty())
                 throw DataError(what + ": a sequence has no " + std::string(LanguageName(code)) + " word");
             for (char32_t c : Utf8ToU32(word))
-                if (IsUnicodeWhiteSpace(c)) throw DataError(what + ": the word " + QuoteForMessage(word) + " holds white space");
+                if (IsUnicodeWhiteSpace(c))
+                    throw DataError(what + ": the word " + QuoteForMessage(word) + " holds white space");
             if (!seen.insert(word).second) throw DataError(what + ": the word " + QuoteForMessage(word) + " repeats");
         }
     }
@@ -89,7 +90,8 @@ LevelStoreStats LevelStoreWriter::Write(const std::string& folder, const std::ve
     std::set<int32_t> ids;
     for (const LevelDefinition& level : levels) {
         CheckLevel(level, languages);
-        if (!ids.insert(level.Id).second) throw DataError("level " + std::to_string(level.Id) + ": the id is used twice");
+        if (!ids.insert(level.Id).second)
+            throw DataError("level " + std::to_string(level.Id) + ": the id is used twice");
     }
 
     // Shards by board size; records within a shard by id.
@@ -130,8 +132,9 @@ LevelStoreStats LevelStoreWriter::Write(const std::string& folder, const std::ve
     for (const LanguageCode code : languages) index += "\t" + std::string(LanguageLocale(code));
     index += "\n";
     for (const auto& name : shardNames) index += "shard\t" + name + "\n";
-    index += "# level Id width height difficulty nounSetUsed useAsRandomLevel showHint dailyDate dailySize "
-             "shard offset length line, then the hidden words of each language\n";
+    index +=
+        "# level Id width height difficulty nounSetUsed useAsRandomLevel showHint dailyDate dailySize "
+        "shard offset length line, then the hidden words of each language\n";
     for (const Row& r : rows) {
         const LevelDefinition& l = *r.level;
         index += "level\t" + std::to_string(l.Id) + "\t" + std::to_string(l.width) + "\t" + std::to_string(l.height) +

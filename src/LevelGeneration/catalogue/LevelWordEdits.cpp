@@ -80,10 +80,12 @@ LevelEditResult ChangeHiddenWord(LevelDefinition& level, const std::string& word
     words.secondList = SecondListUse::IfPresent;
     try {
         const GeneratorSetup setup = LoadGeneratorSetup(words);
-        return RunEdit(level, where, "no replacement for " + QuoteForMessage(hidden) + " keeps the level unambiguous", [&] {
-            return LevelGenerator::ChangeWord(level, level.difficulty, level.width, level.height, *setup.definitions,
-                                              words.languages, hidden, *setup.dictionary);
-        });
+        return RunEdit(level, where, "no replacement for " + QuoteForMessage(hidden) + " keeps the level unambiguous",
+                       [&] {
+                           return LevelGenerator::ChangeWord(level, level.difficulty, level.width, level.height,
+                                                             *setup.definitions, words.languages, hidden,
+                                                             *setup.dictionary);
+                       });
     } catch (const DataError& e) {
         return {e.what(), std::nullopt};
     }

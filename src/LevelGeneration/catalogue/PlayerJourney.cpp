@@ -84,13 +84,15 @@ std::vector<Met> Walk(const GameModeData& core, LanguageCode code, const Journey
                             break;
                         }
                 } else {
-                    const Difficulty difficulty = t.RandomDifficulty ? LevelSelectHelper::GetRandomDifficulty() : t.difficulty;
+                    const Difficulty difficulty = t.RandomDifficulty ? LevelSelectHelper::GetRandomDifficulty()
+                                                                     : t.difficulty;
                     const GridPosition size = t.RandomSize ? LevelSelectHelper::GetRandomBoardSize(t) : t.boardSize;
                     std::vector<const LevelEntry*> fresh;
                     for (const LevelEntry* e : Candidates(store, t, difficulty, size))
                         if (!played.count(e->Id)) fresh.push_back(e);
                     if (fresh.empty()) continue;
-                    const LevelEntry* pick = fresh[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(fresh.size())))];
+                    const LevelEntry* pick =
+                        fresh[static_cast<size_t>(Random::Range(0, static_cast<int32_t>(fresh.size())))];
                     if (recent.HoldsAny(*pick, code)) {
                         std::vector<const LevelEntry*> clean;
                         for (const LevelEntry* e : fresh)

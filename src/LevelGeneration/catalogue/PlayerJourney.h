@@ -16,15 +16,15 @@
 namespace plimsy {
 
 struct JourneyOptions {
-    int journeys = 3;       // walks per language, seeds seed, seed + 1, ...
+    int journeys = 3;  // walks per language, seeds seed, seed + 1, ...
     int32_t seed = 1;
-    int windowPacks = 5;    // the "within a few packs" of the figures
+    int windowPacks = 5;       // the "within a few packs" of the figures
     size_t recentWords = 150;  // the player record's list of recently found words
 };
 
 struct JourneyFigures {
-    size_t levels = 0;        // per journey
-    size_t hiddenWords = 0;   // per journey
+    size_t levels = 0;       // per journey
+    size_t hiddenWords = 0;  // per journey
     // The word met most often in one journey, worst over the journeys.
     std::string mostMet;
     size_t mostMetTimes = 0;

@@ -176,7 +176,8 @@ RepetitionRepairResult RepairRepetition(const RepetitionRepairInput& input) {
         }
         if (excess > 0)
             result.unrepaired.push_back(std::string(LanguageLocale(v.code)) + " " + v.word + ": " +
-                                        std::to_string(uses.Uses(v.code, v.word)) + " levels, cap " + std::to_string(v.cap));
+                                        std::to_string(uses.Uses(v.code, v.word)) + " levels, cap " +
+                                        std::to_string(v.cap));
     }
     return result;
 }

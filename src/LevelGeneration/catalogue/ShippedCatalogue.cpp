@@ -23,8 +23,8 @@ ShippedCatalogue ShippedCatalogue::Load(const std::string& dataDir) {
         for (const LevelEntry& e : store->Entries()) {
             auto [it, inserted] = owner.emplace(e.Id, store.get());
             if (!inserted)
-                throw DataError(store->Folder() + ": level " + std::to_string(e.Id) + " is also in " + it->second->Folder() +
-                                " (level ids must be unique across the catalogue)");
+                throw DataError(store->Folder() + ": level " + std::to_string(e.Id) + " is also in " +
+                                it->second->Folder() + " (level ids must be unique across the catalogue)");
         }
     return catalogue;
 }

@@ -47,7 +47,8 @@ size_t CandidatePools::Of(LanguageCode code, size_t length) const {
     return it == language->second.end() ? 0 : it->second;
 }
 
-std::map<LanguageCode, WordRules> LoadAllWordRules(const std::string& wordsDir, const std::vector<LanguageCode>& languages) {
+std::map<LanguageCode, WordRules> LoadAllWordRules(const std::string& wordsDir,
+                                                   const std::vector<LanguageCode>& languages) {
     std::map<LanguageCode, WordRules> rules;
     for (const LanguageCode code : languages) rules[code] = LoadWordRules(LocaleFolder(wordsDir, code));
     return rules;
@@ -60,7 +61,8 @@ CandidatePools LoadCandidatePools(const std::string& wordsDir, const std::vector
         const std::string folder = LocaleFolder(wordsDir, code);
         const std::string nouns = folder + "/nouns.txt";
         std::error_code ec;
-        if (!fs::exists(nouns, ec)) throw DataError(nouns + " is missing: the candidates of the repetition cap come from it");
+        if (!fs::exists(nouns, ec))
+            throw DataError(nouns + " is missing: the candidates of the repetition cap come from it");
         std::unordered_set<std::string> words;
         ReadCandidates(nouns, words);
         if (fs::exists(folder + "/nouns2.txt", ec)) ReadCandidates(folder + "/nouns2.txt", words);
@@ -135,7 +137,8 @@ CapResult ApplyRepetitionCap(const WordUses& uses, const CandidatePools& pools, 
     return result;
 }
 
-std::vector<std::pair<std::string, std::string>> FamilyPairs(const std::vector<std::string>& words, const WordRules& rules) {
+std::vector<std::pair<std::string, std::string>> FamilyPairs(const std::vector<std::string>& words,
+                                                             const WordRules& rules) {
     std::vector<std::pair<std::string, std::string>> pairs;
     if (rules.FamilyCount() == 0) return pairs;
     for (size_t i = 0; i < words.size(); ++i)

@@ -43,7 +43,8 @@ struct CandidatePools {
 };
 
 // The reviewed words and families of each language, from words/<locale>/.
-std::map<LanguageCode, WordRules> LoadAllWordRules(const std::string& wordsDir, const std::vector<LanguageCode>& languages);
+std::map<LanguageCode, WordRules> LoadAllWordRules(const std::string& wordsDir,
+                                                   const std::vector<LanguageCode>& languages);
 
 // words/<locale>/nouns.txt and nouns2.txt (when there), distinct lower-cased words, without the
 // language's reviewed words. Throws DataError when nouns.txt is missing or unreadable.
@@ -57,7 +58,9 @@ public:
     void Remove(LanguageCode code, const std::string& word, int32_t levelId);
     size_t Uses(LanguageCode code, const std::string& word) const;
     size_t LengthUses(LanguageCode code, size_t length) const;
-    const std::map<LanguageCode, std::unordered_map<std::string, std::vector<int32_t>>>& Levels() const { return levels_; }
+    const std::map<LanguageCode, std::unordered_map<std::string, std::vector<int32_t>>>& Levels() const {
+        return levels_;
+    }
 
 private:
     std::map<LanguageCode, std::unordered_map<std::string, std::vector<int32_t>>> levels_;
@@ -84,13 +87,14 @@ struct CapViolation {
 
 struct CapResult {
     std::map<LanguageCode, std::map<size_t, CapFigure>> figures;  // by language and length
-    std::vector<CapViolation> violations;                          // by language, most over first
+    std::vector<CapViolation> violations;                         // by language, most over first
 };
 
 // Lengths without candidates (no pool to compare with) are left out.
 CapResult ApplyRepetitionCap(const WordUses& uses, const CandidatePools& pools, const RepetitionCap& cap = {});
 
 // The pairs of hidden words of one level (in one language) that share a family, in sequence order.
-std::vector<std::pair<std::string, std::string>> FamilyPairs(const std::vector<std::string>& words, const WordRules& rules);
+std::vector<std::pair<std::string, std::string>> FamilyPairs(const std::vector<std::string>& words,
+                                                             const WordRules& rules);
 
 }  // namespace plimsy

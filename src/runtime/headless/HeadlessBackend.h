@@ -14,8 +14,7 @@ namespace plimsy {
 
 class HeadlessBackend : public IBackend {
 public:
-    explicit HeadlessBackend(int windowWidth = 750, int windowHeight = 1334)
-        : window_{windowWidth, windowHeight} {}
+    explicit HeadlessBackend(int windowWidth = 750, int windowHeight = 1334) : window_{windowWidth, windowHeight} {}
 
     IRenderBackend& Renderer() override { return renderer_; }
     IAudioBackend& Audio() override { return audio_; }

@@ -74,8 +74,8 @@ void HeadlessRenderer::DrawText(const TextCommand& t) {
         capture_->Text(t);
         return;
     }
-    building_.commands.emplace_back(RecordedText{std::string(t.text), t.position, t.pixelSize, t.color, t.bold,
-                                                 std::string(t.label)});
+    building_.commands.emplace_back(
+        RecordedText{std::string(t.text), t.position, t.pixelSize, t.color, t.bold, std::string(t.label)});
 }
 
 void HeadlessRenderer::Present() {

@@ -55,7 +55,8 @@ void Rasterizer::Quad(const QuadCommand& q) {
     }
     Rect box = Rect::FromMinMax({minX, minY}, {maxX, maxY});
     if (q.clipped) box = Rect::Intersect(box, q.clip);
-    const int x0 = std::max(0, static_cast<int>(std::floor(box.x))), y0 = std::max(0, static_cast<int>(std::floor(box.y)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(box.x))),
+              y0 = std::max(0, static_cast<int>(std::floor(box.y)));
     const int x1 = std::min(target_.width, static_cast<int>(std::ceil(box.XMax())));
     const int y1 = std::min(target_.height, static_cast<int>(std::ceil(box.YMax())));
     const float widthPx = eu.Length(), heightPx = ev.Length();
@@ -73,8 +74,10 @@ void Rasterizer::Quad(const QuadCommand& q) {
             } else {
                 c = Lerp(Lerp(q.colors[0], q.colors[1], u), Lerp(q.colors[2], q.colors[3], u), v);
                 if (q.picture && !q.picture->Empty()) {
-                    const int px = std::clamp(static_cast<int>(u * static_cast<float>(q.picture->width)), 0, q.picture->width - 1);
-                    const int py = std::clamp(static_cast<int>((1 - v) * static_cast<float>(q.picture->height)), 0, q.picture->height - 1);
+                    const int px = std::clamp(static_cast<int>(u * static_cast<float>(q.picture->width)), 0,
+                                              q.picture->width - 1);
+                    const int py = std::clamp(static_cast<int>((1 - v) * static_cast<float>(q.picture->height)), 0,
+                                              q.picture->height - 1);
                     c = c * q.picture->PixelAt(px, py);
                 }
             }

@@ -39,8 +39,8 @@ std::string FontconfigFile(const std::string& family, const std::string& style) 
     std::string found;
     for (int i = 0; set && i < set->nfont && found.empty(); ++i) {
         FcChar8* file = nullptr;
-        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && IsFontFile(
-                reinterpret_cast<const char*>(file)))
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+            IsFontFile(reinterpret_cast<const char*>(file)))
             found = reinterpret_cast<const char*>(file);
     }
     if (set) FcFontSetDestroy(set);
@@ -66,7 +66,8 @@ std::string FontconfigCoveringFile(bool bold) {
     std::string found;
     if (match) {
         FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && IsFontFile(reinterpret_cast<const char*>(file)))
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            IsFontFile(reinterpret_cast<const char*>(file)))
             found = reinterpret_cast<const char*>(file);
         FcPatternDestroy(match);
     }
@@ -99,7 +100,10 @@ std::vector<std::string> Strings(const nlohmann::json& j, const char* key) {
 
 std::vector<FontFamilyChoice> FontLocator::BuiltInChoices() {
     return {
-        {"Quicksand", "Medium", "Bold", {"truetype/quicksand/Quicksand-Medium.ttf"},
+        {"Quicksand",
+         "Medium",
+         "Bold",
+         {"truetype/quicksand/Quicksand-Medium.ttf"},
          {"truetype/quicksand/Quicksand-Bold.ttf"}},
         {"DejaVu Sans", "Book", "Bold", {"truetype/dejavu/DejaVuSans.ttf"}, {"truetype/dejavu/DejaVuSans-Bold.ttf"}},
     };
@@ -174,8 +178,9 @@ const std::u32string& FontLocator::RequiredCharacters() {
         std::u32string s;
         for (char32_t c = U' '; c <= U'~'; ++c) s.push_back(c);
         // Swedish, French, German, Norwegian, Spanish, Italian and Danish letters, both cases.
-        const std::u32string extra = U"åäöàâæçéèêëîïôœùûüÿßøáíñóúìòÁÉÍÑÓÚÜÅÄÖÀÂÆÇÈÊËÎÏÔŒÙÛŸØÌÒẞ"
-                                     U"¡¿«»€–—‘’“”…·°×";
+        const std::u32string extra =
+            U"åäöàâæçéèêëîïôœùûüÿßøáíñóúìòÁÉÍÑÓÚÜÅÄÖÀÂÆÇÈÊËÎÏÔŒÙÛŸØÌÒẞ"
+            U"¡¿«»€–—‘’“”…·°×";
         s += extra;
         return s;
     }();

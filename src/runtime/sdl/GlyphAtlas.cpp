@@ -22,8 +22,8 @@ void GlyphAtlas::BeginFrame() {
 
 bool GlyphAtlas::AddPage() {
     if (pages_.size() >= kMaxPages) return false;
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize,
+                                       kPageSize);
     if (!t) {
         Log::Error(std::string("glyph texture not created: ") + SDL_GetError());
         return false;

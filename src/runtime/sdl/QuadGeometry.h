@@ -44,8 +44,8 @@ public:
 
     static void Plain(const QuadCommand& quad, UvRect uv, Geometry& out);
     // sourceBorders: the border widths inside the texture, in texture pixels.
-    static void NineSlice(const QuadCommand& quad, float textureWidth, float textureHeight,
-                          SliceBorders sourceBorders, Geometry& out);
+    static void NineSlice(const QuadCommand& quad, float textureWidth, float textureHeight, SliceBorders sourceBorders,
+                          Geometry& out);
     // Appends the cells of one checker colour (0: checker1, the cell at the bottom-left corner;
     // 1: checker2) so a caller can draw both colours, or only one.
     static void CheckerCells(const QuadCommand& quad, int which, UvRect uv, Geometry& out);

@@ -37,8 +37,7 @@ bool SdlBackend::ShowErrorBox(const std::string& title, const std::string& text)
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options, std::string& error,
-                                               Failure* failure) {
+std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options, std::string& error, Failure* failure) {
     auto fail = [&](Failure kind, std::string text) -> std::unique_ptr<SdlBackend> {
         error = std::move(text);
         if (failure) *failure = kind;
@@ -91,8 +90,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     }
     if (!b->sdlRenderer_) return fail(Failure::Other, std::string("renderer not created: ") + SDL_GetError());
 
-    b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_, SdlRendererOptions{options.assetsDir,
-                                                                                     options.designWidth});
+    b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_,
+                                                 SdlRendererOptions{options.assetsDir, options.designWidth});
     // Nobody hears an invisible window, unless a sound driver was asked for by name.
     const bool sound = options.sound && (!invisible || std::getenv("SDL_AUDIODRIVER") != nullptr);
     b->audio_ = std::make_unique<SdlAudio>(options.assetsDir / "sounds", sound);

@@ -194,7 +194,8 @@ void SdlRenderer::DrawText(const TextCommand& t) {
         if (face == previousFace) pen += fonts_->Kerning(face, t.bold, previous, cp) * size;
         const AtlasGlyph g = atlas_->Get(std::max(face, 0), t.bold, t.italic, key, cp);
         if (g.page >= 0) {
-            if (pageGeometry_.size() <= static_cast<size_t>(g.page)) pageGeometry_.resize(static_cast<size_t>(g.page) + 1);
+            if (pageGeometry_.size() <= static_cast<size_t>(g.page))
+                pageGeometry_.resize(static_cast<size_t>(g.page) + 1);
             const float x0 = (snap ? std::round(pen) : pen) + static_cast<float>(g.left) * k;
             const float y0 = baseline + static_cast<float>(g.top) * k;
             const float x1 = x0 + static_cast<float>(g.rect.w) * k, y1 = y0 + static_cast<float>(g.rect.h) * k;

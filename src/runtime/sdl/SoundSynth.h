@@ -19,7 +19,7 @@ struct SynthVoice {
     float start = 0;      // seconds into the clip
     float length = 0.1f;  // seconds
     float attack = 0.005f;
-    float decay = 0;      // time constant of the exponential fall, seconds; 0 holds the level
+    float decay = 0;        // time constant of the exponential fall, seconds; 0 holds the level
     float release = 0.01f;  // linear fade at the end, seconds
     float gain = 1;
     float tone = 1;  // noise only: 1 is white, smaller is darker (a one-pole low-pass)

@@ -27,8 +27,10 @@ std::string Describe(const TransportReply& reply) {
 }
 
 void ReadAccountFields(const nlohmann::json& a, CloudAccount& account) {
-    if (a.contains("displayName") && a["displayName"].is_string()) account.displayName = a["displayName"].get<std::string>();
-    if (a.contains("createdAt") && a["createdAt"].is_number_integer()) account.creationTimestampMs = a["createdAt"].get<int64_t>();
+    if (a.contains("displayName") && a["displayName"].is_string())
+        account.displayName = a["displayName"].get<std::string>();
+    if (a.contains("createdAt") && a["createdAt"].is_number_integer())
+        account.creationTimestampMs = a["createdAt"].get<int64_t>();
     if (a.contains("anonymous") && a["anonymous"].is_boolean()) account.anonymous = a["anonymous"].get<bool>();
     account.providers.clear();
     if (a.contains("providers") && a["providers"].is_array()) {
@@ -74,8 +76,7 @@ CloudClient::CloudClient(std::shared_ptr<ICloudTransport> transport, IMainThread
                        "; signing in again with the refresh token it still holds");
         } else {
             Log::Error("Cloud session unreadable (" + loaded.problem + "), " + kept + "; no refresh token in it" +
-                       (loaded.salvagedUserId.empty() ? std::string()
-                                                      : " (account " + loaded.salvagedUserId + ")") +
+                       (loaded.salvagedUserId.empty() ? std::string() : " (account " + loaded.salvagedUserId + ")") +
                        "; signing in anew");
         }
     }
@@ -91,7 +92,8 @@ CloudClient::~CloudClient() {
     if (worker_.joinable()) worker_.join();
 }
 
-std::shared_ptr<CloudClient> CloudClient::Create(const CloudClientSettings& settings, IMainThreadDispatcher& mainThread) {
+std::shared_ptr<CloudClient> CloudClient::Create(const CloudClientSettings& settings,
+                                                 IMainThreadDispatcher& mainThread) {
     std::shared_ptr<ICloudTransport> transport;
     const std::string sessionPath = (std::filesystem::path(settings.userDir) / SessionFileName()).string();
     if (settings.serverUrl.empty()) {
@@ -147,11 +149,13 @@ std::string CloudClient::IdToken(bool renew) {
     std::string refresh;
     {
         std::lock_guard lock(sessionMutex_);
-        if (!renew && !idToken_.empty() && std::chrono::steady_clock::now() + kRenewBefore < idTokenDue_) return idToken_;
+        if (!renew && !idToken_.empty() && std::chrono::steady_clock::now() + kRenewBefore < idTokenDue_)
+            return idToken_;
         refresh = refreshToken_;
     }
     if (refresh.empty()) return {};
-    const auto reply = transport_->Send("POST", "/v1/auth/refresh", {}, nlohmann::json{{"refreshToken", refresh}}.dump());
+    const auto reply = transport_->Send("POST", "/v1/auth/refresh", {},
+                                        nlohmann::json{{"refreshToken", refresh}}.dump());
     if (!reply.Ok()) {
         Log::Error("Could not renew the cloud session: " + Describe(reply));
         return {};
@@ -180,8 +184,8 @@ std::optional<CloudAccount> CloudClient::SignInWithSalvagedToken() {
     std::string salvaged;
     std::swap(salvaged, salvagedRefreshToken_);
     if (salvaged.empty()) return std::nullopt;
-    const auto refreshed =
-        transport_->Send("POST", "/v1/auth/refresh", {}, nlohmann::json{{"refreshToken", salvaged}}.dump());
+    const auto refreshed = transport_->Send("POST", "/v1/auth/refresh", {},
+                                            nlohmann::json{{"refreshToken", salvaged}}.dump());
     const auto json = TryParseJson(refreshed.body).value_or(nlohmann::json());
     if (!refreshed.Ok() || !json.is_object() || !json.contains("uid") || !json["uid"].is_string() ||
         !json.contains("idToken") || !json["idToken"].is_string()) {
@@ -308,28 +312,28 @@ void CloudClient::AppendReferral(const std::string& targetUserId, WriteDone done
 
 void CloudClient::ReadIntegerField(const std::string& collection, const std::string& documentId,
                                    const std::string& field, IntegerDone done) {
-    Enqueue([this, path = "/v1/documents/" + collection + "/" + documentId + "/fields/" + field, done = std::move(done)] {
-        const auto reply = Authorized("GET", path, {});
-        std::optional<int64_t> value;
-        std::string error;
-        if (reply.Ok()) {
-            const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
-            if (json.is_object() && json.contains("value") && json["value"].is_number_integer())
-                value = json["value"].get<int64_t>();
-            else
-                error = "the answer holds no integer";
-        } else {
-            error = Describe(reply);
-        }
-        Post([done, value, error] {
-            if (done) done(value, error);
+    Enqueue(
+        [this, path = "/v1/documents/" + collection + "/" + documentId + "/fields/" + field, done = std::move(done)] {
+            const auto reply = Authorized("GET", path, {});
+            std::optional<int64_t> value;
+            std::string error;
+            if (reply.Ok()) {
+                const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
+                if (json.is_object() && json.contains("value") && json["value"].is_number_integer())
+                    value = json["value"].get<int64_t>();
+                else error = "the answer holds no integer";
+            } else {
+                error = Describe(reply);
+            }
+            Post([done, value, error] {
+                if (done) done(value, error);
+            });
         });
-    });
 }
 
 void CloudClient::ReadPackCounter(int packId, int levelCount, IntegerDone done) {
-    ReadIntegerField("level_counters", "level_" + std::to_string(packId) + "_" + std::to_string(levelCount - 1), "count",
-                     std::move(done));
+    ReadIntegerField("level_counters", "level_" + std::to_string(packId) + "_" + std::to_string(levelCount - 1),
+                     "count", std::move(done));
 }
 
 AuthResult CloudClient::ReadAuthReply(const TransportReply& reply) {
@@ -339,17 +343,20 @@ AuthResult CloudClient::ReadAuthReply(const TransportReply& reply) {
         result.outcome = AuthOutcome::Failed;
         result.message = reply.status == 0 ? Describe(reply) : std::string();
         if (json.is_object()) {
-            if (json.contains("message") && json["message"].is_string()) result.message = json["message"].get<std::string>();
-            if (json.contains("error") && json["error"].is_string()) result.errorName = json["error"].get<std::string>();
-            if (json.contains("authCode") && json["authCode"].is_number_integer()) result.authCode = json["authCode"].get<int>();
+            if (json.contains("message") && json["message"].is_string())
+                result.message = json["message"].get<std::string>();
+            if (json.contains("error") && json["error"].is_string())
+                result.errorName = json["error"].get<std::string>();
+            if (json.contains("authCode") && json["authCode"].is_number_integer())
+                result.authCode = json["authCode"].get<int>();
         }
         if (result.message.empty()) result.message = Describe(reply);
         return result;
     }
     result.outcome = AuthOutcome::Done;
     if (!json.is_object()) return result;
-    const bool session = json.contains("refreshToken") && json["refreshToken"].is_string() && json.contains("idToken") &&
-                         json["idToken"].is_string();
+    const bool session = json.contains("refreshToken") && json["refreshToken"].is_string() &&
+                         json.contains("idToken") && json["idToken"].is_string();
     StoredSession stored;
     if (session) {
         result.account = AccountFrom(json);
@@ -373,7 +380,8 @@ AuthResult CloudClient::ReadAuthReply(const TransportReply& reply) {
     } else {
         return result;
     }
-    if (auto error = sessionFile_.Write(stored); !error.empty()) Log::Error(error + "; the account lasts until the game closes");
+    if (auto error = sessionFile_.Write(stored); !error.empty())
+        Log::Error(error + "; the account lasts until the game closes");
     return result;
 }
 

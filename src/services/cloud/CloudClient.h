@@ -37,8 +37,7 @@ struct CloudClientSettings {
 
 class CloudClient final : public ICloudSync {
 public:
-    CloudClient(std::shared_ptr<ICloudTransport> transport, IMainThreadDispatcher& mainThread,
-                std::string sessionPath);
+    CloudClient(std::shared_ptr<ICloudTransport> transport, IMainThreadDispatcher& mainThread, std::string sessionPath);
     // Finishes the requests already asked for, then stops the worker.
     ~CloudClient() override;
     CloudClient(const CloudClient&) = delete;

@@ -21,7 +21,8 @@ void CloudDocumentDatabase::GetDocument(const DocumentReference& doc, ReadDone d
                             return;
                         }
                         if (!reply.Ok()) {
-                            done(std::nullopt, reply.status == 0 ? reply.error : "status " + std::to_string(reply.status));
+                            done(std::nullopt,
+                                 reply.status == 0 ? reply.error : "status " + std::to_string(reply.status));
                             return;
                         }
                         const auto json = TryParseJson(reply.body).value_or(nlohmann::json());

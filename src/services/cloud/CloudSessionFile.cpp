@@ -51,8 +51,7 @@ std::optional<StoredSession> ParseSession(const std::string& text, std::string& 
 
 // A string member found in text that may be torn or damaged elsewhere.
 std::string FindStringMember(const std::string& text, const std::string& key) {
-    static const std::string kTokenChars =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.";
+    static const std::string kTokenChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.";
     const std::string quoted = "\"" + key + "\"";
     for (size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) {
         size_t i = at + quoted.size();
@@ -73,8 +72,8 @@ std::optional<StoredSession> CloudSessionFile::Read() const {
     const auto read = AtomicFile::Read(path_, kMaxFileBytes);
     if (read.status != AtomicFile::ReadStatus::Ok) {
         if (read.status == AtomicFile::ReadStatus::Failed)
-            Log::Error("Could not read " + std::filesystem::path(path_).filename().string() + " (" + read.error +
-                       ")" + (read.notAFile ? "; left it where it is, unused" : ""));
+            Log::Error("Could not read " + std::filesystem::path(path_).filename().string() + " (" + read.error + ")" +
+                       (read.notAFile ? "; left it where it is, unused" : ""));
         return std::nullopt;
     }
     std::string problem;

@@ -35,8 +35,8 @@ HttpTransport::HttpTransport(std::string baseUrl, int timeoutSeconds)
 
 HttpTransport::~HttpTransport() = default;
 
-TransportReply HttpTransport::Send(const std::string& method, const std::string& path,
-                                   const std::string& authorization, const std::string& body) {
+TransportReply HttpTransport::Send(const std::string& method, const std::string& path, const std::string& authorization,
+                                   const std::string& body) {
     httplib::Headers headers;
     if (!authorization.empty()) headers.emplace("Authorization", authorization);
     const std::string target = impl_->prefix + path;

@@ -24,8 +24,8 @@ class ICloudTransport {
 public:
     virtual ~ICloudTransport() = default;
     // authorization: the Authorization header's value ("Bearer ..."), or empty.
-    virtual TransportReply Send(const std::string& method, const std::string& path,
-                                const std::string& authorization, const std::string& body) = 0;
+    virtual TransportReply Send(const std::string& method, const std::string& path, const std::string& authorization,
+                                const std::string& body) = 0;
     // Names the backend, so a stored session is only offered to the backend that issued it.
     virtual std::string Name() const = 0;
 };

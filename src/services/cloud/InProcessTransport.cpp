@@ -33,8 +33,8 @@ std::string LoadOrMakeKey(const std::string& dataDir) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd >= 0) {
         const std::string key = cloud::Crypto::Hex(cloud::Crypto::RandomBytes(32)) + "\n";
-        const bool written =
-            ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
+        const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
+                             ::fsync(fd) == 0;
         ::close(fd);
         if (!written) throw std::runtime_error("cannot write " + path);
     }
@@ -91,7 +91,9 @@ std::shared_ptr<InProcessTransport> InProcessTransport::Open(const std::string& 
         // the source of truth, and the next sync uploads them into the new store.
         std::string moveError;
         const auto kept = AtomicFile::MoveAside(database, &moveError);
-        if (!kept) throw std::runtime_error("the cloud store " + database.string() + " is damaged (" + *damage + ") and " + moveError);
+        if (!kept)
+            throw std::runtime_error("the cloud store " + database.string() + " is damaged (" + *damage + ") and " +
+                                     moveError);
         for (const char* suffix : {"-wal", "-shm"}) {
             std::filesystem::path side = database;
             side += suffix;
@@ -130,8 +132,9 @@ TransportReply InProcessTransport::Send(const std::string& method, const std::st
             const size_t amp = rest.find('&');
             const std::string_view pair = rest.substr(0, amp);
             const size_t eq = pair.find('=');
-            request.query.emplace_back(PercentDecode(pair.substr(0, eq)),
-                                       eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1)));
+            request.query.emplace_back(PercentDecode(pair.substr(0, eq)), eq == std::string_view::npos
+                                                                              ? std::string()
+                                                                              : PercentDecode(pair.substr(eq + 1)));
             if (amp == std::string_view::npos) break;
             rest.remove_prefix(amp + 1);
         }

@@ -12,8 +12,6 @@
 namespace plimsy {
 namespace {
 
-
-
 constexpr int kNonceLength = 32;
 
 std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
@@ -28,7 +26,6 @@ void ForgetAppleUser() {
 AppleSignInManager::AppleSignInManager() : crypto_(&OpenSslCrypto::Default()) {}
 
 AppleSignInManager& AppleSignInManager::Instance() { return GameSession::Current().Get<AppleSignInManager>(); }
-
 
 void AppleSignInManager::SetClient(std::shared_ptr<IAppleAuthClient> client, const ICrypto* crypto) {
     appleAuthManager_ = std::move(client);
@@ -50,7 +47,8 @@ void AppleSignInManager::Init() {
         appleAuthManager_->GetCredentialState(
             keys.GetString(DeviceKeyNames::AppleUserId),
             [](AppleCredentialState state) {
-                if (state == AppleCredentialState::Revoked || state == AppleCredentialState::NotFound) ForgetAppleUser();
+                if (state == AppleCredentialState::Revoked || state == AppleCredentialState::NotFound)
+                    ForgetAppleUser();
             },
             [](const AppleError& error) {
                 Log::Error("Error while trying to get credential state " + error.codeName + " " + error.description);
@@ -86,12 +84,15 @@ void AppleSignInManager::AttemptQuickLogin() {
                 LinkAccountData = link;
             });
         },
-        [](const AppleError& error) { Log::Warning("Quick Login Failed " + error.codeName + " " + error.description); });
+        [](const AppleError& error) {
+            Log::Warning("Quick Login Failed " + error.codeName + " " + error.description);
+        });
 }
 
 void AppleSignInManager::PerformLoginWithAppleId(LinkCallback linkCallback) {
     if (!instantiated_ || !appleAuthManager_) {
-        if (linkCallback) linkCallback(LinkAccount::Error(LinkAccount::kFailed, "Apple sign-in is not available on this device."));
+        if (linkCallback)
+            linkCallback(LinkAccount::Error(LinkAccount::kFailed, "Apple sign-in is not available on this device."));
         return;
     }
     std::string rawNonce;
@@ -110,8 +111,8 @@ void AppleSignInManager::PerformLoginWithAppleId(LinkCallback linkCallback) {
         args,
         [rawNonce, linkCallback](const AppleIdCredential& credential) {
             Log::Info("Apple Login Done " + credential.user);
-            UserMethods::Instance().AppleSignIn(Text(credential.identityToken), rawNonce, Text(credential.authorizationCode),
-                                                linkCallback);
+            UserMethods::Instance().AppleSignIn(Text(credential.identityToken), rawNonce,
+                                                Text(credential.authorizationCode), linkCallback);
         },
         [linkCallback](const AppleError& error) {
             Log::Error("Apple Login Error " + error.description);

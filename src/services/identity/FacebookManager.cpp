@@ -8,8 +8,6 @@
 namespace plimsy {
 namespace {
 
-
-
 std::string Join(const std::vector<std::string>& items) {
     std::string out;
     for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
@@ -19,7 +17,6 @@ std::string Join(const std::vector<std::string>& items) {
 }  // namespace
 
 FacebookManager& FacebookManager::Instance() { return GameSession::Current().Get<FacebookManager>(); }
-
 
 void FacebookManager::Init() {
     Log::Info("Facebook -> Init started");

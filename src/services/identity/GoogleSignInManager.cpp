@@ -5,13 +5,9 @@
 #include "platform/Session.h"
 
 namespace plimsy {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 GoogleSignInManager& GoogleSignInManager::Instance() { return GameSession::Current().Get<GoogleSignInManager>(); }
-
 
 void GoogleSignInManager::Instantiate() {
     if (!client_) return;
@@ -22,7 +18,8 @@ void GoogleSignInManager::Instantiate() {
 void GoogleSignInManager::PerformLoginWithGoogleId(LinkCallback linkCallback) {
     if (!instantiated_) Instantiate();
     if (!client_) {
-        if (linkCallback) linkCallback(LinkAccount::Error(LinkAccount::kFailed, "Google sign-in is not available on this device."));
+        if (linkCallback)
+            linkCallback(LinkAccount::Error(LinkAccount::kFailed, "Google sign-in is not available on this device."));
         return;
     }
     client_->SignIn([linkCallback](const GoogleSignInResult& result) {

@@ -14,7 +14,8 @@ TestTokenIssuer TestTokenIssuerOf(const std::shared_ptr<CloudClient>& client) {
             return;
         }
         cloud->RequestTestIdentity(providerId, identity.email, identity.name, nonceSha256,
-                                   [done](std::optional<CloudClient::TestIdentityToken> token, const std::string& error) {
+                                   [done](std::optional<CloudClient::TestIdentityToken> token,
+                                          const std::string& error) {
                                        if (!done) return;
                                        if (!token) {
                                            done(std::nullopt, error);

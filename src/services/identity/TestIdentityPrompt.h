@@ -21,7 +21,8 @@ class ITestIdentityPrompt {
 public:
     virtual ~ITestIdentityPrompt() = default;
     // answer(none) when the player cancels. Called and answered on the main thread.
-    virtual void AskForIdentity(const std::string& providerId, std::function<void(std::optional<TestIdentity>)> answer) = 0;
+    virtual void AskForIdentity(const std::string& providerId,
+                                std::function<void(std::optional<TestIdentity>)> answer) = 0;
 };
 
 // Always answers the same identity, or none (cancels) when it holds none.
@@ -51,7 +52,8 @@ TestTokenIssuer TestTokenIssuerOf(const std::shared_ptr<CloudClient>& client);
 // once the screens exist).
 class SwitchableTestIdentityPrompt final : public ITestIdentityPrompt {
 public:
-    void AskForIdentity(const std::string& providerId, std::function<void(std::optional<TestIdentity>)> answer) override {
+    void AskForIdentity(const std::string& providerId,
+                        std::function<void(std::optional<TestIdentity>)> answer) override {
         if (target) {
             target->AskForIdentity(providerId, std::move(answer));
         } else if (answer) {

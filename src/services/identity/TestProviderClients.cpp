@@ -27,16 +27,18 @@ void TestFacebookClient::LogInWithReadPermissions(const std::vector<std::string>
             if (done) done(FacebookLoginResult{true, {}, std::nullopt});
             return;
         }
-        issuer_(AuthProviderIds::Facebook, *identity, {},
-                [this, identity, permissions, done](std::optional<IssuedTestToken> token, const std::string& error) {
-                    if (!token) {
-                        if (done) done(FacebookLoginResult{false, error, std::nullopt});
-                        return;
-                    }
-                    identity_ = identity;
-                    permissions_ = permissions;
-                    if (done) done(FacebookLoginResult{false, {}, FacebookAccessToken{token->token, token->userId, permissions}});
-                });
+        issuer_(
+            AuthProviderIds::Facebook, *identity, {},
+            [this, identity, permissions, done](std::optional<IssuedTestToken> token, const std::string& error) {
+                if (!token) {
+                    if (done) done(FacebookLoginResult{false, error, std::nullopt});
+                    return;
+                }
+                identity_ = identity;
+                permissions_ = permissions;
+                if (done)
+                    done(FacebookLoginResult{false, {}, FacebookAccessToken{token->token, token->userId, permissions}});
+            });
     });
 }
 
@@ -46,20 +48,22 @@ void TestFacebookClient::RetrieveLoginStatus(std::function<void(const FacebookLo
         return;
     }
     // Tokens of the test service last minutes, so a kept login gets a fresh one.
-    issuer_(AuthProviderIds::Facebook, *identity_, {},
-            [this, done](std::optional<IssuedTestToken> token, const std::string& error) {
-                if (!done) return;
-                if (!token) {
-                    done(FacebookLoginResult{false, error, std::nullopt});
-                } else {
-                    done(FacebookLoginResult{false, {}, FacebookAccessToken{token->token, token->userId, permissions_}});
-                }
-            });
+    issuer_(
+        AuthProviderIds::Facebook, *identity_, {},
+        [this, done](std::optional<IssuedTestToken> token, const std::string& error) {
+            if (!done) return;
+            if (!token) {
+                done(FacebookLoginResult{false, error, std::nullopt});
+            } else {
+                done(FacebookLoginResult{false, {}, FacebookAccessToken{token->token, token->userId, permissions_}});
+            }
+        });
 }
 
 void TestGoogleSignInClient::SignIn(std::function<void(const GoogleSignInResult&)> done) {
     if (!configuration_ || !configuration_->requestIdToken) {
-        if (done) done(GoogleSignInResult{GoogleSignInStatus::Failed, {}, "Google sign-in is not configured for ID tokens"});
+        if (done)
+            done(GoogleSignInResult{GoogleSignInStatus::Failed, {}, "Google sign-in is not configured for ID tokens"});
         return;
     }
     prompt_->AskForIdentity(AuthProviderIds::Google, [this, done](std::optional<TestIdentity> identity) {
@@ -67,14 +71,15 @@ void TestGoogleSignInClient::SignIn(std::function<void(const GoogleSignInResult&
             if (done) done(GoogleSignInResult{GoogleSignInStatus::Cancelled, {}, {}});
             return;
         }
-        issuer_(AuthProviderIds::Google, *identity, {}, [done](std::optional<IssuedTestToken> token, const std::string& error) {
-            if (!done) return;
-            if (!token) {
-                done(GoogleSignInResult{GoogleSignInStatus::Failed, {}, error});
-            } else {
-                done(GoogleSignInResult{GoogleSignInStatus::Succeeded, token->token, {}});
-            }
-        });
+        issuer_(AuthProviderIds::Google, *identity, {},
+                [done](std::optional<IssuedTestToken> token, const std::string& error) {
+                    if (!done) return;
+                    if (!token) {
+                        done(GoogleSignInResult{GoogleSignInStatus::Failed, {}, error});
+                    } else {
+                        done(GoogleSignInResult{GoogleSignInStatus::Succeeded, token->token, {}});
+                    }
+                });
     });
 }
 
@@ -98,13 +103,15 @@ void TestAppleAuthClient::Issue(const TestIdentity& identity, const std::string&
 }
 
 void TestAppleAuthClient::LoginWithAppleId(const AppleLoginArgs& args, Success done, Failure failed) {
-    prompt_->AskForIdentity(AuthProviderIds::Apple, [this, nonce = args.nonce, done, failed](std::optional<TestIdentity> identity) {
-        if (!identity) {
-            if (failed) failed(AppleError{kCanceled, "Canceled", "The user canceled the sign-in."});
-            return;
-        }
-        Issue(*identity, nonce, done, failed);
-    });
+    prompt_->AskForIdentity(AuthProviderIds::Apple,
+                            [this, nonce = args.nonce, done, failed](std::optional<TestIdentity> identity) {
+                                if (!identity) {
+                                    if (failed)
+                                        failed(AppleError{kCanceled, "Canceled", "The user canceled the sign-in."});
+                                    return;
+                                }
+                                Issue(*identity, nonce, done, failed);
+                            });
 }
 
 void TestAppleAuthClient::QuickLogin(const std::string& nonce, Success done, Failure failed) {

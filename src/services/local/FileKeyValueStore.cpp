@@ -53,10 +53,8 @@ void FileKeyValueStore::Load() {
                 throw DataError("not a device key file");
             for (const auto& [key, value] : content["values"].items()) {
                 // Entries of a kind this build does not know are skipped, not fatal.
-                if (value.is_string())
-                    values_.emplace(key, value.get<std::string>());
-                else if (auto number = AsInt(value))
-                    values_.emplace(key, *number);
+                if (value.is_string()) values_.emplace(key, value.get<std::string>());
+                else if (auto number = AsInt(value)) values_.emplace(key, *number);
             }
             return;
         } catch (const DataError& e) {
@@ -136,8 +134,7 @@ void FileKeyValueStore::Changed() {
 std::optional<std::string> FileKeyValueStore::SaveLocked() {
     if (!dirty_) return std::nullopt;
     json values = json::object();
-    for (const auto& [key, value] : values_)
-        std::visit([&, &k = key](const auto& v) { values[k] = v; }, value);
+    for (const auto& [key, value] : values_) std::visit([&, &k = key](const auto& v) { values[k] = v; }, value);
     const json content = {{kTypeKey, kTypeName}, {"values", std::move(values)}};
     const auto bytes = DeviceFileEnvelope::Wrap(json::to_cbor(content));
     auto error = AtomicFile::Write(path_, bytes);

@@ -6,8 +6,7 @@
 
 namespace plimsy {
 
-JsonLinesCrashReporter::JsonLinesCrashReporter(const std::string& folder)
-    : file_(folder, kFile) {}
+JsonLinesCrashReporter::JsonLinesCrashReporter(const std::string& folder) : file_(folder, kFile) {}
 
 void JsonLinesCrashReporter::RecordNonFatal(std::string_view message) {
     std::lock_guard lock(mutex_);

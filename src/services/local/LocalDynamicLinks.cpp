@@ -11,10 +11,8 @@ void LocalDynamicLinks::GetShortLink(const DynamicLinkComponents& components, Sh
         result.url = components.link;
     }
     if (!done) return;
-    if (mainThread_)
-        mainThread_->Post([done, result] { done(result); });
-    else
-        done(result);
+    if (mainThread_) mainThread_->Post([done, result] { done(result); });
+    else done(result);
 }
 
 Connection LocalDynamicLinks::SubscribeDynamicLink(std::function<void(const std::string& url)> listener) {

@@ -12,12 +12,9 @@ std::optional<std::string> LocalRemoteConfig::SetServerValuesFromJson(std::strin
     Values values;
     try {
         JsonReader(*object).Members([&](const std::string& key, const JsonReader& value) {
-            if (value.Value().is_string())
-                values[key] = value.AsString();
-            else if (value.Value().is_boolean() || value.Value().is_number())
-                values[key] = value.Value().dump();
-            else
-                value.Expected("a string, number or boolean");
+            if (value.Value().is_string()) values[key] = value.AsString();
+            else if (value.Value().is_boolean() || value.Value().is_number()) values[key] = value.Value().dump();
+            else value.Expected("a string, number or boolean");
         });
     } catch (const JsonError& e) {
         return std::string(e.what());

@@ -19,9 +19,7 @@ void TestAdNetwork::Emit(AdMediationEventType type, std::string placement, std::
     });
 }
 
-void TestAdNetwork::SetImpressionListener(ImpressionListener listener) {
-    *impressionListener_ = std::move(listener);
-}
+void TestAdNetwork::SetImpressionListener(ImpressionListener listener) { *impressionListener_ = std::move(listener); }
 
 void TestAdNetwork::Impression(AdFormat format, std::string_view placement) {
     AdImpression impression;
@@ -75,8 +73,7 @@ void TestAdNetwork::Update(double deltaSeconds) {
     if (view_.banner == TestAdState::Loading && (bannerFillLeft_ -= deltaSeconds) <= 0) FinishBannerFill();
     if (view_.interstitial == TestAdState::Loading && (interstitialFillLeft_ -= deltaSeconds) <= 0)
         FinishInterstitialFill();
-    if (view_.rewardedVideo == TestAdState::Loading && (rewardedFillLeft_ -= deltaSeconds) <= 0)
-        FinishRewardedFill();
+    if (view_.rewardedVideo == TestAdState::Loading && (rewardedFillLeft_ -= deltaSeconds) <= 0) FinishRewardedFill();
     if (view_.rewardedVideo == TestAdState::Showing && !view_.rewardEarned) {
         view_.rewardedSecondsLeft -= deltaSeconds;
         if (view_.rewardedSecondsLeft <= 0) {

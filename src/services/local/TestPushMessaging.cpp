@@ -72,7 +72,8 @@ std::string TestPushMessaging::LoadOrMakeToken() {
     std::string token = RandomToken();
     if (read.notAFile) {
         // Writing into a pipe would wait for a reader that never comes.
-        Log::Warning("Push messaging: " + path.string() + " " + read.error + "; left alone, the token lasts until the game closes");
+        Log::Warning("Push messaging: " + path.string() + " " + read.error +
+                     "; left alone, the token lasts until the game closes");
         return token;
     }
     std::ofstream out(path, std::ios::trunc);
@@ -83,10 +84,8 @@ std::string TestPushMessaging::LoadOrMakeToken() {
 
 Connection TestPushMessaging::SubscribeTokenReceived(std::function<void(const std::string& token)> listener) {
     Connection connection = tokenReceived_.Connect(listener);
-    if (mainThread_)
-        mainThread_->Post([listener, token = token_] { listener(token); });
-    else
-        listener(token_);
+    if (mainThread_) mainThread_->Post([listener, token = token_] { listener(token); });
+    else listener(token_);
     return connection;
 }
 

@@ -28,8 +28,8 @@ void TestStore::Purchase(const std::string& productId, std::function<void(StoreA
     auto answer = [done = std::move(done)](StoreAnswer a) {
         if (done) done(std::move(a));
     };
-    const auto product =
-        std::find_if(products_.begin(), products_.end(), [&](const StoreProduct& p) { return p.id == productId; });
+    const auto product = std::find_if(products_.begin(), products_.end(),
+                                      [&](const StoreProduct& p) { return p.id == productId; });
     if (product == products_.end()) return answer({StoreOutcome::Failed, {}, "Unknown product " + productId});
     if (!prompt_) return answer({StoreOutcome::Cancelled, {}, {}});
     prompt_(*product, [this, productId, answer](TestStoreChoice choice) {
@@ -81,7 +81,8 @@ TestStore::Ledger TestStore::Read() const {
         root.ExpectObject();
         ledger.next = std::max<int64_t>(1, root.Int64("next", 1));
         root.ForEach("purchases", [&](const JsonReader& e) {
-            ledger.purchases.push_back({e.RequireString("product"), e.RequireString("token"), e.Bool("pending", false)});
+            ledger.purchases.push_back(
+                {e.RequireString("product"), e.RequireString("token"), e.Bool("pending", false)});
         });
     } catch (const std::exception& e) {
         // A ledger that cannot be read owes nothing; it is left in place for inspection.

@@ -40,7 +40,8 @@ struct AccountContext {
 
 ShellContext*& Context() { return GameSession::Current().Get<AccountContext>().context; }
 
-PopupTriggerPtr MakeTrigger(std::string_view name, std::string_view popupTemplate, bool closeWithShade, bool fullScreen) {
+PopupTriggerPtr MakeTrigger(std::string_view name, std::string_view popupTemplate, bool closeWithShade,
+                            bool fullScreen) {
     auto trigger = std::make_shared<PopupTrigger>(std::string(name));
     trigger->popupTemplate = std::string(popupTemplate);
     trigger->closeWithShade = closeWithShade;
@@ -53,7 +54,8 @@ PopupTriggerPtr MakeTrigger(std::string_view name, std::string_view popupTemplat
 class PopupIdentityPrompt final : public ITestIdentityPrompt {
 public:
     explicit PopupIdentityPrompt(Runtime& runtime) : runtime_(runtime) {}
-    void AskForIdentity(const std::string& providerId, std::function<void(std::optional<TestIdentity>)> answer) override {
+    void AskForIdentity(const std::string& providerId,
+                        std::function<void(std::optional<TestIdentity>)> answer) override {
         PopupManager* m = ActivePopupManager(runtime_);
         auto parameters = std::make_shared<TestIdentityParameters>();
         parameters->providerId = providerId;

@@ -29,8 +29,8 @@ Template MergeAccountPopup::MakeTemplate() {
                 popup->outAnim = PopupClips::Out();
 
                 GameObject* panel = ui::MakePanel(root, "Panel", {680, 900});
-                Text* title = ui::Label(*panel, "Title", "Choose your progress", 46, palette::Ink, {620, 110},
-                                        {0, 365}, "MERGE_TITLE");
+                Text* title = ui::Label(*panel, "Title", "Choose your progress", 46, palette::Ink, {620, 110}, {0, 365},
+                                        "MERGE_TITLE");
                 title->SetBold(true);
                 ui::Label(*panel, "Description",
                           "This account already has saved progress. Which progress do you want to keep?", 29,
@@ -63,7 +63,8 @@ void MergeAccountPopup::Setup(const std::shared_ptr<PopupParameters>& parameters
 }
 
 void MergeAccountPopup::Awake() {
-    if (StateProgressView* v = currentView.Get()) current_ = v->OnSelected.Connect([this] { Select(Selected::Current); });
+    if (StateProgressView* v = currentView.Get())
+        current_ = v->OnSelected.Connect([this] { Select(Selected::Current); });
     if (StateProgressView* v = savedView.Get()) saved_ = v->OnSelected.Connect([this] { Select(Selected::Saved); });
     if (Button* b = confirmButton.Get()) {
         confirm_ = b->OnClick.Connect([this] { Confirm(); });
@@ -75,8 +76,10 @@ void MergeAccountPopup::Awake() {
 void MergeAccountPopup::Select(Selected selected) {
     selected_ = selected;
     using Look = StateProgressView::Look;
-    if (StateProgressView* v = currentView.Get()) v->SetLook(selected == Selected::Current ? Look::Selected : Look::NotSelected);
-    if (StateProgressView* v = savedView.Get()) v->SetLook(selected == Selected::Saved ? Look::Selected : Look::NotSelected);
+    if (StateProgressView* v = currentView.Get())
+        v->SetLook(selected == Selected::Current ? Look::Selected : Look::NotSelected);
+    if (StateProgressView* v = savedView.Get())
+        v->SetLook(selected == Selected::Saved ? Look::Selected : Look::NotSelected);
     if (Button* b = confirmButton.Get()) b->SetInteractable(selected != Selected::None);
 }
 

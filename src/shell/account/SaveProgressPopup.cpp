@@ -99,7 +99,8 @@ void SaveProgressPopup::Awake() {
         if (Button* b = providers[Apple].link.Get()) b->Owner().SetActive(false);
     for (int i = 0; i < 3; ++i) {
         const auto provider = static_cast<Provider>(i);
-        if (Button* b = providers[i].link.Get()) clicks_[2 * i] = b->OnClick.Connect([this, provider] { Link(provider); });
+        if (Button* b = providers[i].link.Get())
+            clicks_[2 * i] = b->OnClick.Connect([this, provider] { Link(provider); });
         if (Button* b = providers[i].unlink.Get())
             clicks_[2 * i + 1] = b->OnClick.Connect([this, provider] { Unlink(provider); });
     }
@@ -109,7 +110,8 @@ void SaveProgressPopup::Awake() {
         });
     Log::Info("Save progress Open");
     RefreshButtons();
-    accountUpdated_ = UserMethods::Instance().OnAccountUpdated.Connect([this](const CloudAccount&) { RefreshButtons(); });
+    accountUpdated_ = UserMethods::Instance().OnAccountUpdated.Connect(
+        [this](const CloudAccount&) { RefreshButtons(); });
 }
 
 void SaveProgressPopup::Start() {
@@ -194,8 +196,7 @@ void SaveProgressPopup::HandleLinkCallback(const LinkAccount& result) {
         case LinkState::Error:
             if (result.ErrorCode == LinkAccount::kCancelled) return;
             Log::Info("Error description " + result.ErrorDescription);
-            if (m)
-                m->ShowPopupAndCloseCurrent(AccountScreens::Trigger("AlertTrigger"), ErrorAlert(result));
+            if (m) m->ShowPopupAndCloseCurrent(AccountScreens::Trigger("AlertTrigger"), ErrorAlert(result));
             return;
     }
 }

@@ -59,7 +59,8 @@ void StateProgressView::Show(const std::optional<UserState>& state) {
 
 void StateProgressView::SetLook(Look look) {
     look_ = look;
-    if (Image* b = background.Get()) b->SetColor(look == Look::Selected ? kGreen : look == Look::NotSelected ? kRed : kNeutral);
+    if (Image* b = background.Get())
+        b->SetColor(look == Look::Selected ? kGreen : look == Look::NotSelected ? kRed : kNeutral);
     if (Image* m = mark.Get()) {
         m->Owner().SetActive(look != Look::Neutral);
         m->SetSprite(look == Look::Selected ? "account/check" : "account/cross");

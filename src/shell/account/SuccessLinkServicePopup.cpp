@@ -25,15 +25,15 @@ Template SuccessLinkServicePopup::MakeTemplate() {
                 ui::Label(*saved, "Title", "Progress saved!", 48, palette::Ink, {540, 120}, {0, 85},
                           "LINK_SUCCESS_TITLE")
                     ->SetBold(true);
-                ui::Label(*saved, "Description", "Your progress is now saved with your account.", 31,
-                          palette::InkMuted, {520, 120}, {0, -45}, "LINK_SUCCESS_DESCRIPTION");
+                ui::Label(*saved, "Description", "Your progress is now saved with your account.", 31, palette::InkMuted,
+                          {520, 120}, {0, -45}, "LINK_SUCCESS_DESCRIPTION");
                 GameObject* onDevice = ui::Child(*panel, "SavedOnDevice");
                 ui::Label(*onDevice, "Title", "Account connected", 48, palette::Ink, {540, 120}, {0, 85},
                           "LINK_SAVED_ON_DEVICE_TITLE")
                     ->SetBold(true);
                 ui::Label(*onDevice, "Description",
-                          "Your progress is kept on this device and will be uploaded the next time you are online.",
-                          31, palette::InkMuted, {520, 160}, {0, -45}, "LINK_SAVED_ON_DEVICE_DESCRIPTION");
+                          "Your progress is kept on this device and will be uploaded the next time you are online.", 31,
+                          palette::InkMuted, {520, 160}, {0, -45}, "LINK_SAVED_ON_DEVICE_DESCRIPTION");
                 onDevice->SetActive(false);
                 popup->savedTexts = saved;
                 popup->onDeviceTexts = onDevice;

@@ -79,8 +79,7 @@ void AdScreens::Build() {
     ItemTexts::ShowEntry(*tagText, "AD_TAG");
     ui::AddImage(*ui::Child(*b, "Gem", {-200, 0}), sprites::shop::Gem, {52, 52});
     Line(*b, "Title", "Test banner", "AD_TEST_BANNER", 28, {90, 14}, palette::OnButton, true);
-    Line(*b, "Subtitle", "Ads keep Plimsy free to play", "AD_TEST_BANNER_SUBTITLE", 22, {90, -18},
-         HexColor("#B8C1E4"));
+    Line(*b, "Subtitle", "Ads keep Plimsy free to play", "AD_TEST_BANNER_SUBTITLE", 22, {90, -18}, HexColor("#B8C1E4"));
     b->SetActive(false);
     banner = b;
 
@@ -98,8 +97,8 @@ void AdScreens::Build() {
     Tween::Rotate(*art->Child(0), 360, 20).SetEase(Ease::Linear).SetLoops(-1).SetUnscaled();
     Line(*card, "Tag", "TEST AD", "AD_TEST_TAG", 28, {0, 370}, palette::InkMuted, true);
     Line(*card, "Title", "Test interstitial", "AD_TEST_INTERSTITIAL", 48, {0, -120}, palette::Ink, true);
-    Line(*card, "Body", "This is a test ad. Close it to go on playing.", "AD_TEST_INTERSTITIAL_BODY", 30,
-         {0, -210}, palette::InkMuted);
+    Line(*card, "Body", "This is a test ad. Close it to go on playing.", "AD_TEST_INTERSTITIAL_BODY", 30, {0, -210},
+         palette::InkMuted);
     GameObject* cta = ui::MakeButton(*card, "Install", ui::ButtonStyle::Primary, {360, 104}, {0, -320}, "Learn more",
                                      "AD_LEARN_MORE", 40);
     cta->GetComponent<Button>()->OnClick.Connect([this] {

@@ -57,7 +57,8 @@ TestAdNetworkOptions AdServices::ParseOptions(std::string_view json) {
     seconds("fillDelaySeconds", options.fillDelaySeconds);
     seconds("rewardedVideoSeconds", options.rewardedVideoSeconds);
     read([&] {
-        root.ForEach("cappedPlacements", [&](const JsonReader& p) { read([&] { options.cappedPlacements.insert(p.AsString()); }); });
+        root.ForEach("cappedPlacements",
+                     [&](const JsonReader& p) { read([&] { options.cappedPlacements.insert(p.AsString()); }); });
     });
     return options;
 }

@@ -25,10 +25,7 @@
 
 namespace plimsy {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void FreeGemsVideoTrigger::RegisterKind() {
     PopupTriggerKinds::Register(std::string(FreeGemsVideoTrigger::kKind),
@@ -75,12 +72,14 @@ Template FreeGemsVideoPopup::MakeTemplate() {
 void FreeGemsVideoPopup::Inject(const DiContainer& container) {
     if (!popupManager) popupManager = container.Resolve<PopupManager>();
     if (!claimPopup)
-        if (auto* context = container.Resolve<ShellContext>()) claimPopup = context->popups.Find(ClaimPopup::kTriggerName);
+        if (auto* context = container.Resolve<ShellContext>())
+            claimPopup = context->popups.Find(ClaimPopup::kTriggerName);
 }
 
 void FreeGemsVideoPopup::Awake() {
     if (!rewardItem)
-        if (ShopServices* shop = ShopServices::Current()) rewardItem = shop->Items().Find(FreeGemsVideoOffer::kRewardItem);
+        if (ShopServices* shop = ShopServices::Current())
+            rewardItem = shop->Items().Find(FreeGemsVideoOffer::kRewardItem);
     if (Text* t = amountText.Get()) t->SetText(FreeGemsVideoOffer::AmountText());
     if (rewardItem)
         if (GameObject* slot = itemTransform.Get()) {

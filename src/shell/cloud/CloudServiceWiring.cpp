@@ -69,9 +69,8 @@ void Ensure(PopupCatalogue& popups, std::string_view name, std::string_view temp
 
 }  // namespace
 
-void CloudServiceWiring::Install(Runtime& runtime, const std::shared_ptr<ICloudSync>& cloud,
-                                 const std::string& userDir, const std::optional<std::string>& openLink,
-                                 bool remoteServer) {
+void CloudServiceWiring::Install(Runtime& runtime, const std::shared_ptr<ICloudSync>& cloud, const std::string& userDir,
+                                 const std::optional<std::string>& openLink, bool remoteServer) {
     (void)remoteServer;  // only the cloud client's links use it
     Installed& s = Current();
     CloudServiceManager& manager = CloudServiceManager::Instance();
@@ -92,8 +91,7 @@ void CloudServiceWiring::Install(Runtime& runtime, const std::shared_ptr<ICloudS
                     const auto json = TryParseJson(reply.body).value_or(nlohmann::json());
                     if (reply.Ok() && json.is_object() && json.contains("link") && json["link"].is_string())
                         done(json["link"].get<std::string>());
-                    else
-                        done(std::nullopt);
+                    else done(std::nullopt);
                 });
             };
         }
@@ -102,10 +100,8 @@ void CloudServiceWiring::Install(Runtime& runtime, const std::shared_ptr<ICloudS
         // Without a cloud client the game plays from the device copy; the check has nothing to
         // refuse then.
         auto c = weak.lock();
-        if (!c || c->IsAvailable())
-            answer(true, "");
-        else
-            answer(false, "the cloud client is not available");
+        if (!c || c->IsAvailable()) answer(true, "");
+        else answer(false, "the cloud client is not available");
     };
 
     auto links = std::make_shared<LocalDynamicLinks>(&runtime.MainThread());

@@ -22,8 +22,7 @@ BrillianceController* BrillianceController::Create(GameObject& parent, GameContr
     GameObject* root = ui::Child(parent, "BrillianceController");
     auto* controller = root->AddComponent<BrillianceController>();
     controller->gameController = gameController;
-    BrillianceIndicator* indicator =
-        BrillianceIndicator::Create(*root, "InLevelBrilliance", {0, kHiddenY}, true);
+    BrillianceIndicator* indicator = BrillianceIndicator::Create(*root, "InLevelBrilliance", {0, kHiddenY}, true);
     controller->brillianceIndicator = &indicator->Owner();
     controller->brilliance = indicator;
     indicator->Owner().SetActive(false);
@@ -39,8 +38,7 @@ void BrillianceController::Start() {
 
 void BrillianceController::OnLevelComplete() {
     GameController* c = gameController.Get();
-    const int32_t sequences =
-        c && c->CurrentLevel() ? static_cast<int32_t>(c->CurrentLevel()->sequences.size()) : 0;
+    const int32_t sequences = c && c->CurrentLevel() ? static_cast<int32_t>(c->CurrentLevel()->sequences.size()) : 0;
     const int32_t bonusWords = c ? static_cast<int32_t>(c->FoundWordBagWords().size()) : 0;
     const int32_t increase = Brilliance::ForLevel(sequences, bonusWords, wordSequenceAmount, bonusWordsAmount);
     collectedThisLevel_ += increase;

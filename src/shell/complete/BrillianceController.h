@@ -18,7 +18,7 @@ class GameController;
 class GameObject;
 
 class BrillianceController : public Component {
-  public:
+public:
     BrillianceController() { SetWantsUpdate(false); }
 
     // The controller with its in-level indicator (hidden above the screen) under parent.
@@ -45,10 +45,10 @@ class BrillianceController : public Component {
         collectedThisLevel_ = thisLevel;
     }
 
-  protected:
+protected:
     void Start() override;
 
-  private:
+private:
     bool isAnimating_ = false;
     int32_t collectedTodayBrilliance_ = 0;
     int32_t collectedThisLevel_ = 0;

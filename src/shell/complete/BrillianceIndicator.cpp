@@ -49,8 +49,7 @@ ParticleSettings BulbSparkles() {
 
 }  // namespace
 
-BrillianceIndicator* BrillianceIndicator::Create(GameObject& parent, std::string name, Vec2 position,
-                                                 bool withBar) {
+BrillianceIndicator* BrillianceIndicator::Create(GameObject& parent, std::string name, Vec2 position, bool withBar) {
     GameObject* root = ui::Child(parent, std::move(name), position);
     auto* indicator = root->AddComponent<BrillianceIndicator>();
     const float bulbX = withBar ? -190.f : -62.f;
@@ -146,10 +145,9 @@ TweenSequence BrillianceIndicator::AnimateProgress(int32_t newValue) {
     sequence.Append(CountTo(newValue, 0.3f, "/" + std::to_string(kDailyGoal)));
     if (Slider* s = slider.Get()) {
         Handle<Slider> bar(s);
-        sequence.Join(
-            Tween::Value(GetRuntime(), s->Value(), static_cast<float>(newValue), 0.5f, [bar](float v) {
-                if (bar) bar->SetValueWithoutNotify(v);
-            }).SetEase(Ease::InOutSine));
+        sequence.Join(Tween::Value(GetRuntime(), s->Value(), static_cast<float>(newValue), 0.5f, [bar](float v) {
+                          if (bar) bar->SetValueWithoutNotify(v);
+                      }).SetEase(Ease::InOutSine));
     }
     if (crosses) {
         Handle<BrillianceIndicator> self(this);
@@ -167,9 +165,7 @@ TweenSequence BrillianceIndicator::AnimateProgress(int32_t newValue) {
     return sequence;
 }
 
-Tween BrillianceIndicator::AnimateText(int32_t endValue) {
-    return CountTo(endValue, 0.5f, "");
-}
+Tween BrillianceIndicator::AnimateText(int32_t endValue) { return CountTo(endValue, 0.5f, ""); }
 
 Tween BrillianceIndicator::ShowBubble(int32_t endValue, int32_t /*increments*/) {
     return CountTo(endValue, 0.5f, "").SetDelay(0.6f);

@@ -23,7 +23,7 @@ class Text;
 std::string FormatBrilliance(int64_t value);
 
 class BrillianceIndicator : public Component {
-  public:
+public:
     static constexpr int32_t kDailyGoal = 1000;
 
     BrillianceIndicator() { SetWantsUpdate(false); }
@@ -53,7 +53,7 @@ class BrillianceIndicator : public Component {
 
     int32_t CurrentValue() const { return currentValue_; }
 
-  private:
+private:
     void Show(int64_t value, const std::string& suffix);
     int32_t currentValue_ = 0;
 };

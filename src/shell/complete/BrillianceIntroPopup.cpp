@@ -43,14 +43,13 @@ Template BrillianceIntroPopup::MakeTemplate() {
                 Text* title = ui::Label(*panel, "Title", "Brilliance", 48, palette::Ink, {540, 70}, {0, 80},
                                         "BRILLIANCE_INTRO_TITLE");
                 title->SetBold(true);
-                Text* body =
-                    ui::Label(*panel, "Description",
-                              "Every level you complete lights up brilliance. Collect 1 000 in a day for a "
-                              "gift!",
-                              32, palette::InkMuted, {520, 200}, {0, -50}, "BRILLIANCE_INTRO_TEXT");
+                Text* body = ui::Label(*panel, "Description",
+                                       "Every level you complete lights up brilliance. Collect 1 000 in a day for a "
+                                       "gift!",
+                                       32, palette::InkMuted, {520, 200}, {0, -50}, "BRILLIANCE_INTRO_TEXT");
                 body->SetWrap(true);
-                GameObject* ok = ui::MakeButton(*panel, "OkButton", ui::ButtonStyle::Primary, {360, 116},
-                                                {0, -240}, "OK", "BUTTON_OK", 46);
+                GameObject* ok = ui::MakeButton(*panel, "OkButton", ui::ButtonStyle::Primary, {360, 116}, {0, -240},
+                                                "OK", "BUTTON_OK", 46);
                 popup->button = ok->GetComponent<Button>();
             }};
 }

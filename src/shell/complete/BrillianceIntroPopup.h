@@ -18,7 +18,7 @@ class Button;
 class PopupManager;
 
 class BrillianceIntroTrigger : public PopupTrigger {
-  public:
+public:
     static constexpr std::string_view kKind = "BrillianceIntroTrigger";
     using PopupTrigger::PopupTrigger;
     bool IsConditionsMet() override;
@@ -27,7 +27,7 @@ class BrillianceIntroTrigger : public PopupTrigger {
 };
 
 class BrillianceIntroPopup : public BasePopup, public Injectable {
-  public:
+public:
     static constexpr std::string_view kTemplateName = "BrillianceIntroPopup";
     static plimsy::Template MakeTemplate();
 
@@ -37,11 +37,11 @@ class BrillianceIntroPopup : public BasePopup, public Injectable {
     void Inject(const DiContainer& container) override;
     void Close();
 
-  protected:
+protected:
     void Start() override;
     void OnDestroy() override;
 
-  private:
+private:
     void RememberSeen();
 
     ScopedConnection clicked_;

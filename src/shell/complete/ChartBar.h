@@ -14,7 +14,7 @@ class Button;
 class Tooltip;
 
 class ChartBar : public Component {
-  public:
+public:
     ChartBar() { SetWantsUpdate(false); }
 
     Handle<Tooltip> tooltip;
@@ -25,10 +25,10 @@ class ChartBar : public Component {
     void Setup(int32_t value) { data = value; }
     void OnClick();
 
-  protected:
+protected:
     void Start() override;
 
-  private:
+private:
     ScopedConnection clicked_;
 };
 

@@ -16,8 +16,8 @@ PopupTriggerPtr FindClaimTrigger(const PopupCatalogue& catalogue) {
     return found ? found : ClaimPopup::MakeTrigger();
 }
 
-bool ShowClaimPopup(PopupManager& popups, const PopupTriggerPtr& trigger, GameObject* picture,
-                    const Item& item, int32_t amount) {
+bool ShowClaimPopup(PopupManager& popups, const PopupTriggerPtr& trigger, GameObject* picture, const Item& item,
+                    int32_t amount) {
     if (!trigger) return false;
     ItemView* view = nullptr;
     if (picture) {

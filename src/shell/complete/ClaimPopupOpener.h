@@ -21,8 +21,8 @@ inline constexpr float kClaimTapToCloseDelay = 3;
 PopupTriggerPtr FindClaimTrigger(const PopupCatalogue& catalogue);
 
 // False when no claim popup could be opened (the caller then goes on by itself).
-bool ShowClaimPopup(PopupManager& popups, const PopupTriggerPtr& trigger, GameObject* picture,
-                    const Item& item, int32_t amount);
+bool ShowClaimPopup(PopupManager& popups, const PopupTriggerPtr& trigger, GameObject* picture, const Item& item,
+                    int32_t amount);
 
 }  // namespace complete
 }  // namespace plimsy

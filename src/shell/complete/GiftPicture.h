@@ -12,7 +12,7 @@ namespace plimsy {
 class GameObject;
 
 class GiftPicture : public Component {
-  public:
+public:
     GiftPicture() { SetWantsUpdate(false); }
     static GiftPicture* Create(GameObject& parent, std::string name, float size);
 
@@ -20,7 +20,7 @@ class GiftPicture : public Component {
     void PlayJump();
     bool Jumping() const { return jump_.IsActive(); }
 
-  private:
+private:
     TweenSequence jump_;
 };
 

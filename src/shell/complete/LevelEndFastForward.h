@@ -12,7 +12,7 @@
 namespace plimsy {
 
 class LevelEndFastForward : public Component {
-  public:
+public:
     static constexpr float kSpeed = 5;
 
     LevelEndFastForward() { SetWantsUpdate(true); }
@@ -22,11 +22,11 @@ class LevelEndFastForward : public Component {
 
     bool FastForwarding() const { return fast_ && !finished_; }
 
-  protected:
+protected:
     void Update() override;
     void OnDestroy() override;
 
-  private:
+private:
     void Finish();
 
     bool fast_ = false;

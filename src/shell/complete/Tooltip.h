@@ -21,7 +21,7 @@ class SlicedImage;
 class Text;
 
 class Tooltip : public Component {
-  public:
+public:
     static constexpr float kVisibleSeconds = 2.5f;
     static constexpr size_t kCells = 3;
 
@@ -41,10 +41,10 @@ class Tooltip : public Component {
     const std::string& Shown() const { return shown_; }
     bool IsOpen() const;
 
-  protected:
+protected:
     void Update() override;
 
-  private:
+private:
     void Open(Vec2 worldPosition);
 
     std::string shown_;

@@ -27,10 +27,8 @@ void PackCounterDisplay::Show(Text& text, int32_t packId, int32_t levelCount, st
         if (!t || !count || *count <= 0) return;
         const std::string figure = std::to_string(*count);
         t->SetText(EnglishText(*count));
-        if (auto* localized = t->Owner().GetComponent<LocalizeText>())
-            localized->SetArguments({figure});
-        else
-            t->Owner().AddComponent<LocalizeText>(kTable, kKey, std::vector<std::string>{figure});
+        if (auto* localized = t->Owner().GetComponent<LocalizeText>()) localized->SetArguments({figure});
+        else t->Owner().AddComponent<LocalizeText>(kTable, kKey, std::vector<std::string>{figure});
         t->Owner().SetActive(true);
         Tween::Fade(*t, 1, kFadeSeconds);
     });

@@ -54,8 +54,8 @@ Template InviteFriend::MakeTemplate() {
                 Text* title = ui::Label(*panel, "Title", "Invite a friend", 50, palette::Ink, {560, 80}, {0, 135},
                                         "INVITE_FRIEND_TITLE");
                 title->SetBold(true);
-                ui::Label(*panel, "Description", "Every friend who starts playing through your link earns you",
-                          31, palette::InkMuted, {540, 110}, {0, 40}, "INVITE_FRIEND_DESCRIPTION");
+                ui::Label(*panel, "Description", "Every friend who starts playing through your link earns you", 31,
+                          palette::InkMuted, {540, 110}, {0, 40}, "INVITE_FRIEND_DESCRIPTION");
                 GameObject* reward = ui::Child(*panel, "Reward", {0, -55});
                 GameObject* gem = ui::Child(*reward, "Gem", {-70, 0});
                 ui::AddImage(*gem, "board/gem", {70, 70});
@@ -103,7 +103,8 @@ void InviteFriend::Inject(const DiContainer& container) {
 
 void InviteFriend::Setup(const std::shared_ptr<PopupParameters>& parameters) {
     BasePopup::Setup(parameters);
-    if (Text* a = amount.Get()) a->SetText(std::to_string(RemoteConfigs::GetInteger(RemoteConfigs::InviteFriendsReferrerAmount)));
+    if (Text* a = amount.Get())
+        a->SetText(std::to_string(RemoteConfigs::GetInteger(RemoteConfigs::InviteFriendsReferrerAmount)));
     if (Button* b = inviteFriendButton.Get()) clicked_ = b->OnClick.Connect([this] { InviteFriendClicked(); });
     if (Button* copy = copyLinkButton.Get()) copyClicked_ = copy->OnClick.Connect([this] { CopyLinkClicked(); });
     if (Button* c = closeButton.Get())

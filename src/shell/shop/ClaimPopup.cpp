@@ -36,49 +36,50 @@ std::optional<CurrencyTypes> CurrencyOf(const Item* item) {
 }  // namespace
 
 Template ClaimPopup::MakeTemplate() {
-    return {std::string(kTemplateName), [](GameObject& root) {
-                root.AddComponent<CanvasGroup>();
-                root.AddComponent<Animation>();
-                auto* popup = root.AddComponent<ClaimPopup>();
-                popup->inAnim = PopupClips::In();
-                popup->outAnim = PopupClips::Out();
+    return {
+        std::string(kTemplateName), [](GameObject& root) {
+            root.AddComponent<CanvasGroup>();
+            root.AddComponent<Animation>();
+            auto* popup = root.AddComponent<ClaimPopup>();
+            popup->inAnim = PopupClips::In();
+            popup->outAnim = PopupClips::Out();
 
-                // Dims whatever is behind, so the reward is the one thing in view.
-                ui::AddImage(*ui::Child(root, "Dim"), "", {6000, 6000}, {0.05f, 0.07f, 0.2f, 0.72f});
-                // The whole screen is the close button: a tap anywhere opens or collects.
-                GameObject* close = ui::Child(root, "ButtonClose");
-                close->AddComponent<HitShape>()->SetRect({750, 1334});
-                popup->buttonClose = close->AddComponent<Button>();
+            // Dims whatever is behind, so the reward is the one thing in view.
+            ui::AddImage(*ui::Child(root, "Dim"), "", {6000, 6000}, {0.05f, 0.07f, 0.2f, 0.72f});
+            // The whole screen is the close button: a tap anywhere opens or collects.
+            GameObject* close = ui::Child(root, "ButtonClose");
+            close->AddComponent<HitShape>()->SetRect({750, 1334});
+            popup->buttonClose = close->AddComponent<Button>();
 
-                GameObject* rays = ui::Child(root, "Rays", {0, 80});
-                ui::AddImage(*rays, sprites::shop::Rays, {760, 760}, {1, 0.9f, 0.55f, 0.16f});
-                Tween::Rotate(*rays, 360, 24).SetEase(Ease::Linear).SetLoops(-1);
-                ui::AddImage(*ui::Child(root, "Glow", {0, 80}), sprites::shop::Glow, {520, 520}, {1, 0.97f, 0.8f, 0.5f});
+            GameObject* rays = ui::Child(root, "Rays", {0, 80});
+            ui::AddImage(*rays, sprites::shop::Rays, {760, 760}, {1, 0.9f, 0.55f, 0.16f});
+            Tween::Rotate(*rays, 360, 24).SetEase(Ease::Linear).SetLoops(-1);
+            ui::AddImage(*ui::Child(root, "Glow", {0, 80}), sprites::shop::Glow, {520, 520}, {1, 0.97f, 0.8f, 0.5f});
 
-                Text* title = ui::Label(root, "Title", "You got", 64, palette::OnButton, {680, 100}, {0, 360});
-                title->SetBold(true);
-                ItemTexts::ShowEntry(*title, "CLAIM_TITLE");
+            Text* title = ui::Label(root, "Title", "You got", 64, palette::OnButton, {680, 100}, {0, 360});
+            title->SetBold(true);
+            ItemTexts::ShowEntry(*title, "CLAIM_TITLE");
 
-                popup->rewardLine = ui::Child(root, "Reward", {0, 275});
-                popup->parentTransform = ui::Child(root, "Items", {0, 80});
-                for (int i = 0; i < 3; ++i)
-                    popup->bundleCellTransforms.emplace_back(
-                        ui::Child(root, "BundleSlot" + std::to_string(i), {-220.f + 220.f * static_cast<float>(i), -190}));
+            popup->rewardLine = ui::Child(root, "Reward", {0, 275});
+            popup->parentTransform = ui::Child(root, "Items", {0, 80});
+            for (int i = 0; i < 3; ++i)
+                popup->bundleCellTransforms.emplace_back(
+                    ui::Child(root, "BundleSlot" + std::to_string(i), {-220.f + 220.f * static_cast<float>(i), -190}));
 
-                Text* tap = ui::Label(root, "TapToContinue", "Tap to continue", 36, palette::OnButton, {600, 60},
-                                      {0, -470});
-                ItemTexts::ShowEntry(*tap, "CLAIM_TAP_TO_CONTINUE");
-                tap->SetAlpha(0);
-                popup->tapToContinueText = tap;
+            Text* tap = ui::Label(root, "TapToContinue", "Tap to continue", 36, palette::OnButton, {600, 60},
+                                  {0, -470});
+            ItemTexts::ShowEntry(*tap, "CLAIM_TAP_TO_CONTINUE");
+            tap->SetAlpha(0);
+            popup->tapToContinueText = tap;
 
-                GameObject* wallet = root.GetRuntime().Instantiate(WalletIndicator::MakeTemplate(), &root);
-                wallet->SetLocalPosition({0, 590});
-                wallet->SetActive(false);
-                popup->walletIndicator = wallet->GetComponent<plimsy::WalletIndicator>();
-                // Taps here collect the reward; the popup's own wallet opens no shop.
-                popup->walletIndicator->opensShop = false;
-                if (GameObject* plus = wallet->FindChild("Plus")) plus->SetActive(false);
-            }};
+            GameObject* wallet = root.GetRuntime().Instantiate(WalletIndicator::MakeTemplate(), &root);
+            wallet->SetLocalPosition({0, 590});
+            wallet->SetActive(false);
+            popup->walletIndicator = wallet->GetComponent<plimsy::WalletIndicator>();
+            // Taps here collect the reward; the popup's own wallet opens no shop.
+            popup->walletIndicator->opensShop = false;
+            if (GameObject* plus = wallet->FindChild("Plus")) plus->SetActive(false);
+        }};
 }
 
 PopupTriggerPtr ClaimPopup::MakeTrigger() {
@@ -129,7 +130,8 @@ void ClaimPopup::ShowRewards() {
     constexpr float kStep = 240;
     const float first = -kStep * 0.5f * static_cast<float>(rewardTexts.size() - 1);
     for (size_t i = 0; i < rewardTexts.size(); ++i)
-        if (Text* t = rewardTexts[i].Get()) t->Owner().Parent()->SetLocalPosition({first + kStep * static_cast<float>(i), 0});
+        if (Text* t = rewardTexts[i].Get())
+            t->Owner().Parent()->SetLocalPosition({first + kStep * static_cast<float>(i), 0});
 }
 
 void ClaimPopup::AddReward(const Item& item, int32_t amount) {
@@ -156,11 +158,12 @@ void ClaimPopup::AddReward(const Item& item, int32_t amount) {
 
 void ClaimPopup::ShowTapToClose() {
     if (!claimPopupParameters || claimPopupParameters->showTapToCloseDelay < 0) return;
-    if (Text* t = tapToContinueText.Get())
-        Tween::Fade(*t, 1, 0.5f).SetDelay(claimPopupParameters->showTapToCloseDelay);
+    if (Text* t = tapToContinueText.Get()) Tween::Fade(*t, 1, 0.5f).SetDelay(claimPopupParameters->showTapToCloseDelay);
 }
 
-void ClaimPopup::StartAnimation(std::vector<Handle<ItemView>> itemViews) { StartCoroutine(Present(std::move(itemViews))); }
+void ClaimPopup::StartAnimation(std::vector<Handle<ItemView>> itemViews) {
+    StartCoroutine(Present(std::move(itemViews)));
+}
 
 Task ClaimPopup::Present(std::vector<Handle<ItemView>> itemViews) {
     for (const Handle<ItemView>& handle : itemViews) {

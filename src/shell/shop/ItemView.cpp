@@ -218,7 +218,8 @@ void ItemViewBundle::OnBackgroundClicked(WalletIndicator* walletIndicator, const
                                          std::function<void()> onComplete) {
     if (alreadyClicked) return;
     alreadyClicked = true;
-    StartCoroutine(CollectWhenOpen(Handle<WalletIndicator>(walletIndicator), bundleCellTransforms, std::move(onComplete)));
+    StartCoroutine(
+        CollectWhenOpen(Handle<WalletIndicator>(walletIndicator), bundleCellTransforms, std::move(onComplete)));
 }
 
 Task ItemViewBundle::CollectWhenOpen(Handle<WalletIndicator> walletIndicator, BundleSlots slots,
@@ -289,7 +290,8 @@ void BadgeItemView::Setup(const Item& item) {
     auto* badge = dynamic_cast<const BadgeItem*>(&item);
     Image* image = packIndicator.Get();
     if (!badge || !image) return;
-    const std::optional<BadgeVisual>& visual = ShowBlurImage && badge->BlurBadge() ? badge->BlurBadge() : badge->Badge();
+    const std::optional<BadgeVisual>& visual = ShowBlurImage && badge->BlurBadge() ? badge->BlurBadge()
+                                                                                   : badge->Badge();
     if (visual && !visual->image.empty()) image->SetSprite(visual->image);
 }
 
@@ -334,8 +336,7 @@ void BundleContentView::ActivatePurchaseAnimation(WalletIndicator* walletIndicat
     if (Text* t = amount.Get()) Tween::Fade(*t, 0, 0.3f).SetEase(Ease::InOutSine);
     if (ItemView* view = itemView.Get())
         view->ActivatePurchaseAnimation(walletIndicator, bundleCellTransforms, std::move(onComplete));
-    else if (onComplete)
-        onComplete();
+    else if (onComplete) onComplete();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -52,7 +52,8 @@ void GemPile(GameObject& root, int gems) {
     static const Vec2 kSpots[] = {{0, 0}, {-34, -18}, {34, -18}, {-18, 22}, {18, 22}, {0, -34}};
     const float size = gems == 1 ? 110.f : 78.f;
     ui::AddImage(*ui::Child(root, "Glow"), sp::Glow, {190, 190}, {1, 1, 1, 0.55f});
-    for (int i = gems - 1; i >= 0; --i) ui::AddImage(*ui::Child(root, "Gem", gems == 1 ? Vec2{} : kSpots[i]), sp::Gem, {size, size});
+    for (int i = gems - 1; i >= 0; --i)
+        ui::AddImage(*ui::Child(root, "Gem", gems == 1 ? Vec2{} : kSpots[i]), sp::Gem, {size, size});
 }
 
 Template GemDeposit(std::string name, int gems) {
@@ -108,9 +109,10 @@ std::shared_ptr<const AnimationClip> JumpingClip() {
     static const auto clip = [] {
         auto c = std::make_shared<AnimationClip>(ItemViewBundle::kJumpingClip, WrapMode::Loop);
         c->Position("Box", {{0.f, {0, 0}}, {0.25f, {0, 26}}, {0.5f, {0, 0}}, {1.4f, {0, 0}}}, KeyInterpolation::Smooth);
-        c->Scale("Box", {{0.f, {1.08f, 0.92f}}, {0.12f, {0.96f, 1.05f}}, {0.5f, {1.06f, 0.94f}}, {0.62f, {1, 1}},
-                         {1.4f, {1, 1}}},
-                 KeyInterpolation::Smooth);
+        c->Scale(
+            "Box",
+            {{0.f, {1.08f, 0.92f}}, {0.12f, {0.96f, 1.05f}}, {0.5f, {1.06f, 0.94f}}, {0.62f, {1, 1}}, {1.4f, {1, 1}}},
+            KeyInterpolation::Smooth);
         c->Rotation("Box", {{0.f, 0.f}, {0.2f, -4.f}, {0.35f, 4.f}, {0.5f, 0.f}, {1.4f, 0.f}});
         return c;
     }();
@@ -215,7 +217,7 @@ Template ItemVisuals::For(const Item& item) {
     if (dynamic_cast<const HintItem*>(&item)) return HintVisual(item.VisualTemplate, false, true);
     if (auto* currency = dynamic_cast<const CurrencyItem*>(&item))
         return currency->Currency == CurrencyTypes::HintOneTile ? PlainVisual(item.VisualTemplate, sp::Hint, {66, 80})
-                                                                 : PlainVisual(item.VisualTemplate, sp::Gem, {80, 80});
+                                                                : PlainVisual(item.VisualTemplate, sp::Gem, {80, 80});
     return PlainVisual(item.VisualTemplate, sp::Sparkle, {100, 100});
 }
 

@@ -59,7 +59,8 @@ Template OfferCell::MakeTemplate(const std::string& name) {
                 cell->countdown = subtitle;
                 const float rowY = large ? -20.f : -36.f;
                 for (int i = 0; i < 3; ++i) {
-                    GameObject* slot = ui::Child(root, "Slot" + std::to_string(i), {-255.f + 145.f * static_cast<float>(i), rowY});
+                    GameObject* slot = ui::Child(root, "Slot" + std::to_string(i),
+                                                 {-255.f + 145.f * static_cast<float>(i), rowY});
                     cell->itemTransform.emplace_back(slot);
                 }
                 cell->offerItemCell = SlotTemplate();
@@ -108,10 +109,8 @@ void OfferCell::Setup(const OfferConfig& config, bool hideItemAmount) {
         }
     }
     if (Text* t = title.Get()) {
-        if (config.titleLoc.Empty())
-            t->SetText(ItemTexts::kNotSet);
-        else
-            ItemTexts::ShowEntry(*t, config.titleLoc.key, {}, config.titleLoc.table);
+        if (config.titleLoc.Empty()) t->SetText(ItemTexts::kNotSet);
+        else ItemTexts::ShowEntry(*t, config.titleLoc.key, {}, config.titleLoc.table);
     }
     if (GameObject* b = badge.Get()) {
         if (!config.badgeLoc) {

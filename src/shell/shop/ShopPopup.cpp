@@ -138,10 +138,8 @@ void ShopPopup::Awake() {
         for (const OfferConfig* config : offerManager->ActiveOffers()) {
             if (!config || !commerce.HasUserService() || !config->IsValidToShow(commerce.Record())) continue;
             GameObject* o = rt.Instantiate(OfferCell::MakeTemplate(config->offerCellTemplate), offers);
-            if (config->priority >= 0)
-                o->SetAsFirstSibling();
-            else
-                o->SetAsLastSibling();
+            if (config->priority >= 0) o->SetAsFirstSibling();
+            else o->SetAsLastSibling();
             auto* cell = o->GetComponent<OfferCell>();
             cell->Setup(*config, false);
             purchases_.push_back(cell->OnPurchaseComplete.Connect(
@@ -180,8 +178,9 @@ void ShopPopup::Layout() {
         const float h = 180;
         section->SetLocalPosition({x, y - h / 2});
         ui::AddSliced(*section, sprites::Panel, {OfferCell::kWidth, h}, 40, palette::PanelCream);
-        Text* line = ui::Label(*section, "NoGemPacks", "Gem packs are not sold in this version. You earn gems by playing.",
-                               30, palette::Ink, {OfferCell::kWidth - 60, h - 50}, {0, 0});
+        Text* line = ui::Label(*section, "NoGemPacks",
+                               "Gem packs are not sold in this version. You earn gems by playing.", 30, palette::Ink,
+                               {OfferCell::kWidth - 60, h - 50}, {0, 0});
         TextFitter::Attach(*line, 22, true);
         ItemTexts::ShowEntry(*line, "SHOP_NO_GEM_PACKS");
         y -= h + kCellGap;
@@ -252,7 +251,8 @@ void ShopPopup::OnStoreAnswer(const StoreAnswer& answer) {
     }
     alert->table = "Shop";
     PopupManager* m = popupManager.Get();
-    if (!m || !alertPopup || !m->ShowPopup(alertPopup, alert)) Log::Warning("The shop cannot say why: " + alert->description);
+    if (!m || !alertPopup || !m->ShowPopup(alertPopup, alert))
+        Log::Warning("The shop cannot say why: " + alert->description);
 }
 
 void ShopPopup::ClosePopup() {
@@ -263,10 +263,8 @@ void ShopPopup::ClosePopup() {
         m->CloseCurrentPopup();
         return;
     }
-    if (freeGemsPopup && freeGemsPopup->IsConditionsMet())
-        m->ShowPopupAndCloseCurrent(freeGemsPopup);
-    else
-        m->CloseCurrentPopup();
+    if (freeGemsPopup && freeGemsPopup->IsConditionsMet()) m->ShowPopupAndCloseCurrent(freeGemsPopup);
+    else m->CloseCurrentPopup();
 }
 
 size_t ShopPopup::OfferCellCount() const { return offerTransform ? offerTransform->ChildCount() : 0; }

@@ -20,7 +20,8 @@ public:
     static PopupTriggerPtr ShopTrigger();
     // A gem indicator under parent; with a container its services come from there, otherwise
     // from the scene's popup manager and the shop's trigger.
-    static WalletIndicator* AddWalletIndicator(GameObject& parent, Vec2 position, const DiContainer* container = nullptr);
+    static WalletIndicator* AddWalletIndicator(GameObject& parent, Vec2 position,
+                                               const DiContainer* container = nullptr);
 };
 
 }  // namespace plimsy

@@ -48,8 +48,8 @@ Template TestStorePopup::MakeTemplate() {
                 popup->deferButton = button("DeferButton", ui::ButtonStyle::Secondary, -70, "Pay at next start",
                                             "TEST_STORE_DEFER");
                 popup->failButton = button("FailButton", ui::ButtonStyle::Secondary, -195, "Fail", "TEST_STORE_FAIL");
-                popup->cancelButton =
-                    button("CancelButton", ui::ButtonStyle::Secondary, -320, "Cancel", "TEST_STORE_CANCEL");
+                popup->cancelButton = button("CancelButton", ui::ButtonStyle::Secondary, -320, "Cancel",
+                                             "TEST_STORE_CANCEL");
             }};
 }
 
@@ -89,10 +89,8 @@ void TestStorePopup::Setup(const std::shared_ptr<PopupParameters>& parameters) {
     if (auto* p = dynamic_cast<TestStoreParameters*>(parameters.get())) {
         answer_ = p->answer;
         if (Text* t = what.Get()) {
-            if (p->item)
-                ItemTexts::ShowEmbeddedTitle(*t, *p->item, 1);
-            else
-                t->SetText("");
+            if (p->item) ItemTexts::ShowEmbeddedTitle(*t, *p->item, 1);
+            else t->SetText("");
         }
         if (Text* t = price.Get()) t->SetText(p->price);
     }

@@ -46,10 +46,8 @@ void WalletIndicator::Start() {
 Task WalletIndicator::WaitForCommerce() {
     while (!Commerce().Instantiated()) co_await NextFrame{};
     if (GameObject* iconParent = currencyIconTransform.Get()) {
-        if (currencyItem)
-            InstantiateItem(*currencyItem, *iconParent);
-        else
-            ui::AddImage(*ui::Child(*iconParent, "Gem"), sprites::shop::Gem, {64, 64});
+        if (currencyItem) InstantiateItem(*currencyItem, *iconParent);
+        else ui::AddImage(*ui::Child(*iconParent, "Gem"), sprites::shop::Gem, {64, 64});
     }
     if (Button* b = button.Get()) clicked_ = b->OnClick.Connect([this] { OpenShop(); });
     ConnectWallet();
@@ -58,7 +56,8 @@ Task WalletIndicator::WaitForCommerce() {
 
 void WalletIndicator::ConnectWallet() {
     wallet = &Commerce().GetWallet(CurrencyType());
-    walletChanged_ = wallet->OnWalletChanged.Connect([this](int32_t amount, bool animate) { UpdateText(amount, animate); });
+    walletChanged_ = wallet->OnWalletChanged.Connect(
+        [this](int32_t amount, bool animate) { UpdateText(amount, animate); });
     Show(wallet->Amount() - deductValue);
 }
 
@@ -75,9 +74,7 @@ void WalletIndicator::RefreshSaleBadge() {
         }
 }
 
-void WalletIndicator::OnDestroy() {
-    walletChanged_.Disconnect();
-}
+void WalletIndicator::OnDestroy() { walletChanged_.Disconnect(); }
 
 void WalletIndicator::Show(int32_t value) {
     currentValue = value;

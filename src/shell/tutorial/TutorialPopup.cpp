@@ -28,21 +28,22 @@ constexpr Vec2 kHandSize{96, 120};
 }  // namespace
 
 Template TutorialPopup::MakeTemplate() {
-    return {std::string(kTemplateName), [](GameObject& root) {
-                root.AddComponent<CanvasGroup>();
-                auto* popup = root.AddComponent<TutorialPopup>();
-                GameObject* bubble = ui::MakePanel(root, "Bubble", kBubbleSize);
-                popup->bubble = bubble;
-                Text* label = ui::Label(*bubble, "Text", "", 34, palette::Ink, {kBubbleSize.x - 60, kBubbleSize.y - 30});
-                label->SetBold(true);
-                // Longer languages need four lines of the hint's text; they get a smaller font.
-                TextFitter::Attach(*label, 24, true);
-                popup->text = label;
-                GameObject* hand = ui::Child(root, "TutorialHand");
-                ui::AddImage(*ui::Child(*hand, "Picture", kFingertipOffset), "board/hand", kHandSize);
-                hand->SetActive(false);
-                popup->tutorialHand = hand;
-            }};
+    return {
+        std::string(kTemplateName), [](GameObject& root) {
+            root.AddComponent<CanvasGroup>();
+            auto* popup = root.AddComponent<TutorialPopup>();
+            GameObject* bubble = ui::MakePanel(root, "Bubble", kBubbleSize);
+            popup->bubble = bubble;
+            Text* label = ui::Label(*bubble, "Text", "", 34, palette::Ink, {kBubbleSize.x - 60, kBubbleSize.y - 30});
+            label->SetBold(true);
+            // Longer languages need four lines of the hint's text; they get a smaller font.
+            TextFitter::Attach(*label, 24, true);
+            popup->text = label;
+            GameObject* hand = ui::Child(root, "TutorialHand");
+            ui::AddImage(*ui::Child(*hand, "Picture", kFingertipOffset), "board/hand", kHandSize);
+            hand->SetActive(false);
+            popup->tutorialHand = hand;
+        }};
 }
 
 PopupTriggerPtr TutorialPopup::MakeTrigger() {
@@ -98,7 +99,8 @@ void TutorialPopup::Update() {
     const Vec2 ownScale = Owner().WorldMatrix().Scale();
     target->SetWorldPosition(parent->TransformPoint(originalPosition_));
     if (ownScale.x > 0 && ownScale.y > 0)
-        target->SetLocalScale({originalScale_.x * parentScale.x / ownScale.x, originalScale_.y * parentScale.y / ownScale.y});
+        target->SetLocalScale(
+            {originalScale_.x * parentScale.x / ownScale.x, originalScale_.y * parentScale.y / ownScale.y});
     if (GameObject* hand = handCopy_.Get()) hand->SetLocalPosition(target->LocalPosition() + Vec2{0, handAnchor_});
 }
 

@@ -20,7 +20,7 @@ void Counter::OnSnapShot(const DocumentReference& target, CountDone done) const 
         return;
     }
     db->GetDocument(target, [done, field = field, id = target.id](const std::optional<DocumentSnapshot>& snapshot,
-                                                                   const std::string& error) {
+                                                                  const std::string& error) {
         if (!snapshot) {
             Log::Warning("Counter: could not read " + id + ": " + error);
             if (done) done(std::nullopt);
@@ -41,8 +41,8 @@ std::string Counter::NewShardId() {
     std::string id;
     for (int i = 0; i < 32; ++i) {
         int v = nibble(device);
-        if (i == 12) v = 4;                      // version
-        if (i == 16) v = 8 | (v & 3);            // variant
+        if (i == 12) v = 4;            // version
+        if (i == 16) v = 8 | (v & 3);  // variant
         if (i == 8 || i == 12 || i == 16 || i == 20) id += '-';
         id += kHex[v];
     }

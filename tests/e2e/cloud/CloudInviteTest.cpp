@@ -46,7 +46,8 @@ TEST_F(CloudInviteSession, FriendJoinsThroughTheLinkAndBothClaimTheOperatorsAmou
     // A opens its own link on this start: no reward to self.
     ASSERT_NO_FATAL_FAILURE(Play(server, "A", "a_rewarded",
                                  "expect-scene MainScene within 15\n"
-                                 "expect-record ReferredFriends [\"" + b + "\"] within 10\n" +
+                                 "expect-record ReferredFriends [\"" +
+                                     b + "\"] within 10\n" +
                                      "expect-popup ClaimInvitePopup within 10\n"
                                      "expect-text x650 within 2\n" +
                                      kClaim + "expect-record RewardClaimed 1 within 5\n" +

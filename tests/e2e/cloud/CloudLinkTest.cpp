@@ -31,26 +31,25 @@ TEST_F(CloudLinkSession, ProgressLinkedOnLevelTwoIsFoundOnASecondDevice) {
     ASSERT_NE(server.Port(), 0) << server.Log();
 
     ASSERT_NO_FATAL_FAILURE(Play(server, "A", "a_level_one",
-                                 kFirstStart +
-                                     "wait 1\n"
-                                     "tap-button PlayButton within 5\n"
-                                     "expect-scene GameScene within 10\n"
-                                     "wait 2\n"
-                                     "trace-word rest\n"
-                                     "expect-popup LevelCompletePopup within 6\n"
-                                     // The first level's counters come with the brilliance introduction.
-                                     "expect-popup BrillianceIntroPopup within 10\n"
-                                     "wait 1\n"
-                                     "tap-button OkButton within 5\n"
-                                     "expect-popup LevelCompletePopup within 3\n"
-                                     "expect-text Tap to continue within 10\n"
-                                     "wait 4\n"
-                                     "tap 375 933\n"
-                                     "expect-text Level 2 within 10\n"
-                                     "expect-record CoreGameState.TotalLevelsPlayed 1\n"
-                                     "expect-record GemWalletAmount 300\n"
-                                     "wait 1\n"
-                                     "quit\n"));
+                                 kFirstStart + "wait 1\n"
+                                               "tap-button PlayButton within 5\n"
+                                               "expect-scene GameScene within 10\n"
+                                               "wait 2\n"
+                                               "trace-word rest\n"
+                                               "expect-popup LevelCompletePopup within 6\n"
+                                               // The first level's counters come with the brilliance introduction.
+                                               "expect-popup BrillianceIntroPopup within 10\n"
+                                               "wait 1\n"
+                                               "tap-button OkButton within 5\n"
+                                               "expect-popup LevelCompletePopup within 3\n"
+                                               "expect-text Tap to continue within 10\n"
+                                               "wait 4\n"
+                                               "tap 375 933\n"
+                                               "expect-text Level 2 within 10\n"
+                                               "expect-record CoreGameState.TotalLevelsPlayed 1\n"
+                                               "expect-record GemWalletAmount 300\n"
+                                               "wait 1\n"
+                                               "quit\n"));
     ASSERT_NO_FATAL_FAILURE(Play(server, "A", "a_link",
                                  "expect-scene MainScene within 15\n" + kLinkAnn +
                                      "expect-popup SuccessLinkServicePopup within 10\n"

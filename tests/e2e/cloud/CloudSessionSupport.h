@@ -58,7 +58,7 @@ public:
     explicit CloudServer(const fs::path& dir, const std::vector<std::string>& extra = {}) : dir_(dir) {
         fs::create_directories(dir_);
         log_ = dir_ / "server.log";
-        std::vector<std::string> args = {PLIMSY_CLOUD_EXE, "serve",  "--data", (dir_ / "data").string(),
+        std::vector<std::string> args = {PLIMSY_CLOUD_EXE, "serve",     "--data", (dir_ / "data").string(),
                                          "--bind",         "127.0.0.1", "--port", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
@@ -120,9 +120,9 @@ protected:
               const std::vector<std::string>& extra = {}) {
         const fs::path scriptPath = work_ / (name + ".txt");
         WriteFile(scriptPath, script);
-        std::vector<std::string> args = {PLIMSY_GAME_EXE, "--headless",     "--fast",
-                                         "--user-dir",    (work_ / player).string(), "--cloud",
-                                         server.Url(),    "--script",       scriptPath.string()};
+        std::vector<std::string> args = {PLIMSY_GAME_EXE,           "--headless", "--fast",     "--user-dir",
+                                         (work_ / player).string(), "--cloud",    server.Url(), "--script",
+                                         scriptPath.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         const fs::path log = work_ / (name + ".log");
         const int code = RunProgram(args, log, work_);
