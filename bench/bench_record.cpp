@@ -15,11 +15,9 @@
 #include "state/Persistance.h"
 #include "state/RecordFile.h"
 #include "state/UserStateDocument.h"
-#ifdef PLIMSY_HAVE_MODES
-#include "state/UserMethods.h"
 #include "modes/GameMethods.h"
 #include "platform/Session.h"
-#endif
+#include "state/UserMethods.h"
 
 namespace {
 
@@ -143,7 +141,6 @@ void BM_CloudDocumentEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_CloudDocumentEncode)->Unit(benchmark::kMicrosecond);
 
-#ifdef PLIMSY_HAVE_MODES
 // The record in play: UserMethods started over the scratch folder (no cloud), holding the
 // realistic record, so every save below writes what a long-time player's device writes.
 struct RecordInPlay {
@@ -180,8 +177,6 @@ void BM_BonusWordFoundSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BonusWordFoundSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
-#endif
-
 }  // namespace
 
 BENCHMARK_MAIN();
