@@ -13,6 +13,7 @@
 #include "economy/LevelRewards.h"
 #include "LevelGeneration/DataError.h"
 #include "LevelGeneration/catalogue/ShippedCatalogue.h"
+#include "modes/DailyGameMode.h"
 #include "modes/GameMode.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -61,12 +62,15 @@ std::vector<std::shared_ptr<GameMode>> LoadModes() {
     // An unreadable catalogue was reported when it was read.
     const std::shared_ptr<const ShippedCatalogue> catalogue = ShippedData::Current().levels;
     if (!catalogue) return modes;
-    // Only the core mode has its own class in this build; the daily and event modes join
-    // the list when they do, and the board then picks the one a hand-off asks for.
+    // The event mode joins the list when it has its own class; until then an event hand-off
+    // plays the core mode.
     try {
         auto core = std::make_shared<GameMode>(catalogue->Mode(GameModeType::Core));
         core->localizer = TitleLocalizer();
         modes.push_back(std::move(core));
+        auto daily = std::make_shared<DailyGameMode>(catalogue->Mode(GameModeType::Daily));
+        daily->localizer = TitleLocalizer();
+        modes.push_back(std::move(daily));
     } catch (const DataError& e) {
         Log::Error(std::string("The game data cannot be read; the game scene has no board: ") + e.what());
     }
