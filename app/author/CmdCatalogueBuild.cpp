@@ -37,6 +37,7 @@ struct PlanArgs {
     std::string set2 = "auto";
     double scale = 1.0;
     bool pendingOnly = false;
+    std::string dailyUntil;
 };
 
 SecondSetChoice ParseSecondSet(const std::string& text) {
@@ -84,6 +85,7 @@ void RunPlan(const PlanArgs& args) {
     options.secondSet = ParseSecondSet(args.set2);
     options.scale = args.scale;
     options.pendingOnly = args.pendingOnly;
+    options.dailyUntil = args.dailyUntil;
     const CataloguePlanResult plan = PlanCatalogue(options);
     if (plan.error) throw AuthorError(*plan.error);
     PrintPlan(plan);
@@ -181,6 +183,7 @@ struct BuildArgs {
     std::string work;
     bool force = false;
     bool newTutorial = false;
+    std::string dailyUntil;
 };
 
 void PrintBuildWarnings(const CatalogueBuildResult& build) {
@@ -229,6 +232,7 @@ void RunBuild(const BuildArgs& args) {
     options.workDir = args.work;
     options.force = args.force;
     options.newTutorial = args.newTutorial;
+    options.dailyUntil = args.dailyUntil;
     std::optional<ProgressBar> progress;
     options.onProgress = [&](size_t, size_t total) {
         if (!progress) progress.emplace("build", static_cast<int64_t>(total));
@@ -253,6 +257,8 @@ const bool registered = RegisterCommand([](CLI::App& app) {
         cmd->add_option("--scale", args->scale, "Scale every level count (below 1 for a quick trial run)");
         cmd->add_flag("--pending-only", args->pendingOnly,
                       "List only the jobs whose levels are not all made yet (resume)");
+        cmd->add_option("--daily-until", args->dailyUntil,
+                        "Plan dated daily levels up to this day (yyyy-MM-dd; default: the design's daily end)");
         cmd->callback([args] { RunPlan(*args); });
     }
     {
@@ -280,6 +286,9 @@ const bool registered = RegisterCommand([](CLI::App& app) {
         cmd->add_flag(
             "--new-tutorial", args->newTutorial,
             "Pick the tutorial levels again from the generated candidates (by default the shipped ones stay)");
+        cmd->add_option("--daily-until", args->dailyUntil,
+                        "Date the daily levels up to this day (yyyy-MM-dd; default: the design's daily end); days "
+                        "past the planned day levels take undated daily levels of the same size");
         cmd->callback([args] { RunBuild(*args); });
     }
 });

@@ -186,6 +186,64 @@ TEST(CatalogueBuildTest, GivesEachDayThreeSizesSharingNoWord) {
     EXPECT_EQ(undated, 3u);
 }
 
+// Day -> its dated sizes, from the built daily store.
+std::map<std::string, std::set<DailyLevelSize>> DatedDays(const AuthoringFixture& f) {
+    std::map<std::string, std::set<DailyLevelSize>> days;
+    const LevelStore store = LevelStore::Open(f.Path("levels/daily"));
+    for (const LevelEntry& e : store.Entries()) {
+        if (!e.dailyDate.empty()) {
+            EXPECT_TRUE(days[e.dailyDate].insert(e.dailySize).second) << e.dailyDate;
+        }
+    }
+    return days;
+}
+
+// The dated days can run past the design's end: planned for (more day levels), or at build time
+// from the spare undated ones; too few spare ones stop the build.
+TEST(CatalogueBuildTest, DailyUntilDatesDaysPastTheDesign) {
+    {
+        AuthoringFixture f("build-until-spare");
+        f.FillJobs(f.Plan());
+        CatalogueBuildOptions options = f.BuildOptions();
+        options.dailyUntil = "2027-01-03";
+        const CatalogueBuildResult built = BuildCatalogue(options);
+        ASSERT_TRUE(built.Ok()) << *built.error << testing::PrintToString(built.shortKinds);
+        const auto days = DatedDays(f);
+        ASSERT_EQ(days.size(), 3u);
+        EXPECT_EQ(days.at("2027-01-03").size(), 3u);
+
+        options.dailyUntil = "2027-01-09";
+        const CatalogueBuildResult refused = BuildCatalogue(options);
+        ASSERT_FALSE(refused.Ok());
+        EXPECT_NE(testing::PrintToString(refused.shortKinds).find("day levels missing"), std::string::npos);
+    }
+    {
+        AuthoringFixture f("build-until-planned");
+        CataloguePlanOptions planOptions = f.PlanOptions();
+        planOptions.dailyUntil = "2027-01-09";
+        planOptions.scale = 1;  // the fixture's scale leaves every day batch at its minimum
+        const CataloguePlanResult plan = PlanCatalogue(planOptions);
+        ASSERT_FALSE(plan.error) << *plan.error;
+        f.FillJobs(plan);
+        CatalogueBuildOptions options = f.BuildOptions();
+        options.dailyUntil = "2027-01-09";
+        const CatalogueBuildResult built = BuildCatalogue(options);
+        ASSERT_TRUE(built.Ok()) << *built.error << testing::PrintToString(built.shortKinds);
+        const auto days = DatedDays(f);
+        ASSERT_EQ(days.size(), 9u);
+        for (const auto& [day, sizes] : days) EXPECT_EQ(sizes.size(), 3u) << day;
+    }
+    for (const char* until : {"2027-13-01", "2026-12-31"}) {
+        AuthoringFixture f("build-until-bad");
+        f.FillJobs(f.Plan());
+        CatalogueBuildOptions options = f.BuildOptions();
+        options.dailyUntil = until;
+        const CatalogueBuildResult refused = BuildCatalogue(options);
+        ASSERT_FALSE(refused.Ok()) << until;
+        EXPECT_NE(refused.error->find("--daily-until"), std::string::npos) << *refused.error;
+    }
+}
+
 TEST(CatalogueBuildTest, BlockedHiddenWordsDropTheLevelAndBlockedBonusWordsLeaveIt) {
     AuthoringFixture f("build-blocked");
     f.Write("words/en/blocklist.txt", "# screened\nzzz\nqqq\nok\n");

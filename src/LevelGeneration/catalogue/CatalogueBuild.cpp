@@ -329,29 +329,56 @@ std::optional<size_t> PickDayLevel(const std::vector<LevelDefinition>& list, con
 }
 
 // A Small, a Medium and a Big level for each day, the three sharing no hidden word. Day
-// levels beyond the range stay as undated levels of the same sizes. Returns the day levels
-// that could not be given.
-size_t AssignDays(const CatalogueDesign& design, GatheredLevels& gathered) {
-    const json& daily = design.root.at("daily");
-    const auto from = *DateTime::ParseIsoDate(daily.at("from").get<std::string>());
-    const auto to = *DateTime::ParseIsoDate(daily.at("to").get<std::string>());
+// levels beyond the range stay as undated levels of the same sizes; days past the planned day
+// levels (a range extended at build time) take undated daily levels of the day levels' size.
+// Returns the day levels that could not be given.
+size_t AssignDays(const CatalogueDesign& design, const std::string& until, GatheredLevels& gathered) {
+    const DailyRange range = DailyRangeOfDesign(design, until);
+    std::vector<LevelDefinition>& pool = gathered.byMode["daily"];
     std::map<std::string, std::vector<bool>> used;
-    for (const char* s : kSizeClasses) used[s].assign(gathered.byRole[std::string("day-") + s].size(), false);
+    std::map<std::string, std::vector<size_t>> spare;  // indexes into pool, by size class
+    for (const char* s : kSizeClasses) {
+        const auto& list = gathered.byRole[std::string("day-") + s];
+        used[s].assign(list.size(), false);
+        if (list.empty()) continue;
+        for (size_t i = 0; i < pool.size(); ++i)
+            if (pool[i].width == list.front().width && pool[i].height == list.front().height &&
+                pool[i].dailyDate.empty())
+                spare[s].push_back(i);
+    }
+    std::vector<bool> spareUsed(pool.size(), false);
     size_t missing = 0;
-    for (DateTime d = from; d <= to; d = d.AddDays(1)) {
+    for (DateTime d = range.from; d <= range.to; d = d.AddDays(1)) {
         std::set<std::string> dayWords;
         for (const char* s : kSizeClasses) {
             auto& list = gathered.byRole[std::string("day-") + s];
-            const std::optional<size_t> pick = PickDayLevel(list, used[s], dayWords);
-            if (!pick) {
+            LevelDefinition* level = nullptr;
+            if (const std::optional<size_t> pick = PickDayLevel(list, used[s], dayWords)) {
+                used[s][*pick] = true;
+                level = &list[*pick];
+            } else {
+                // The same rule as for the day levels, over the spare ones.
+                std::optional<size_t> fallback;
+                for (size_t i : spare[s]) {
+                    if (spareUsed[i]) continue;
+                    if (!fallback) fallback = i;
+                    if (!SharesAWord(WordsOf(pool[i]), dayWords)) {
+                        fallback = i;
+                        break;
+                    }
+                }
+                if (fallback) {
+                    spareUsed[*fallback] = true;
+                    level = &pool[*fallback];
+                }
+            }
+            if (!level) {
                 ++missing;
                 continue;
             }
-            used[s][*pick] = true;
-            LevelDefinition& level = list[*pick];
-            level.dailyDate = d.ToIsoDate();
-            level.dailySize = SizeClassOf(level.width);
-            const auto words = WordsOf(level);
+            level->dailyDate = d.ToIsoDate();
+            level->dailySize = SizeClassOf(level->width);
+            const auto words = WordsOf(*level);
             dayWords.insert(words.begin(), words.end());
         }
     }
@@ -433,7 +460,7 @@ void Build(const CatalogueBuildOptions& options, CatalogueBuildResult& result) {
     if (!result.overCap.empty() && !options.force)
         throw DataError("catalogue build: " + std::to_string(result.overCap.size()) +
                         " words stay above the repetition cap (make more levels, or --force to write anyway)");
-    const size_t daysMissing = AssignDays(design, gathered);
+    const size_t daysMissing = AssignDays(design, options.dailyUntil, gathered);
     result.shortKinds = ShortKinds(manifest, gathered.byMode, daysMissing);
     if (!result.shortKinds.empty() && !options.force)
         throw DataError("catalogue build: " + std::to_string(result.shortKinds.size()) +

@@ -24,6 +24,9 @@ struct CatalogueBuildOptions {
     std::string workDir;       // the work folder of the catalogue plan
     bool force = false;        // write the stores even when some kinds of level are short
     bool newTutorial = false;  // pick the tutorial levels again even when they are shipped
+    // yyyy-MM-dd: date the daily levels up to this day (empty: the design's end). Days past what
+    // the plan made day levels for take undated daily levels of the same size.
+    std::string dailyUntil;
     // Called after each job's levels are gathered.
     std::function<void(size_t jobsDone, size_t jobsTotal)> onProgress;
 };

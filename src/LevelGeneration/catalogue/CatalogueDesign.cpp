@@ -7,6 +7,7 @@
 #include "AuthoringFiles.h"
 #include "CatalogueJson.h"
 #include "LevelDemand.h"
+#include "LevelGeneration/Quote.h"
 #include "platform/ColorText.h"
 #include "platform/JsonReader.h"
 #include "platform/Random.h"
@@ -181,6 +182,20 @@ int32_t BatchSeed(int64_t base, const std::string& name) {
 }
 
 std::string SizeText(int32_t width, int32_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+DailyRange DailyRangeOfDesign(const CatalogueDesign& design, const std::string& until) {
+    const json& daily = design.root.at("daily");
+    const auto from = DateTime::ParseIsoDate(daily.at("from").get<std::string>());
+    const auto to = DateTime::ParseIsoDate(daily.at("to").get<std::string>());
+    if (!from || !to || *to < *from) throw DataError(design.path + ": daily: from and to must be yyyy-MM-dd, in order");
+    DailyRange range{*from, *to};
+    if (until.empty()) return range;
+    const auto end = DateTime::ParseIsoDate(until);
+    if (!end) throw DataError("--daily-until " + QuoteForMessage(until) + ": not a date (yyyy-MM-dd)");
+    if (*end < *from) throw DataError("--daily-until " + until + ": before the first daily day " + from->ToIsoDate());
+    if (*end > range.to) range.to = *end;
+    return range;
+}
 
 DailyLevelSize SizeClassOf(int32_t width) {
     return width <= 3 ? DailyLevelSize::Small : width <= 5 ? DailyLevelSize::Medium : DailyLevelSize::Big;

@@ -3,6 +3,8 @@
 // the catalogue build; errors are DataErrors naming the file and the field.
 #pragma once
 
+#include "platform/DateTime.h"
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -37,6 +39,15 @@ std::string CompactCatalogueJson(const GamePackBundle& bundle);
 
 // A fixed 31-bit seed per batch name: batches keep their seeds when others are added.
 int32_t BatchSeed(int64_t base, const std::string& name);
+
+// The days that get dated daily levels: the design's daily from .. to, with the end moved to
+// until (yyyy-MM-dd) when that is given and later. Throws DataError for dates out of order or
+// malformed.
+struct DailyRange {
+    DateTime from, to;
+    int Days() const { return static_cast<int>((to.Ticks() - from.Ticks()) / DateTime::kTicksPerDay) + 1; }
+};
+DailyRange DailyRangeOfDesign(const CatalogueDesign& design, const std::string& until = "");
 
 DailyLevelSize SizeClassOf(int32_t width);
 const char* SizeClassName(DailyLevelSize size);

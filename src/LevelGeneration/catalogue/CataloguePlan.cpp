@@ -190,18 +190,11 @@ void PlanCorePools(JobPlanner& planner, const GamePackBundle& core, IdCursors& i
     planner.AddPools("core", demand, ids.core, {});
 }
 
-int DaysOfDesign(const CatalogueDesign& design) {
-    const json& daily = design.root.at("daily");
-    const auto from = DateTime::ParseIsoDate(daily.at("from").get<std::string>());
-    const auto to = DateTime::ParseIsoDate(daily.at("to").get<std::string>());
-    if (!from || !to || *to < *from) throw DataError(design.path + ": daily: from and to must be yyyy-MM-dd, in order");
-    return static_cast<int>((to->Ticks() - from->Ticks()) / DateTime::kTicksPerDay) + 1;
-}
-
 // Daily: a level per size class and day, then whatever the templates and fallbacks ask
 // beyond what the day levels already give.
-void PlanDailyLevels(JobPlanner& planner, const CatalogueDesign& design, const GamePackBundle& daily, IdCursors& ids) {
-    const int days = DaysOfDesign(design);
+void PlanDailyLevels(JobPlanner& planner, const CatalogueDesign& design, const GamePackBundle& daily, IdCursors& ids,
+                     const std::string& dailyUntil) {
+    const int days = DailyRangeOfDesign(design, dailyUntil).Days();
     std::map<SizeAndDifficulty, int> dayLevels;
     for (const auto& t : daily.allGamePacks.front().packs.front().packLevels) {
         const LevelKind k{t.boardSize.x, t.boardSize.y, t.difficulty, false};
@@ -449,7 +442,7 @@ void Plan(const CataloguePlanOptions& options, CataloguePlanResult& result) {
                   starts.at("event").get<int>()};
     PlanTutorialCandidates(planner, design, ids);
     PlanCorePools(planner, core, ids);
-    PlanDailyLevels(planner, design, daily, ids);
+    PlanDailyLevels(planner, design, daily, ids, options.dailyUntil);
     PlanEventPools(planner, design, ids);
     CheckIdRanges(design, ids);
     std::vector<CatalogueJob> jobs = planner.TakeJobs();

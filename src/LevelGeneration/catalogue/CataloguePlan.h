@@ -28,6 +28,7 @@ struct CataloguePlanOptions {
     SecondSetChoice secondSet = SecondSetChoice::Auto;
     double scale = 1.0;        // every level count times this (below 1 for a quick trial)
     bool pendingOnly = false;  // list only the jobs whose levels are not all made yet
+    std::string dailyUntil;    // yyyy-MM-dd: dated daily levels up to this day; empty: the design's end
 };
 
 struct CatalogueJob {
