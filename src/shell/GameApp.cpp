@@ -61,6 +61,7 @@
 #include "engagement/AdMediationManager.h"
 #include "shell/ads/AdServices.h"
 #include "shell/ads/FreeGemsVideoPopup.h"
+#include "shell/daily/DailyChallengePopup.h"
 #include "shell/shop/ClaimPopup.h"
 #include "shell/shop/ShopPopup.h"
 #include "shell/shop/ShopScreens.h"
@@ -262,6 +263,7 @@ void GameApp::Start() {
     PopupTemplates::Register(std::string(ShopPopup::kTemplateName), ShopPopup::MakeTemplate());
     PopupTemplates::Register(std::string(FreeGemsVideoPopup::kTemplateName), FreeGemsVideoPopup::MakeTemplate());
     PopupTemplates::Register(std::string(TestStorePopup::kTemplateName), TestStorePopup::MakeTemplate());
+    PopupTemplates::Register(std::string(DailyChallengePopup::kTemplateName), DailyChallengePopup::MakeTemplate());
     if (s.testStore)
         s.testStore->SetPrompt(TestStorePopup::Prompt(runtime_, ctx.popups, [](const StoreProduct& product) {
             for (const GemPackEntry& pack : ShippedData::Current().gemPacks)

@@ -22,6 +22,7 @@
 #include "shell/LoadMainView.h"
 #include "shell/LocalizeText.h"
 #include "shell/MainView.h"
+#include "shell/daily/DailyChallengePopup.h"
 #include "shell/PopupManager.h"
 #include "shell/SceneContext.h"
 #include "shell/SceneHandOff.h"
@@ -229,6 +230,9 @@ void ShellScenes::BuildMain(Scene& scene, ShellContext& context) {
     GameObject* play = ui::MakeButton(*pulse, "PlayButton", ui::ButtonStyle::Primary, {440, 170}, {0, 0}, "Play",
                                       "BUTTON_PLAY_TITLE", 76);
     view->playButton = play->GetComponent<Button>();
+    // Today's daily challenge sits under the play button, where the main view's pages will
+    // carry it later.
+    DailyChallengeView::Create(*root, {0, -480});
 
     // The picture of the splash, fading away over the main view.
     GameObject* splash = FullViewImage(*root, "SplashImage", rt, SortingLayer::Overlay, 100, colors::White);
