@@ -47,6 +47,7 @@ struct CheckArgs {
 
 void RunCheck(CheckArgs& args) {
     if (args.options.wordsDir.empty()) args.options.wordsDir = Options().dataDir + "/words";
+    if (args.options.assetsDir.empty()) args.options.assetsDir = Options().dataDir + "/../assets";
     double loadMs = 0;
     std::optional<ShippedCatalogue> catalogue;
     std::string loadProblem;
@@ -257,6 +258,8 @@ const bool registered = RegisterCommand([](CLI::App& app) {
                         "Folder of the word lists (default: words/ in the data folder)");
         cmd->add_option("--daily-from", args->options.dailyFrom, "First day that must have its levels (yyyy-MM-dd)");
         cmd->add_option("--daily-to", args->options.dailyTo, "Last day that must have its levels (yyyy-MM-dd)");
+        cmd->add_option("--assets-dir", args->options.assetsDir,
+                        "Folder of the game's pictures (default: assets/ beside the data folder)");
         cmd->callback([args] { RunCheck(*args); });
     }
     {

@@ -123,6 +123,25 @@ TEST_F(CatalogueCheckTest, CompleteCatalogueLoadsAndPasses) {
     EXPECT_EQ(result.levelsChecked, fixture_.core.size() + fixture_.daily.size() + fixture_.event.size());
 }
 
+// Month pictures and banners the daily data names must be shipped pictures.
+TEST_F(CatalogueCheckTest, MonthPicturesMustExist) {
+    const std::string assets = fixture_.Path("assets");
+    std::filesystem::create_directories(assets);
+    for (int m = 1; m <= 12; ++m) {
+        std::ofstream(assets + "/month_" + std::to_string(m) + ".svg") << "<svg/>";
+        if (m != 5) std::ofstream(assets + "/banner_" + std::to_string(m) + ".png") << "png";
+    }
+    const ShippedCatalogue catalogue = ShippedCatalogue::Load(fixture_.DataDir());
+    CatalogueCheckOptions options;
+    options.wordsDir = fixture_.Path("words");
+    options.dailyFrom = "2027-01-01";
+    options.dailyTo = "2027-01-02";
+    options.assetsDir = assets;
+    const CatalogueCheckResult result = CatalogueChecker::Run(catalogue, options);
+    ASSERT_EQ(result.problems.size(), 1u) << Joined(result);
+    EXPECT_NE(result.problems[0].find("month 5: no picture \"banner_5\""), std::string::npos) << result.problems[0];
+}
+
 TEST_F(CatalogueCheckTest, EachBrokenPieceIsReported) {
     struct Case {
         const char* what;

@@ -319,6 +319,15 @@ void CheckPackWords(const std::vector<ModeContext>& modes, Problems& problems, C
                            " packs in every language without meeting a hidden word of four or more letters twice");
 }
 
+// A picture name is its path below the assets folder without the extension.
+bool PictureExists(const std::string& assetsDir, const std::string& name) {
+    if (assetsDir.empty()) return true;
+    std::error_code ec;
+    for (const char* ext : {".svg", ".png"})
+        if (std::filesystem::is_regular_file(assetsDir + "/" + name + ext, ec)) return true;
+    return false;
+}
+
 void CheckDaily(const ShippedCatalogue& catalogue, const CatalogueCheckOptions& options, Problems& problems,
                 CatalogueCheckResult& result) {
     const GameModeData& mode = catalogue.Mode(GameModeType::Daily);
@@ -397,6 +406,10 @@ void CheckDaily(const ShippedCatalogue& catalogue, const CatalogueCheckOptions& 
         if (m.visuals.image.empty() || m.banner.empty() || m.name.empty())
             problems.Add("daily", what + ": needs a name, a visuals image and a banner");
         if (m.rewardTiers.empty()) problems.Add("daily", what + ": no reward tiers");
+        for (const std::string* picture : {&m.visuals.image, &m.banner})
+            if (!picture->empty() && !PictureExists(options.assetsDir, *picture))
+                problems.Add("daily-picture",
+                             what + ": no picture " + QuoteForMessage(*picture) + " in " + options.assetsDir);
     }
     if (months.size() != 12)
         problems.Add("daily", mode.dailyMonthImagesFile + ": needs an entry for each of the twelve months");

@@ -25,6 +25,9 @@ struct CatalogueCheckOptions {
     // The days that must each carry a Small, a Medium and a Big level (ISO yyyy-MM-dd).
     std::string dailyFrom = "2026-12-01";
     std::string dailyTo = "2027-12-31";
+    // Folder of the game's pictures (name.svg or name.png below it); empty: pictures are not
+    // looked for.
+    std::string assetsDir;
 };
 
 struct CatalogueCheckResult {

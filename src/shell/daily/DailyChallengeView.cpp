@@ -132,7 +132,7 @@ void DailyChallengeView::Start() {
     const DailyMonthData* month = data ? data->GetImagesForMonth(now.Month()) : nullptr;
     if (!month) return;
     if (!month->banner.empty())
-        if (Image* bg = background.Get()) bg->SetSprite(sprites::daily::OfData(month->banner));
+        if (Image* bg = background.Get()) bg->SetSprite(month->banner);
     if (Text* t = title.Get()) t->SetColor(month->textColor);
     if (LocalizeText* s = dailyStreak.Get())
         if (Text* t = s->Owner().GetComponent<Text>()) t->SetColor(month->textColor);

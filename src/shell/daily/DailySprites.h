@@ -1,5 +1,5 @@
 // The daily challenge's pictures (assets/daily/*.svg). Month pictures and banners are named by
-// the month data; their sprite is the name below daily/.
+// the month data (daily/month_jan, daily/banner_jan, ...).
 #pragma once
 
 #include <string>
@@ -14,7 +14,5 @@ inline constexpr std::string_view Cell = "daily/cell";           // a day's roun
 inline constexpr std::string_view Check = "daily/check";         // white, tinted
 inline constexpr std::string_view Calendar = "daily/calendar";   // the tile's icon
 inline constexpr std::string_view NewRibbon = "daily/new_ribbon";
-
-inline std::string OfData(std::string_view name) { return "daily/" + std::string(name); }
 
 }  // namespace plimsy::sprites::daily
