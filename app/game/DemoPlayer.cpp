@@ -6,6 +6,10 @@
 
 #include "GamePlay/GameGrid.h"
 #include "platform/Log.h"
+#include "modes/DailyProgress.h"
+#include "runtime/Runtime.h"
+#include "modes/GameMethods.h"
+#include "shell/daily/DailyChallengePopup.h"
 #include "state/UserMethods.h"
 
 namespace plimsy {
@@ -16,6 +20,7 @@ constexpr double kPopupSettleSeconds = 1.2;
 // Without a button the demo knows, the back key closes what closes with it.
 constexpr double kBackKeyAfterSeconds = 4;
 constexpr double kBetweenTaps = 0.6;
+constexpr double kDailyScreenSettleSeconds = 4;
 // Tile centres are a cell apart; this many frames a cell keeps the finger on every tile.
 constexpr int kDragFramesPerTile = 8;
 
@@ -118,8 +123,16 @@ void DemoPlayer::BeforeFrame() {
     }
     adSince_.reset();
     if (!popup.empty()) {
+        if (popup == "DailyChallengePopup" && HandleDailyScreen(now)) return;
         if (HandlePopup(popup, now)) return;
     } else if (scene == "MainScene") {
+        // Today's challenge first, while it is open, then the core levels.
+        if (TodaysDailyLevelsLeft() > 0)
+            if (auto tile = probe_.ButtonDesignPoint("DailyChallengeView")) {
+                Tap(*tile);
+                After(1.0);
+                return;
+            }
         if (auto play = probe_.ButtonDesignPoint("PlayButton")) {
             Tap(*play);
             return;
@@ -148,6 +161,33 @@ bool DemoPlayer::HandlePopup(const std::string& popup, double now) {
         log_ << "demo: no button to move on from " << popup << "; pressed back\n";
     }
     return true;
+}
+
+int DemoPlayer::TodaysDailyLevelsLeft() const {
+    UserMethods& users = UserMethods::Instance();
+    if (!users.Instantiated()) return 0;
+    return GameMethods::DAILY_CHALLENGE_LEVELS - DailyProgress::LevelsCompleted(users.State(), Clock::Now());
+}
+
+bool DemoPlayer::HandleDailyScreen(double now) {
+    // Stars earned in the game fly onto the calendar first.
+    if (now - popupSince_ < kDailyScreenSettleSeconds) return true;
+    const auto* screen = probe_.GetRuntime().FindObjectOfType<DailyChallengePopup>();
+    const bool today = screen && screen->currentSelectedDate.Date() == Clock::Now().Date();
+    if (today && TodaysDailyLevelsLeft() > 0) {
+        if (auto play = probe_.ButtonDesignPoint("DailyPlayButton")) {
+            Tap(*play);
+            After(1.5);
+            return true;
+        }
+    }
+    // Done for today (or on another day's page): back to the main view and the core levels.
+    if (auto close = probe_.ButtonDesignPoint("CloseButton")) {
+        Tap(*close);
+        After(1.5);
+        return true;
+    }
+    return false;
 }
 
 void DemoPlayer::HandleBoard(double now) {
@@ -237,7 +277,9 @@ std::string DemoPlayer::Summary() const {
         << stats_.bonusWordsTraced << " bonus words traced, " << stats_.buttonsTapped << " taps, " << stats_.backKeys
         << " back keys, " << stats_.adsClosed << " adverts closed; gems " << stats_.firstGems << " -> "
         << stats_.lastGems << "; " << stats_.stalls << " stalls, " << stats_.wordsMissed << " words missed, "
-        << stats_.gemDrops << " gem drops, " << errorLines_ << " errors and " << warningLines_ << " warnings logged";
+        << stats_.gemDrops << " gem drops, " << errorLines_ << " errors and " << warningLines_
+        << " warnings logged; daily " << GameMethods::DAILY_CHALLENGE_LEVELS - TodaysDailyLevelsLeft() << " of "
+        << GameMethods::DAILY_CHALLENGE_LEVELS << " levels today";
     return out.str();
 }
 

@@ -67,6 +67,8 @@ private:
     void After(double seconds) { nextActionAt_ = hooks_.now() + seconds; }
     bool HandlePopup(const std::string& popup, double now);
     void HandleBoard(double now);
+    bool HandleDailyScreen(double now);
+    int TodaysDailyLevelsLeft() const;
     void WatchGems();
     void WatchProgress(const std::string& scene, const std::string& popup, double now);
     void ShowLogLines();

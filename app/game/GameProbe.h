@@ -23,6 +23,7 @@ struct BoardPath {
 class GameProbe {
 public:
     explicit GameProbe(Runtime& runtime) : runtime_(runtime) {}
+    Runtime& GetRuntime() const { return runtime_; }
 
     // World point to the 750 x 1334 design of scripts, relative to the camera.
     Vec2 WorldToDesign(Vec2 world) const;

@@ -52,7 +52,9 @@ void DailyGameMode::Setup(const GameModeParameters& parameters) {
 }
 
 LevelPack* DailyGameMode::GetPackWithPackId(int32_t packId) {
-    LevelPack* pack = GameMode::GetPackWithPackId(packId);
+    // Past the day's pack the day is over, which is no end of the data worth a warning.
+    auto& comingSoon = packBundle.comingSoonPack.packs;
+    LevelPack* pack = packId > 0 && !comingSoon.empty() ? &comingSoon.front() : GameMode::GetPackWithPackId(packId);
     // The month shown is today's, also for a past day being played.
     if (pack)
         if (const DailyMonthData* month = GetImagesForMonth(Clock::Now().Month())) pack->packVisuals = month->visuals;

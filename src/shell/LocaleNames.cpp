@@ -49,6 +49,13 @@ std::string Symbol(Kind kind, int index, std::string_view locale, bool shortForm
 
 }  // namespace
 
+std::string LocaleNames::Upper(std::string_view text, std::string_view locale) {
+    icu::UnicodeString s = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    s.toUpper(ToIcu(locale));
+    return ToUtf8(s);
+}
+
 std::string LocaleNames::MonthName(int month, std::string_view locale, bool capitalized) {
     return Symbol(Kind::Month, month, locale, false, capitalized);
 }

@@ -17,6 +17,8 @@ public:
     // dayOfWeek 0 = Sunday .. 6 = Saturday.
     static std::string WeekdayName(int dayOfWeek, std::string_view locale, bool capitalized = true);
     static std::string ShortWeekdayName(int dayOfWeek, std::string_view locale, bool capitalized = true);
+    // text in upper case by the locale's rules ("août" -> "AOÛT").
+    static std::string Upper(std::string_view text, std::string_view locale);
     // The day as a long date ("14 March 2027", "14. März 2027").
     static std::string LongDate(const DateTime& date, std::string_view locale);
 };

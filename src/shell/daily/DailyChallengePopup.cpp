@@ -65,14 +65,6 @@ std::string Locale() {
     return code.empty() ? "en" : code;
 }
 
-std::string Upper(std::string text) {
-    // The short month names of the shipped languages are ASCII or Latin-1 letters; ICU cases
-    // the rest when the name is made.
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 ParticleSettings StarBurst() {
     ParticleSettings s;
     s.duration = 0.2f;
@@ -184,8 +176,8 @@ Template DailyChallengePopup::MakeTemplate() {
             popup->lastReward = ui::Label(*panel, "LastReward", "28", 26, palette::InkMuted, {80, 36},
                                           {kBarWidth / 2, -392});
 
-            GameObject* play = ui::MakeButton(*panel, "PlayButton", ui::ButtonStyle::Primary, {400, 112}, {0, -490},
-                                              "Play", "BUTTON_PLAY_TITLE", 48);
+            GameObject* play = ui::MakeButton(*panel, "DailyPlayButton", ui::ButtonStyle::Primary, {400, 112},
+                                              {0, -490}, "Play", "BUTTON_PLAY_TITLE", 48);
             popup->playButton = play->GetComponent<Button>();
             popup->playButtonText = play->GetComponentInChildren<LocalizeText>();
             Text* more = ui::Label(*play, "ContinueLabel", "Continue", 40, palette::OnButton, {360, 100}, {0, 4},
@@ -395,7 +387,8 @@ bool DailyChallengePopup::PlayShown() const {
 void DailyChallengePopup::SetupTodaysData(DateTime date) {
     currentSelectedDate = date;
     if (Text* t = todaysDate.Get()) t->SetText(std::to_string(date.Day()));
-    if (Text* t = todaysMonth.Get()) t->SetText(Upper(LocaleNames::ShortMonthName(date.Month(), Locale(), true)));
+    if (Text* t = todaysMonth.Get())
+        t->SetText(LocaleNames::Upper(LocaleNames::ShortMonthName(date.Month(), Locale(), true), Locale()));
     if (!todaysGift_ && dailyGift)
         if (GameObject* slot = dailyTransform.Get()) {
             ItemView* view = InstantiateItem(*dailyGift, *slot);

@@ -121,9 +121,7 @@ void DailyChallengeView::Start() {
     if (GameObject* banner = newBanner.Get()) banner->SetActive(user.GetDailyState(now) == nullptr);
     const std::string locale = Locale();
     if (Text* m = currentMonth.Get()) {
-        std::string name = LocaleNames::ShortMonthName(now.Month(), locale, true);
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        m->SetText(name);
+        m->SetText(LocaleNames::Upper(LocaleNames::ShortMonthName(now.Month(), locale, true), locale));
     }
     if (Text* d = todaysDate.Get()) d->SetText(std::to_string(now.Day()));
     if (LocalizeText* s = dailyStreak.Get()) s->SetArguments({std::to_string(user.WinStreak)});
