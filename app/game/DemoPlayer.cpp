@@ -182,7 +182,7 @@ bool DemoPlayer::HandleDailyScreen(double now) {
         }
     }
     // Done for today (or on another day's page): back to the main view and the core levels.
-    if (auto close = probe_.ButtonDesignPoint("CloseButton")) {
+    if (auto close = probe_.ButtonDesignPoint("DailyCloseButton")) {
         Tap(*close);
         After(1.5);
         return true;
@@ -279,7 +279,8 @@ std::string DemoPlayer::Summary() const {
         << stats_.lastGems << "; " << stats_.stalls << " stalls, " << stats_.wordsMissed << " words missed, "
         << stats_.gemDrops << " gem drops, " << errorLines_ << " errors and " << warningLines_
         << " warnings logged; daily " << GameMethods::DAILY_CHALLENGE_LEVELS - TodaysDailyLevelsLeft() << " of "
-        << GameMethods::DAILY_CHALLENGE_LEVELS << " levels today";
+        << GameMethods::DAILY_CHALLENGE_LEVELS << " levels today, win streak "
+        << (UserMethods::Instance().Instantiated() ? UserMethods::Instance().State().WinStreak : 0);
     return out.str();
 }
 

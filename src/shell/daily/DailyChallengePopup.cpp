@@ -127,7 +127,7 @@ Template DailyChallengePopup::MakeTemplate() {
             Text* streak = ui::Label(*panel, "WinStreak", "Win streak: 0", 30, palette::InkMuted, {520, 44}, {0, 505},
                                      "DAILY_WIN_STREAK", {"0"});
             popup->dailyStreak = streak->Owner().GetComponent<LocalizeText>();
-            GameObject* close = ui::Child(*panel, "CloseButton", {300, 570});
+            GameObject* close = ui::Child(*panel, "DailyCloseButton", {300, 570});
             ui::AddImage(*close, sprites::shop::Close, {70, 70});
             close->AddComponent<HitShape>()->SetCircle({0, 0}, 44);
             popup->closeButton = close->AddComponent<Button>();
