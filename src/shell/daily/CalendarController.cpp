@@ -74,14 +74,13 @@ void CalendarDateItem::UpdateTodayBadge(DateTime selected) {
     Text* title = dateTitle.Get();
     if (SameDay(datetime, selected) && !IsFuture()) {
         if (Image* c = circle.Get()) c->Owner().SetActive(true);
+        // The ring marks the day; the cell keeps its colour so the lit stars stay readable.
         if (title) title->SetColor(palette::Ink);
-        if (Image* b = bg.Get()) b->SetColor(palette::Amber);
     } else if (IsFuture()) {
         if (title) title->SetAlpha(kFaded);
     } else {
         if (Image* c = circle.Get()) c->Owner().SetActive(false);
         if (title) title->SetColor(originalColor);
-        if (Image* b = bg.Get()) b->SetColor(palette::TrackBlue);
     }
 }
 

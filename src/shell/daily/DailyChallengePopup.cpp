@@ -55,7 +55,7 @@ namespace {
 
 constexpr float kFullRenderingSeconds = 120;
 constexpr float kBarWidth = 520;
-constexpr Vec2 kBarPosition{0, -330};
+constexpr Vec2 kBarPosition{0, -290};
 const float kBigStarX[] = {-60, 50, 160};
 constexpr float kBigStarY = 380;
 
@@ -170,14 +170,14 @@ Template DailyChallengePopup::MakeTemplate() {
 
             popup->progressbar = MakeBar(*panel, "ProgressBar", kBarPosition, kBarWidth, 30, palette::FillGreen);
             popup->giftsTransform = ui::Child(*panel, "Gifts", kBarPosition);
-            Text* progress = ui::Label(*panel, "ProgressText", "0/28", 30, palette::Ink, {200, 40}, {0, -392});
+            Text* progress = ui::Label(*panel, "ProgressText", "0/28", 30, palette::Ink, {200, 40}, {0, -350});
             progress->SetBold(true);
             popup->progressText = progress;
             popup->lastReward = ui::Label(*panel, "LastReward", "28", 26, palette::InkMuted, {80, 36},
-                                          {kBarWidth / 2, -392});
+                                          {kBarWidth / 2, -350});
 
             GameObject* play = ui::MakeButton(*panel, "DailyPlayButton", ui::ButtonStyle::Primary, {400, 112},
-                                              {0, -490}, "Play", "BUTTON_PLAY_TITLE", 48);
+                                              {0, -450}, "Play", "BUTTON_PLAY_TITLE", 48);
             popup->playButton = play->GetComponent<Button>();
             popup->playButtonText = play->GetComponentInChildren<LocalizeText>();
             Text* more = ui::Label(*play, "ContinueLabel", "Continue", 40, palette::OnButton, {360, 100}, {0, 4},
@@ -185,7 +185,7 @@ Template DailyChallengePopup::MakeTemplate() {
             more->SetBold(true);
             popup->continueText = more->Owner().GetComponent<LocalizeText>();
             more->Owner().SetActive(false);
-            GameObject* pay = ui::Child(*panel, "PayButtons", {0, -490});
+            GameObject* pay = ui::Child(*panel, "PayButtons", {0, -450});
             popup->payButtons = pay;
             GameObject* gems = ui::MakeButton(*pay, "PayGemsButton", ui::ButtonStyle::Primary, {290, 112}, {-160, 0},
                                               "", {}, 44);
@@ -199,7 +199,7 @@ Template DailyChallengePopup::MakeTemplate() {
             ui::AddImage(*ui::Child(*video, "Icon", {-100, 4}), sprites::shop::PlayVideo, {56, 56});
             if (GameObject* label = video->FindChild("Label")) label->SetLocalPosition({30, 4});
             popup->videoButton = video->GetComponent<Button>();
-            GameObject* share = ui::MakeButton(*panel, "ShareButton", ui::ButtonStyle::Secondary, {240, 72}, {0, -585},
+            GameObject* share = ui::MakeButton(*panel, "ShareButton", ui::ButtonStyle::Secondary, {240, 72}, {0, -560},
                                                "Share", "DAILY_SHARE", 32);
             popup->shareButton = share->GetComponent<Button>();
             popup->tooltip = Tooltip::Create(root, "Tooltip");
