@@ -1,6 +1,7 @@
 // plimsy-author catalogue check, words and report: the shipped catalogue loaded as the game
 // loads it, then proved (check), listed (words) or summarised (report).
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <chrono>
 #include <iomanip>
 #include <iostream>
@@ -47,7 +48,10 @@ struct CheckArgs {
 
 void RunCheck(CheckArgs& args) {
     if (args.options.wordsDir.empty()) args.options.wordsDir = Options().dataDir + "/words";
-    if (args.options.assetsDir.empty()) args.options.assetsDir = Options().dataDir + "/../assets";
+    // A data folder away from the source tree (a test's, a copy) has no pictures beside it; its
+    // pictures are then not looked for, and the report says so.
+    if (args.options.assetsDir.empty() && std::filesystem::is_directory(Options().dataDir + "/../assets"))
+        args.options.assetsDir = Options().dataDir + "/../assets";
     double loadMs = 0;
     std::optional<ShippedCatalogue> catalogue;
     std::string loadProblem;
