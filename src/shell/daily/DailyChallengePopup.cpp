@@ -407,7 +407,7 @@ void DailyChallengePopup::SetupTodaysData(DateTime date) {
     if (animate) {
         const std::vector<int32_t> levels = state->LevelsToAnimate;
         state->LevelsToAnimate.clear();
-        UserMethods::Instance().UpdateLocalUserState();
+        UserMethods::Instance().UpdateUserState(false);
         AnimateProgressBar(levels.front() - 1, levels.back());
     } else {
         SetupStars(completed);
