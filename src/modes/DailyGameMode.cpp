@@ -1,5 +1,6 @@
 #include "modes/DailyGameMode.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "LevelGeneration/catalogue/GameModeData.h"
@@ -114,6 +115,11 @@ void DailyGameMode::LevelComplete(GameState& gameState, const LevelDefinition& c
     UserState& user = users.State();
     user.LevelsCompleted += 1;
     gameState.TotalLevelsPlayed += 1;
+    // Only a start tile is a hint of its own; the tiles after it belong to the same hint.
+    gameState.DailyHints += static_cast<int32_t>(std::count_if(gameState.HintedTiles.begin(),
+                                                               gameState.HintedTiles.end(),
+                                                               [](const Tile& t) { return t.StartTile; }));
+    if (timeSpentSeconds > 0) gameState.DailySeconds += timeSpentSeconds;
     gameState.WordsFound.clear();
     gameState.WordsInWordBag.clear();
     gameState.HintedTiles.clear();

@@ -19,7 +19,8 @@ bool operator==(const GameState& a, const GameState& b) {
            std::equal(a.HintedTiles.begin(), a.HintedTiles.end(), b.HintedTiles.begin(), b.HintedTiles.end(),
                       SameTile) &&
            a.PlayedPackData == b.PlayedPackData && a.CompletedLevels == b.CompletedLevels &&
-           a.PayedForLevel == b.PayedForLevel && a.LevelsToAnimate == b.LevelsToAnimate;
+           a.PayedForLevel == b.PayedForLevel && a.DailySeconds == b.DailySeconds && a.DailyHints == b.DailyHints &&
+           a.LevelsToAnimate == b.LevelsToAnimate;
 }
 
 }  // namespace plimsy

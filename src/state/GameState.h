@@ -24,6 +24,11 @@ struct GameState {
     // Keyed by PackKey; filled for the core packs only.
     std::map<std::string, ::plimsy::CompletedLevels> CompletedLevels;
     bool PayedForLevel = false;
+    // A daily day's totals over its completed levels, for the shared result: level timer seconds
+    // (game time) and hints used. Left out of the written record while zero, so the other ways of
+    // playing and records from before keep their shape.
+    double DailySeconds = 0;
+    int32_t DailyHints = 0;
     // Device copy only: the progress screens animate these counts and then clear them.
     std::vector<int32_t> LevelsToAnimate;
 

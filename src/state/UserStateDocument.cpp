@@ -49,6 +49,8 @@ json GameStateValue(const GameState& state, Form form) {
               {"PlayedPackData", std::move(played)},
               {"CompletedLevels", std::move(completed)},
               {"PayedForLevel", state.PayedForLevel}};
+    if (state.DailySeconds != 0) j["DailySeconds"] = state.DailySeconds;
+    if (state.DailyHints != 0) j["DailyHints"] = state.DailyHints;
     if (form == Form::Device) j["LevelsToAnimate"] = state.LevelsToAnimate;
     return j;
 }
@@ -273,6 +275,8 @@ GameState ReadGameState(const json& v, const std::string& path, Form form) {
         return levels;
     });
     f.Bool("PayedForLevel", g.PayedForLevel);
+    f.With("DailySeconds", [&](const json& x, const std::string& p) { g.DailySeconds = ReadReal(x, p); });
+    f.Int("DailyHints", g.DailyHints);
     if (form == Form::Device) f.Ints("LevelsToAnimate", g.LevelsToAnimate);
     return g;
 }

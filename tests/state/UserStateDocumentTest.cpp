@@ -102,6 +102,21 @@ TEST(UserStateDocument, MissingFieldsKeepDefaultsAndUnknownFieldsAreIgnored) {
     EXPECT_EQ(UserStateFromDocument("{}"), UserState{});
 }
 
+TEST(UserStateDocument, ADayKeepsItsTimeAndHintsInBothForms) {
+    UserState s;
+    s.DailyGameStates["2024-03-01"].DailySeconds = 245.5;
+    s.DailyGameStates["2024-03-01"].DailyHints = 2;
+    s.DailyGameStates["2024-03-02"].TotalLevelsPlayed = 3;
+    const json doc = UserStateToDocumentValue(s);
+    EXPECT_EQ(doc["DailyGameStates"]["2024-03-01"]["DailySeconds"], 245.5);
+    EXPECT_EQ(doc["DailyGameStates"]["2024-03-01"]["DailyHints"], 2);
+    // A day from before the totals, or with none yet, keeps the shape it always had.
+    EXPECT_FALSE(doc["DailyGameStates"]["2024-03-02"].contains("DailySeconds"));
+    EXPECT_FALSE(doc["DailyGameStates"]["2024-03-02"].contains("DailyHints"));
+    EXPECT_EQ(UserStateFromDocumentValue(doc), s);
+    EXPECT_EQ(UserStateFromDeviceValue(UserStateToDeviceValue(s)), s);
+}
+
 TEST(UserStateDocument, WrongTypesAreRefusedNamingTheField) {
     struct Case {
         const char* pointer;
@@ -128,6 +143,7 @@ TEST(UserStateDocument, WrongTypesAreRefusedNamingTheField) {
          "Offers[\"starter_pack\"].badgeShown: expected true or false, got \"yes\""},
         {"/EventUserStates/0/Progression/0/EventGameState/PayedForLevel", 0,
          "EventUserStates[0].Progression[0].EventGameState.PayedForLevel: expected true or false, got 0"},
+        {"/DailyGameStates/2024-03-01/DailySeconds", "70", "DailyGameStates[\"2024-03-01\"].DailySeconds: expected"},
         {"/DailyGameStates/2024-03-01", nullptr, "DailyGameStates[\"2024-03-01\"]: expected an object, got null"},
     };
     const json good = UserStateToDocumentValue(test::FullUserState());
