@@ -1,5 +1,6 @@
 #include "Item.h"
 
+#include "platform/DateTime.h"
 #include "state/UserState.h"
 
 namespace plimsy {
@@ -35,6 +36,24 @@ std::string BadgeItem::InventoryName() const {
     if (!inventoryName.empty()) return inventoryName;
     if (cachedName_.empty() && badge) cachedName_ = badge->name;
     return cachedName_;
+}
+
+const std::optional<BadgeVisual>& DailyMonthBadge::Badge() const {
+    const int32_t month = Clock::Now().Month();
+    for (const MonthBadgeVisual& entry : monthBadges)
+        if (entry.month == month) {
+            current_ = entry.visuals;
+            return current_;
+        }
+    // A month without art keeps the one shown before rather than jumping back to January's.
+    if (current_ || monthBadges.empty()) return current_;
+    fallback_ = monthBadges.front().visuals;
+    return fallback_;
+}
+
+std::string DailyMonthBadge::InventoryName() const {
+    const std::optional<BadgeVisual>& visual = Badge();
+    return visual ? visual->name : std::string();
 }
 
 bool BundleItem::CanBePurchased(const UserState& user) const {

@@ -87,7 +87,8 @@ public:
     std::optional<BadgeVisual> badge;
     std::optional<BadgeVisual> blurBadge;
 
-    const std::optional<BadgeVisual>& Badge() const { return badge; }
+    virtual ~BadgeItem() = default;
+    virtual const std::optional<BadgeVisual>& Badge() const { return badge; }
     void SetBadge(std::optional<BadgeVisual> b) { badge = std::move(b); }
     const std::optional<BadgeVisual>& BlurBadge() const { return blurBadge; }
     void SetBlurBadge(std::optional<BadgeVisual> b) { blurBadge = std::move(b); }
@@ -97,6 +98,27 @@ public:
 
 private:
     mutable std::string cachedName_;
+};
+
+// One month's entry of the daily month badge.
+struct MonthBadgeVisual {
+    int32_t month = 1;  // Jan = 1 ... Dec = 12
+    BadgeVisual visuals;
+};
+
+// The daily challenge's badge: the picture of the current month, so one item serves the year.
+class DailyMonthBadge : public BadgeItem {
+public:
+    std::vector<MonthBadgeVisual> monthBadges;
+
+    const std::vector<MonthBadgeVisual>& AllBadges() const { return monthBadges; }
+    // This month's visuals (local time), else the last month found, else the first entry's.
+    const std::optional<BadgeVisual>& Badge() const override;
+    std::string InventoryName() const override;
+
+private:
+    mutable std::optional<BadgeVisual> current_;
+    mutable std::optional<BadgeVisual> fallback_;
 };
 
 struct BundleContent {

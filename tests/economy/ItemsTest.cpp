@@ -148,3 +148,27 @@ TEST(CurrencyWalletTest, NeverGoesNegativeOrOverflows) {
 
 }  // namespace
 }  // namespace plimsy
+
+namespace plimsy {
+namespace {
+
+TEST(DailyMonthBadgeTest, ShowsThisMonthsPictureAndKeepsItThroughAMonthWithout) {
+    DailyMonthBadge item;
+    item.monthBadges = {{1, {"badge_jan", "jan.png"}}, {3, {"badge_mar", "mar.png"}}};
+    struct Case {
+        int32_t month;
+        const char* name;
+    } cases[] = {{2, "badge_jan"}, {3, "badge_mar"}, {4, "badge_mar"}, {1, "badge_jan"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.month);
+        Clock::SetOverride(DateTime::FromParts(2027, c.month, 10, 9, 0));
+        ASSERT_TRUE(item.Badge());
+        EXPECT_EQ(item.Badge()->name, c.name);
+        EXPECT_EQ(item.InventoryName(), c.name);
+    }
+    Clock::ClearOverride();
+    EXPECT_FALSE(DailyMonthBadge{}.Badge());
+}
+
+}  // namespace
+}  // namespace plimsy
